@@ -1,0 +1,50 @@
+# Common compile settings and helpers for the project's targets.
+
+# Every translation unit is UTF-8 source whose narrow literals are GBK bytes. The
+# execution charset is GB18030, which encodes every GBK character with the same two bytes
+# and also covers the few characters outside GBK that the standard headers use (<chrono>
+# has a micro sign; with GBK itself they do not compile).
+set(HALL_COMMON_OPTIONS
+  -finput-charset=UTF-8 -fexec-charset=GB18030
+  -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+if(HALL_SANITIZER STREQUAL "address")
+  set(HALL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+elseif(HALL_SANITIZER STREQUAL "thread")
+  set(HALL_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT HALL_SANITIZER STREQUAL "")
+  message(FATAL_ERROR "HALL_SANITIZER must be empty, address or thread")
+endif()
+
+function(hall_target_options target)
+  target_compile_options(${target} PRIVATE ${HALL_COMMON_OPTIONS} ${HALL_SANITIZER_FLAGS})
+  target_link_options(${target} PRIVATE ${HALL_SANITIZER_FLAGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# hall_library(<target> <dir> [DEPS <targets>...]): a static library of every
+# .cpp file under <dir> (relative to the current source dir).
+function(hall_library target dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  hall_target_options(${target})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# hall_test(<target> <dir> [DEPS <targets>...]): a GoogleTest executable of
+# every .cpp file under <dir>; each test case becomes a CTest test.
+function(hall_test target dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  add_executable(${target} ${sources})
+  hall_target_options(${target})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} hall_test_support GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT 120)
+endfunction()

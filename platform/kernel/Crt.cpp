@@ -1,0 +1,108 @@
+#include "platform/kernel/Crt.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace crt {
+
+namespace {
+
+// Leading white space, optional sign, decimal digits; saturates at the given bounds.
+template <typename T>
+T ParseDecimal(const char* text, T low, T high) {
+  if (!text) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  // Accumulate as a negative number so that the lowest value fits.
+  T value = 0;
+  bool overflow = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    const int digit = *p - '0';
+    if (!overflow) {
+      if (value < (low + digit) / 10) {
+        overflow = true;
+      } else {
+        value = static_cast<T>(value * 10 - digit);
+      }
+    }
+  }
+  if (overflow) return negative ? low : high;
+  if (negative) return value;
+  return value < -high ? high : static_cast<T>(-value);
+}
+
+thread_local RandGen t_rand;
+
+}  // namespace
+
+int atoi(const char* text) { return ParseDecimal<int>(text, INT_MIN, INT_MAX); }
+
+long long atoi64(const char* text) { return ParseDecimal<long long>(text, LLONG_MIN, LLONG_MAX); }
+
+double atof(const char* text) { return text ? std::strtod(text, nullptr) : 0.0; }
+
+int rand() { return t_rand.Next(); }
+
+void srand(unsigned int seed) { t_rand.Seed(seed); }
+
+int vscprintf(const char* format, va_list args) {
+  if (!format) return -1;
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  return n;
+}
+
+int scprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = vscprintf(format, args);
+  va_end(args);
+  return n;
+}
+
+}  // namespace crt
+
+namespace {
+
+constexpr bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+constexpr unsigned char Fold(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b; }
+
+int Compare(const char* a, const char* b, bool foldCase) {
+  if (a == b) return 0;
+  if (!a) return -1;
+  if (!b) return 1;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+  for (;;) {
+    const unsigned char x = *p;
+    const unsigned char y = *q;
+    if (x != y) {
+      const unsigned char fx = foldCase ? Fold(x) : x;
+      const unsigned char fy = foldCase ? Fold(y) : y;
+      if (fx != fy) return fx < fy ? -1 : 1;
+    }
+    if (!x) return 0;
+    ++p;
+    ++q;
+    // Both texts carry the same lead byte here; its trail byte is compared exactly.
+    if (IsLead(x)) {
+      if (*p != *q) return *p < *q ? -1 : 1;
+      if (!*p) return 0;
+      ++p;
+      ++q;
+    }
+  }
+}
+
+}  // namespace
+
+int lstrcmpA(const char* a, const char* b) { return Compare(a, b, false); }
+int lstrcmpiA(const char* a, const char* b) { return Compare(a, b, true); }
+int lstrlenA(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }

@@ -1,0 +1,50 @@
+#pragma once
+// Files: buffered streams with the Windows open modes, attributes and folder operations.
+// Every path argument follows the drive model and name resolution of Path.h.
+
+#include <cstdio>
+
+#include "platform/kernel/WinTypes.h"
+
+inline constexpr int _SH_DENYRW = 0x10;
+inline constexpr int _SH_DENYWR = 0x20;
+inline constexpr int _SH_DENYRD = 0x30;
+inline constexpr int _SH_DENYNO = 0x40;
+
+// Opens a standard stream. Modes: "r", "w", "a", each optionally with "+", and "b"
+// (binary) or "t" (text, the default). Text mode translates CR LF to LF when reading,
+// ends the data at a 0x1A byte, and writes LF as CR LF; positions (fseek, ftell) are raw
+// byte offsets of the file. Other processes may open the file at the same time: the
+// share flag is accepted and not enforced. Returns null on failure (errno set).
+FILE* _fsopen(const char* path, const char* mode, int shareFlag);
+
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard = 0 };
+
+struct WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+};
+
+DWORD GetFileAttributesA(const char* path);
+BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* info);
+BOOL DeleteFileA(const char* path);
+BOOL CopyFileA(const char* existing, const char* target, BOOL failIfExists);
+BOOL CreateDirectoryA(const char* path, void* security);
+BOOL RemoveDirectoryA(const char* path);
+
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+// Renames a file; with MOVEFILE_REPLACE_EXISTING an existing target is replaced
+// atomically. MOVEFILE_WRITE_THROUGH makes the data and the rename durable first.
+BOOL MoveFileExA(const char* existing, const char* target, DWORD flags);

@@ -1,0 +1,31 @@
+#pragma once
+// The periodic (multimedia) timer service. One service thread runs every timer's
+// callbacks, so callbacks never overlap. timeKillEvent returns only when the timer's
+// callback neither runs nor will run again; called from inside a callback (on the service
+// thread) it does not wait. The service uses the real monotonic clock.
+
+#include "platform/kernel/WinTypes.h"
+
+using MMRESULT = UINT;
+using LPTIMECALLBACK = void (*)(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserved1,
+                                DWORD_PTR reserved2);
+
+struct TIMECAPS {
+  UINT wPeriodMin;
+  UINT wPeriodMax;
+};
+
+inline constexpr MMRESULT TIMERR_NOERROR = 0;
+inline constexpr MMRESULT TIMERR_NOCANDO = 97;
+inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
+inline constexpr UINT TIME_ONESHOT = 0x0000;
+inline constexpr UINT TIME_PERIODIC = 0x0001;
+inline constexpr UINT TIME_CALLBACK_FUNCTION = 0x0000;
+
+MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size);
+// Starts a timer; returns its id (never 0), or 0 when the delay is outside the
+// capabilities or the callback is null.
+MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user,
+                      UINT flags);
+// TIMERR_NOERROR when the timer existed, MMSYSERR_INVALPARAM when it does not (any more).
+MMRESULT timeKillEvent(UINT timerId);

@@ -1,0 +1,182 @@
+#include "platform/kernel/Sync.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <unordered_set>
+
+static_assert(sizeof(pthread_mutex_t) <= sizeof(CRITICAL_SECTION::Storage));
+static_assert(alignof(pthread_mutex_t) <= 16);
+
+namespace {
+
+pthread_mutex_t* MutexOf(CRITICAL_SECTION* cs) {
+  return reinterpret_cast<pthread_mutex_t*>(cs->Storage);
+}
+
+// One lock and one condition guard the state of every kernel object. Waits are rare and
+// short in this system, so a single broadcast condition keeps multi-object waits simple.
+struct WaitState {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::unordered_set<void*> handles;
+};
+
+WaitState& State() {
+  static WaitState* state = new WaitState;  // never destroyed: threads may outlive statics
+  return *state;
+}
+
+class Event final : public platform::KernelObject {
+ public:
+  Event(bool manualReset, bool signaled) : manualReset_(manualReset), signaled_(signaled) {}
+  bool IsSignaled() const override { return signaled_; }
+  void OnAcquired() override {
+    if (!manualReset_) signaled_ = false;
+  }
+  void Set(bool on) { signaled_ = on; }
+
+ private:
+  bool manualReset_;
+  bool signaled_;
+};
+
+}  // namespace
+
+void InitializeCriticalSection(CRITICAL_SECTION* cs) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(MutexOf(cs), &attr);
+  pthread_mutexattr_destroy(&attr);
+  cs->Initialised = cs;
+}
+
+void DeleteCriticalSection(CRITICAL_SECTION* cs) {
+  if (!cs->Initialised) return;
+  cs->Initialised = nullptr;
+  pthread_mutex_destroy(MutexOf(cs));
+}
+
+void EnterCriticalSection(CRITICAL_SECTION* cs) {
+  if (cs->Initialised) pthread_mutex_lock(MutexOf(cs));
+}
+
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs) {
+  if (!cs->Initialised) return TRUE;
+  return pthread_mutex_trylock(MutexOf(cs)) == 0 ? TRUE : FALSE;
+}
+
+void LeaveCriticalSection(CRITICAL_SECTION* cs) {
+  if (cs->Initialised) pthread_mutex_unlock(MutexOf(cs));
+}
+
+namespace platform {
+
+KernelObject::KernelObject() = default;
+KernelObject::~KernelObject() = default;
+
+HANDLE RegisterHandle(KernelObject* object) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().handles.insert(object);
+  return object;
+}
+
+KernelObject* AcquireHandle(HANDLE handle) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  if (!State().handles.count(handle)) return nullptr;
+  auto* object = static_cast<KernelObject*>(handle);
+  object->AddRef();
+  return object;
+}
+
+void ReleaseObject(KernelObject* object) {
+  if (object && object->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete object;
+}
+
+WaitLockGuard::WaitLockGuard() { State().lock.lock(); }
+WaitLockGuard::~WaitLockGuard() { State().lock.unlock(); }
+
+void NotifyStateChanged() { State().changed.notify_all(); }
+
+}  // namespace platform
+
+BOOL CloseHandle(HANDLE handle) {
+  platform::KernelObject* object;
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    if (!State().handles.erase(handle)) return FALSE;
+    object = static_cast<platform::KernelObject*>(handle);
+  }
+  platform::ReleaseObject(object);
+  return TRUE;
+}
+
+HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char* name) {
+  if (name) return nullptr;
+  return platform::RegisterHandle(new Event(manualReset != FALSE, initialState != FALSE));
+}
+
+static BOOL SetEventState(HANDLE handle, bool on) {
+  WaitState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (!state.handles.count(handle)) return FALSE;
+  auto* event = dynamic_cast<Event*>(static_cast<platform::KernelObject*>(handle));
+  if (!event) return FALSE;
+  event->Set(on);
+  if (on) state.changed.notify_all();
+  return TRUE;
+}
+
+BOOL SetEvent(HANDLE event) { return SetEventState(event, true); }
+BOOL ResetEvent(HANDLE event) { return SetEventState(event, false); }
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) return WAIT_FAILED;
+  WaitState& state = State();
+  std::unique_lock<std::mutex> lock(state.lock);
+  platform::KernelObject* objects[MAXIMUM_WAIT_OBJECTS];
+  for (DWORD i = 0; i < count; ++i)
+    if (!state.handles.count(handles[i])) return WAIT_FAILED;
+  // The wait holds a reference to each object, so a handle closed meanwhile by another
+  // thread cannot free what it looks at.
+  for (DWORD i = 0; i < count; ++i) {
+    objects[i] = static_cast<platform::KernelObject*>(handles[i]);
+    objects[i]->AddRef();
+  }
+  auto tryAcquire = [&]() -> DWORD {
+    if (waitAll) {
+      for (DWORD i = 0; i < count; ++i)
+        if (!objects[i]->IsSignaled()) return WAIT_TIMEOUT;
+      for (DWORD i = 0; i < count; ++i) objects[i]->OnAcquired();
+      return WAIT_OBJECT_0;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+      if (objects[i]->IsSignaled()) {
+        objects[i]->OnAcquired();
+        return WAIT_OBJECT_0 + i;
+      }
+    }
+    return WAIT_TIMEOUT;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  DWORD result = tryAcquire();
+  while (result == WAIT_TIMEOUT && milliseconds != 0) {
+    if (milliseconds == INFINITE) {
+      state.changed.wait(lock);
+    } else if (state.changed.wait_until(lock, deadline) == std::cv_status::timeout) {
+      result = tryAcquire();
+      break;
+    }
+    result = tryAcquire();
+  }
+  lock.unlock();
+  for (DWORD i = 0; i < count; ++i) platform::ReleaseObject(objects[i]);
+  return result;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Critical sections, events, waits and kernel handles.
+//
+// A CRITICAL_SECTION is recursive. Its first word is non-zero only between
+// InitializeCriticalSection and DeleteCriticalSection; entering or leaving a section that
+// is not initialised (zero-filled static storage, or after deletion) does nothing.
+
+#include <atomic>
+
+#include "platform/kernel/WinTypes.h"
+
+struct CRITICAL_SECTION {
+  void* Initialised;
+  alignas(16) unsigned char Storage[48];
+};
+
+void InitializeCriticalSection(CRITICAL_SECTION* cs);
+void DeleteCriticalSection(CRITICAL_SECTION* cs);
+void EnterCriticalSection(CRITICAL_SECTION* cs);
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs);
+void LeaveCriticalSection(CRITICAL_SECTION* cs);
+
+inline constexpr DWORD WAIT_OBJECT_0 = 0;
+inline constexpr DWORD WAIT_ABANDONED = 0x80;
+inline constexpr DWORD WAIT_TIMEOUT = 258;
+inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+
+// Events. The security attributes are ignored; named events are not supported
+// (a non-null name fails).
+HANDLE CreateEventA(void* security, BOOL manualReset, BOOL initialState, const char* name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+
+// Waits on events and thread handles. A wait that succeeds on an auto-reset event resets
+// it. WaitForMultipleObjects returns WAIT_OBJECT_0 + index of the first signalled handle
+// (waitAll false) or WAIT_OBJECT_0 when all are signalled at once (waitAll true).
+// Time-outs are measured on the real monotonic clock.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+
+// Releases one reference to a kernel handle. An unknown handle gives FALSE.
+BOOL CloseHandle(HANDLE handle);
+
+namespace platform {
+
+// Base of every waitable kernel object. Other platform areas (message queues, processes)
+// derive their own objects from it so that the waits above serve them too.
+class KernelObject {
+ public:
+  KernelObject();
+  virtual ~KernelObject();
+  KernelObject(const KernelObject&) = delete;
+  KernelObject& operator=(const KernelObject&) = delete;
+
+  // Both are called with the wait lock held.
+  virtual bool IsSignaled() const = 0;
+  // A wait has been satisfied by this object (auto-reset objects reset here).
+  virtual void OnAcquired() {}
+
+  // One more reference; pair with ReleaseObject.
+  void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  friend void ReleaseObject(KernelObject* object);
+  std::atomic<int> refs_{1};
+};
+
+// Registers a new object (its reference count is 1, owned by the handle) and returns its handle.
+HANDLE RegisterHandle(KernelObject* object);
+// The object of a live handle with one more reference, or null; pair with ReleaseObject.
+KernelObject* AcquireHandle(HANDLE handle);
+void ReleaseObject(KernelObject* object);
+
+// The lock that guards the signal state of every kernel object. Change state with it held,
+// then call NotifyStateChanged (the lock may still be held).
+class WaitLockGuard {
+ public:
+  WaitLockGuard();
+  ~WaitLockGuard();
+  WaitLockGuard(const WaitLockGuard&) = delete;
+  WaitLockGuard& operator=(const WaitLockGuard&) = delete;
+};
+void NotifyStateChanged();
+
+}  // namespace platform
