@@ -42,10 +42,14 @@ function(hall_library target dir)
 endfunction()
 
 # hall_test(<target> <dir> [DEPS <targets>...]): a GoogleTest executable of
-# every .cpp file under <dir>; each test case becomes a CTest test.
+# the .cpp files directly in <dir>; each test case becomes a CTest test. A folder that
+# needs more (helper programs, fixtures) adds them in <dir>/extra.cmake.
 function(hall_test target dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake)
+    include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
