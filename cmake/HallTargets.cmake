@@ -46,9 +46,6 @@ endfunction()
 # needs more (helper programs, fixtures) adds them in <dir>/extra.cmake.
 function(hall_test target dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake)
-    include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake)
-  endif()
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
@@ -61,4 +58,7 @@ function(hall_test target dir)
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake)
+    include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake)
+  endif()
 endfunction()
