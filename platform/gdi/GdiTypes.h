@@ -37,8 +37,10 @@ using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
 
 // GDI object handles. Distinct types so that overloads and mistakes show at compile time.
+// A handle is an opaque token issued by the GDI handle table and is never dereferenced;
+// HGDIOBJ__ is complete (and empty) only so that the typed handles can derive from it.
 struct HDC__;
-struct HGDIOBJ__;
+struct HGDIOBJ__ {};
 using HDC = HDC__*;
 using HGDIOBJ = HGDIOBJ__*;
 struct HBITMAP__ : HGDIOBJ__ {};
