@@ -1,0 +1,53 @@
+#pragma once
+// Internal to platform/net: the Linux socket calls behind WinSock.h, declared with neutral
+// types so that neither translation unit sees the other's names (the Windows-shaped and
+// the system's declarations collide). Descriptors are raw here; WinSock.cpp owns them.
+//
+// Every call returns its result, or -1 with the Windows error number in *error.
+// Threads: any.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::net::posix {
+
+// IPv4 address and port, both in network byte order.
+struct Endpoint {
+  std::uint32_t address = 0;
+  std::uint16_t port = 0;
+};
+
+enum class Option { KeepAlive, ReuseAddress, SendBuffer, ReceiveBuffer, Linger, NoDelay };
+
+// The Windows error number for an errno value.
+int WsaErrorFromErrno(int errnoValue);
+
+// af, type and protocol are the Windows values; only IPv4 TCP is served.
+int Socket(int af, int type, int protocol, int* error);
+// Closes a descriptor that no thread uses any more.
+void Close(int fd);
+// how: SD_RECEIVE, SD_SEND or SD_BOTH.
+int Shutdown(int fd, int how, int* error);
+int Bind(int fd, const Endpoint& local, int* error);
+int Connect(int fd, const Endpoint& remote, int* error);
+int Listen(int fd, int backlog, int* error);
+int Accept(int fd, Endpoint* peer, int* error);
+// flags: Windows MSG_* values. Send never raises SIGPIPE.
+long Send(int fd, const void* data, std::size_t length, int flags, int* error);
+long Recv(int fd, void* data, std::size_t length, int flags, int* error);
+// Linger: value = on/off, value2 = seconds. Other options use value only.
+int SetOption(int fd, Option option, int value, int value2, int* error);
+int GetOption(int fd, Option option, int* value, int* value2, int* error);
+int LocalEndpoint(int fd, Endpoint* local, int* error);
+int PeerEndpoint(int fd, Endpoint* peer, int* error);
+
+// IPv4 addresses of a host name (or dotted text) through getaddrinfo, in the resolver's
+// order without duplicates. Returns 0 or WSAHOST_NOT_FOUND, WSATRY_AGAIN, WSANO_RECOVERY,
+// WSANO_DATA.
+int LookupIpv4(const char* name, std::vector<std::uint32_t>* addresses, std::string* canonical);
+// inet_addr semantics: network byte order, 0xFFFFFFFF when not an address.
+std::uint32_t ParseDotted(const char* text);
+
+}  // namespace platform::net::posix
