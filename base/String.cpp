@@ -199,8 +199,14 @@ _String& _String::operator=(const char* text) {
   const int n = Measure(text);
   // Text inside our own block must outlive a replacement of the block: the extra hold
   // also makes Reserve build a new block, so the copy below reads intact bytes.
-  _String keep;
-  if (LiesIn(text, data_)) keep = *this;
+  if (LiesIn(text, data_)) {
+    const _String keep(*this);
+    Reserve(n + 1);
+    std::memcpy(data_->chars, text, n);
+    data_->chars[n] = '\0';
+    data_->length = n;
+    return *this;
+  }
   Reserve(n + 1);
   std::memmove(data_->chars, text, n);
   data_->chars[n] = '\0';
@@ -273,15 +279,28 @@ _String _String::operator+(unsigned long value) const { return *this + _String(v
 _String _String::operator+(unsigned int value) const { return *this + _String(value); }
 
 _String& _String::operator+=(const _String& other) {
-  // Appending a string to itself: hold its block so the source bytes stay valid.
-  _String keep;
-  if (other.data_ == data_) keep = other;
-  const char* src = other.data_->chars;
-  const int add = other.data_->length;
+  // Appending a string to itself: the second hold makes the block shared, so this string
+  // moves to a block of its own while the source bytes stay valid in the old one.
+  if (other.data_ == data_) {
+    const _String keep(other);
+    GrowAndAppend(keep.data_->chars, keep.data_->length);
+  } else {
+    GrowAndAppend(other.data_->chars, other.data_->length);
+  }
+  return *this;
+}
+
+void _String::GrowAndAppend(const char* src, int add) {
   const int total = data_->length + add;
   if (data_ == &g_sharedEmpty || data_->refs.load(std::memory_order_acquire) > 1) {
     MakeUnique(total + total / 2 + 2);
   }
+  AppendUnique(src, add);
+}
+
+// The block is held by this string alone here.
+void _String::AppendUnique(const char* src, int add) {
+  const int total = data_->length + add;
   // A block made from a null text points at the static empty text, which is never written.
   if (data_->capacity < total + 1 || data_->chars == g_emptyText) {
     data_->Regrow(total + total / 2 + 1);
@@ -289,27 +308,17 @@ _String& _String::operator+=(const _String& other) {
   std::memcpy(data_->chars + data_->length, src, add);
   data_->chars[total] = '\0';
   data_->length = total;
-  return *this;
 }
 
 _String& _String::Append(const _String& src, _String& dest) {
-  _String keep;
-  if (src.data_ == dest.data_) keep = src;
-  const char* bytes = src.data_->chars;
-  const int add = src.data_->length;
+  const _String keep(src);  // src may be dest itself, or share its block
   if (dest.data_ == &g_sharedEmpty) {
     dest.MakeUnique(1);
   } else if (dest.data_->refs.load(std::memory_order_acquire) > 1) {
     // Another string still shares the block: it must not see the appended text.
     dest.MakeUnique(dest.data_->capacity);
   }
-  const int total = dest.data_->length + add;
-  if (dest.data_->capacity < total + 1 || dest.data_->chars == g_emptyText) {
-    dest.data_->Regrow(total + total / 2 + 1);
-  }
-  std::memcpy(dest.data_->chars + dest.data_->length, bytes, add);
-  dest.data_->chars[total] = '\0';
-  dest.data_->length = total;
+  dest.AppendUnique(keep.data_->chars, keep.data_->length);
   return dest;
 }
 

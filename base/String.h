@@ -168,6 +168,10 @@ class _String : public _StringBase {
   void FormatPrinted(const char* format, ...);
   // Gives the string a block of its own (capacity as given) holding its current text.
   void MakeUnique(std::int32_t capacity);
+  // Appends add bytes at src: operator+='s policy, and the step both share once the
+  // block is this string's alone.
+  void GrowAndAppend(const char* src, int add);
+  void AppendUnique(const char* src, int add);
 
   _StringData* data_;
 };
