@@ -19,7 +19,7 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   // Converts the whole input; an undecodable or unmappable sequence is replaced by
-  // `replacement` and conversion goes on after skip(first byte) bytes.
+  // `replacement` and conversion goes on after skip(rest of input) bytes (at least one).
   template <typename Skip>
   std::string Run(std::string_view input, std::string_view replacement, Skip skip) {
     std::string out;
@@ -38,8 +38,8 @@ class Converter {
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL (truncated sequence at the end): replace and go on.
         out.append(replacement);
-        const size_t want = skip(static_cast<unsigned char>(*in));
-        const size_t n = want < inLeft ? want : inLeft;
+        const size_t want = skip(std::string_view(in, inLeft));
+        const size_t n = want == 0 ? 1 : (want < inLeft ? want : inLeft);
         in += n;
         inLeft -= n;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -65,12 +65,19 @@ size_t Utf8SequenceLength(unsigned char lead) {
 std::string GbkToUtf8(std::string_view gbk) {
   thread_local Converter converter("UTF-8", "GBK");
   // A lead byte followed by a bad trail byte loses only the lead byte.
-  return converter.Run(gbk, "\xEF\xBF\xBD", [](unsigned char) { return size_t{1}; });
+  return converter.Run(gbk, "\xEF\xBF\xBD", [](std::string_view) { return size_t{1}; });
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
   thread_local Converter converter("GBK", "UTF-8");
-  return converter.Run(utf8, "?", Utf8SequenceLength);
+  // A character without a GBK form is skipped whole; a broken sequence only up to the
+  // first byte that cannot continue it, so the text after it survives.
+  return converter.Run(utf8, "?", [](std::string_view rest) {
+    const size_t length = Utf8SequenceLength(static_cast<unsigned char>(rest[0]));
+    size_t n = 1;
+    while (n < length && n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
+    return n;
+  });
 }
 
 std::vector<char32_t> GbkToCodepoints(std::string_view gbk) {

@@ -12,10 +12,14 @@ inline constexpr int _SH_DENYRD = 0x30;
 inline constexpr int _SH_DENYNO = 0x40;
 
 // Opens a standard stream. Modes: "r", "w", "a", each optionally with "+", and "b"
-// (binary) or "t" (text, the default). Text mode translates CR LF to LF when reading,
-// ends the data at a 0x1A byte, and writes LF as CR LF; positions (fseek, ftell) are raw
-// byte offsets of the file. Other processes may open the file at the same time: the
-// share flag is accepted and not enforced. Returns null on failure (errno set).
+// (binary) or "t" (text, the default); blanks are ignored, anything else fails with
+// EINVAL. Text mode translates CR LF to LF when reading (a lone CR stays), ends the data
+// at a 0x1A byte, and writes LF as CR LF; positions (fseek, ftell) are raw byte offsets of
+// the file. A text stream is unbuffered at the FILE level (its own read-ahead keeps the
+// positions exact), so reading it byte-wise costs a call per byte. Binary mode is a plain
+// stream. "a" starts at the end, "a+" reads from the start; writes of both go to the end.
+// A folder cannot be opened (EISDIR). Other processes may open the file at the same time:
+// the share flag is accepted and not enforced. Returns null on failure (errno set).
 FILE* _fsopen(const char* path, const char* mode, int shareFlag);
 
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
@@ -36,15 +40,25 @@ struct WIN32_FILE_ATTRIBUTE_DATA {
   DWORD nFileSizeLow;
 };
 
+// Attributes: FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_ARCHIVE for anything
+// else, plus FILE_ATTRIBUTE_READONLY when the owner may not write. Symbolic links are
+// followed. The creation time is the status change time (Linux keeps no creation time);
+// a folder's size is 0.
 DWORD GetFileAttributesA(const char* path);
 BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* info);
 BOOL DeleteFileA(const char* path);
+// Copies a regular file with its permission bits; the target is replaced atomically (the
+// copy is written beside it, flushed and renamed over it), and with failIfExists an
+// existing target is never touched.
 BOOL CopyFileA(const char* existing, const char* target, BOOL failIfExists);
 BOOL CreateDirectoryA(const char* path, void* security);
 BOOL RemoveDirectoryA(const char* path);
 
 inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
-// Renames a file; with MOVEFILE_REPLACE_EXISTING an existing target is replaced
-// atomically. MOVEFILE_WRITE_THROUGH makes the data and the rename durable first.
+// Renames a file or folder on the same file system (never across). Without
+// MOVEFILE_REPLACE_EXISTING an existing target makes it fail; with it an existing file is
+// replaced atomically (a folder never is). MOVEFILE_WRITE_THROUGH flushes the data before
+// the rename and the folders' entries after it, so the result survives a crash. A target
+// that names the source in another case changes the name's case.
 BOOL MoveFileExA(const char* existing, const char* target, DWORD flags);

@@ -29,7 +29,8 @@ TEST(CriticalSection, RecursiveAndUninitialisedIsNoOp) {
 
 TEST(CriticalSection, ExcludesOtherThreads) {
   static CRITICAL_SECTION cs;
-  static int counter = 0;
+  static int counter;
+  counter = 0;
   InitializeCriticalSection(&cs);
   auto body = [](void*) -> DWORD {
     for (int i = 0; i < 20000; ++i) {
