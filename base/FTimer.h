@@ -9,6 +9,7 @@
 // from inside its own callback.
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/kernel/MMTimer.h"
 #include "platform/kernel/WinTypes.h"
@@ -28,7 +29,6 @@ class CFTimer {
   bool Start(UINT period, UINT resolution, DWORD_PTR user, Callback callback, UINT flags);
   // Stops a running timer; nothing when idle.
   void Stop();
-  bool IsRunning() const { return timerId_ != 0; }
 
   // The service's callback; user is the CFTimer.
   static void TimerProc(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserved1,
@@ -38,6 +38,10 @@ class CFTimer {
   bool InOwnCallback() const;
   void WaitForCallback();
 
+  // Guards the four values and the identifier between the owner and the callback, so
+  // that a callback that fires at once finds the identifier stored by Start. Never held
+  // while waiting for a callback.
+  std::mutex state_;
   Callback callback_ = nullptr;
   DWORD_PTR user_ = 0;
   UINT period_ = 0;
