@@ -61,12 +61,13 @@ class Service {
 
   MMRESULT Kill(UINT id) {
     std::unique_lock<std::mutex> lock(lock_);
-    if (timers_.erase(id) == 0) return MMSYSERR_INVALPARAM;
+    const bool existed = timers_.erase(id) != 0;
     // On the service thread the running callback is the caller's own (or the one that
-    // called us), so there is nothing to wait for; elsewhere wait until it has returned.
+    // called us), so there is nothing to wait for; elsewhere wait until it has returned,
+    // also when the callback itself has just killed its timer.
     if (std::this_thread::get_id() != serviceThread_)
       idle_.wait(lock, [&] { return running_ != id; });
-    return TIMERR_NOERROR;
+    return existed ? TIMERR_NOERROR : MMSYSERR_INVALPARAM;
   }
 
  private:
