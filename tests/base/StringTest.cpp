@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/String.h"
@@ -239,6 +240,24 @@ TEST(String, ComparisonsFoldAsciiOnlyAndFollowTheCaseSwitch) {
   MTS::g_StringCaseSensitive = false;
   EXPECT_EQ(upper.Compare(lower), 0);
   EXPECT_LT(_String("a").Compare(_String("B")), 0);
+}
+
+TEST(String, CopiesSharingABlockMayLiveOnDifferentThreads) {
+  const _String shared("shared text");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([shared, t] {
+      for (int i = 0; i < 2000; ++i) {
+        _String copy(shared);  // counted on this thread, released here
+        _String empty;         // the shared empty block is counted by every thread
+        copy += _String(t);
+        EXPECT_EQ(copy.GetLength(), 12);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(Text(shared), "shared text");
+  EXPECT_EQ(shared.GetData()->refs.load(), 1);
 }
 
 }  // namespace
