@@ -1,6 +1,7 @@
 #pragma once
 // Files: buffered streams with the Windows open modes, attributes and folder operations.
 // Every path argument follows the drive model and name resolution of Path.h.
+// Threads: any.
 
 #include <cstdio>
 

@@ -1,5 +1,6 @@
 #pragma once
 // Performance counter, tick count and local time, with seams for tests.
+// Threads: any; the seams may be installed while other threads read the clocks.
 
 #include <cstdint>
 #include <functional>
