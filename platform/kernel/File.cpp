@@ -22,8 +22,9 @@ namespace {
 //
 // The FILE is unbuffered and every byte goes through this object, which keeps its own
 // read-ahead of raw bytes. `pos_` is the raw file offset of the next byte the caller reads
-// or writes, so ftell (which asks the cookie for its position and has no buffered bytes
-// of its own to subtract) reports exact raw offsets although CR LF reads as one LF.
+// or writes, so ftell (which on a cookie stream always asks the cookie for its position,
+// and has no buffered bytes of its own to subtract) reports exact raw offsets although
+// CR LF reads as one LF.
 // Threads: a FILE serialises calls into its cookie.
 class TextStream {
  public:
