@@ -1,8 +1,10 @@
 #pragma once
 // Records every message box shown while it is installed and answers from a script.
-// Thread-safe: boxes may come from any thread.
+// Thread-safe: boxes may come from any thread, also while the recorder goes away (the
+// handler keeps the recorded state alive).
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,11 +35,12 @@ class MessageBoxRecorder {
   void Clear();
 
  private:
-  int Show(HWND owner, const char* text, const char* caption, UINT type);
-
-  mutable std::mutex lock_;
-  std::vector<RecordedBox> boxes_;
-  std::deque<int> answers_;
+  struct State {
+    std::mutex lock;
+    std::vector<RecordedBox> boxes;
+    std::deque<int> answers;
+  };
+  std::shared_ptr<State> state_;
   platform::MessageBoxHandler previous_;
 };
 
