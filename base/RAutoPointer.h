@@ -20,8 +20,9 @@ class _String;
 class _RAutoPointer {
  public:
   _RAutoPointer() = default;
-  _RAutoPointer(const _RAutoPointer&) = delete;
-  _RAutoPointer& operator=(const _RAutoPointer&) = delete;
+  // A copy is a new object that no holder counts yet; assigning keeps the own count.
+  _RAutoPointer(const _RAutoPointer&) {}
+  _RAutoPointer& operator=(const _RAutoPointer&) { return *this; }
   virtual ~_RAutoPointer() { refs_.store(0, std::memory_order_relaxed); }
 
   int GetRefs() const { return refs_.load(std::memory_order_acquire); }

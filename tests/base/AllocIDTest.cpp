@@ -104,6 +104,11 @@ TEST(RAutoRef, HoldersCountAndTheLastReleaseDeletes) {
   Counted unheld(&deaths);
   EXPECT_FALSE(unheld.DropRef());  // a count of 0 is never taken below 0
   EXPECT_EQ(unheld.GetRefs(), 0);
+  unheld.AddRef();
+  Counted copy(unheld);  // a copy is a new object: no holder counts it yet
+  EXPECT_EQ(copy.GetRefs(), 0);
+  copy = unheld;
+  EXPECT_EQ(copy.GetRefs(), 0);
 }
 
 TEST(RAutoRef, HoldersOnSeveralThreadsReleaseOnce) {
