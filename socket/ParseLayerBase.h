@@ -1,0 +1,131 @@
+#pragma once
+// CParseLayerBase: a protocol layer (Part of every TCP frame's optional stages) and the
+// handshake layer (id 1) itself. The five other layer classes derive from it and add only
+// their own state; each constructor fills the function table with its entries.
+//
+// A layer object may head a chain: SetLayerName on the head rebuilds the chain from a flag
+// set (validity, scrambling, time, bridges, in that order); the head owns the layers
+// chained after it.
+//
+// Handshake state (done flag, awaiting flag, event) is per object. A socket waits on the
+// state of its own chain head, so two connections that handshake at once never share it;
+// an answer is taken only while its socket awaits one.
+//
+// Threads: the function table is immutable after construction. SetLayerName on a socket's
+// head runs on its owner's thread before the socket connects; on the process-wide
+// handshake layer it runs under that layer's own lock. The done and awaiting flags are
+// atomic; the event is a kernel event.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "base/RAutoPointer.h"
+#include "platform/kernel/WinTypes.h"
+
+namespace sock {
+class CSocketBase;
+}
+class CRBigDataBufferInfo;
+
+// The result of the unpack operations.
+enum _EMParseResult : int {
+  EMParse_Deliver = 0,   // the cursor and length describe the payload
+  EMParse_Stop = 1,      // a layer consumed or refused the frame
+  EMParse_BigData = 2,   // a large message is complete; its record is in CRUnpackParams
+  EMParse_Chunk = 3,     // a chunk of a large message was stored, or dropped
+};
+
+// The parameters of a pack call.
+struct CRPackParams {
+  const unsigned char* bigDataHeader = nullptr;  // the 16-byte header the sender prepared
+};
+
+// The parameters of an unpack call.
+struct CRUnpackParams {
+  CRBigDataBufferInfo* record = nullptr;  // out: the completed large message
+  unsigned int user = 0;                  // passed on to OnParsing and OnParsingBigData
+};
+
+class CParseLayerBase : public MTS::_RAutoPointer {
+ public:
+  using ConnectFunc = bool (*)(CParseLayerBase* layer, sock::CSocketBase* socket,
+                               unsigned int user);
+  // Returns 0 when the layer wrote its header in front of the cursor (cursor moved back,
+  // length grown), non-zero when it wrote nothing.
+  using PackFunc = int (*)(CParseLayerBase* layer, sock::CSocketBase* socket,
+                           unsigned char*& cursor, int& length, const unsigned char* payload,
+                           int payloadLength, CRPackParams* params, int reserved);
+  // Returns 0 to continue (a header of this layer was consumed, or none was there), 1 to
+  // stop; the large-message layer also 2 and 3 (_EMParseResult).
+  using UnpackFunc = int (*)(CParseLayerBase* layer, sock::CSocketBase* socket,
+                             unsigned char*& cursor, int& length, CRUnpackParams* params,
+                             int reserved);
+
+  struct FunctionTable {
+    ConnectFunc C_OnConnect = nullptr;
+    UnpackFunc C_OnParsing = nullptr;
+    PackFunc C_OnPacking = nullptr;
+    UnpackFunc S_OnParsing = nullptr;
+    PackFunc S_OnPacking = nullptr;
+  };
+
+  static constexpr DWORD kShakeTimeoutMs = 5000;
+
+  // A handshake layer with no chain.
+  CParseLayerBase();
+  ~CParseLayerBase() override;
+  // Links and the event are owned: a layer is never copied.
+  CParseLayerBase(const CParseLayerBase&) = delete;
+  CParseLayerBase& operator=(const CParseLayerBase&) = delete;
+
+  // Rebuilds the chain from the flags (nothing when they equal the current name).
+  virtual void SetLayerName(std::uint32_t flags);
+
+  std::uint32_t GetLayerName() const { return m_layerName.load(std::memory_order_relaxed); }
+  CParseLayerBase* GetPrev() const { return m_pPrev; }
+  CParseLayerBase* GetNext() const { return m_next.get(); }
+  CParseLayerBase* GetLast() const { return m_pLast; }
+  const FunctionTable& GetFunctions() const { return m_funcs; }
+  std::uint8_t GetDone() const { return m_done.load(std::memory_order_acquire); }
+  HANDLE GetEvent() const { return m_event; }
+
+  // The process-wide handshake layer: its name holds the flags of the last server answer.
+  static CParseLayerBase& GetShakeLayer();
+
+  // Handshake entries.
+  static bool Shake_C_OnConnect(CParseLayerBase* layer, sock::CSocketBase* socket,
+                                unsigned int user);
+  static int Shake_C_OnParsing(CParseLayerBase* layer, sock::CSocketBase* socket,
+                               unsigned char*& cursor, int& length, CRUnpackParams* params,
+                               int reserved);
+  static int Shake_S_OnParsing(CParseLayerBase* layer, sock::CSocketBase* socket,
+                               unsigned char*& cursor, int& length, CRUnpackParams* params,
+                               int reserved);
+  static int Shake_OnPacking(CParseLayerBase* layer, sock::CSocketBase* socket,
+                             unsigned char*& cursor, int& length, const unsigned char* payload,
+                             int payloadLength, CRPackParams* params, int reserved);
+
+ protected:
+  // For the derived layers: a layer of the given id with its own table.
+  CParseLayerBase(std::uint32_t layerId, const FunctionTable& funcs);
+  void StoreLayerName(std::uint32_t flags) { m_layerName.store(flags, std::memory_order_relaxed); }
+  void SetDone(std::uint8_t done) { m_done.store(done, std::memory_order_release); }
+
+ private:
+  void Append(std::unique_ptr<CParseLayerBase> layer);
+  // The handshake state that an exchange of `socket` uses: its own chain head when it has
+  // one, else this object.
+  static CParseLayerBase* ShakeStateOf(CParseLayerBase* layer, sock::CSocketBase* socket);
+
+  CParseLayerBase* m_pPrev = nullptr;
+  std::unique_ptr<CParseLayerBase> m_next;
+  CParseLayerBase* m_pLast = this;
+  std::atomic<std::uint32_t> m_layerName{0};
+  std::atomic<std::uint8_t> m_done{0};
+  std::atomic<bool> m_awaiting{false};
+  HANDLE m_event = nullptr;  // manual reset
+  FunctionTable m_funcs;
+  std::mutex m_chainLock;  // the process-wide layer's rebuilds from several receive threads
+};

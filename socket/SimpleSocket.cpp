@@ -1,0 +1,633 @@
+#include "socket/SimpleSocket.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "base/HighResClock.h"
+#include "platform/kernel/Sync.h"
+#include "platform/kernel/Thread.h"
+#include "socket/BigDataBufferInfo.h"
+#include "socket/ErrorLog.h"
+#include "socket/LayerHeaders.h"
+#include "socket/LayerTimeSynchronal.h"
+
+using namespace sock::wire;
+
+namespace sock {
+
+namespace {
+
+void Log(const char* module, int value1, int value2, const char* description) {
+  CErrorLog::GetInstance().Report(module, value1, value2, description, CErrorLog::kFileOnly);
+}
+
+constexpr const char* kInitModule = "CSimpleSocket::Init(...)";
+constexpr const char* kCreateEventFailed = "调用函数CreateEvent()返回错误";
+constexpr const char* kCreateThreadFailed = "调用函数CreateThread()返回错误";
+
+// recv errors that end the connection.
+bool IsFatalReceiveError(int error) {
+  switch (error) {
+    case WSAEINTR: case WSAEINVAL: case WSAENOTSOCK: case WSAEOPNOTSUPP: case WSAENETDOWN:
+    case WSAECONNABORTED: case WSAECONNRESET: case WSAENOTCONN: case WSAESHUTDOWN:
+    case WSANOTINITIALISED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsIgnorableReceiveError(int error) {
+  return error == WSAEWOULDBLOCK || error == WSAEINPROGRESS || error == WSAEMSGSIZE;
+}
+
+// send errors after which the connection is closed first.
+bool IsFatalSendError(int error) {
+  switch (error) {
+    case WSAEINTR: case WSAEFAULT: case WSAEINVAL: case WSAEINPROGRESS: case WSAENOTSOCK:
+    case WSAEMSGSIZE: case WSAEOPNOTSUPP: case WSAENETDOWN: case WSAENETRESET:
+    case WSAECONNABORTED: case WSAECONNRESET: case WSAENOBUFS: case WSAENOTCONN:
+    case WSAESHUTDOWN: case WSANOTINITIALISED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CloseIfOpen(HANDLE& handle) {
+  if (handle) CloseHandle(handle);
+  handle = nullptr;
+}
+
+}  // namespace
+
+CSimpleSocket::CSimpleSocket() {
+  SetLayerHead(&m_layerHead);
+  WSADATA data;
+  const int started = WSAStartup(MAKEWORD(2, 2), &data);
+  if (started != 0) {
+    Log(kInitModule, started, 0, "调用函数WSAStartup()返回错误");
+  } else {
+    m_bStarted = true;
+  }
+}
+
+CSimpleSocket::~CSimpleSocket() {
+  StopThreads();
+  CloseIfOpen(m_hConnectLock);
+  SND_Release();
+  if (m_bStarted) WSACleanup();
+}
+
+void CSimpleSocket::StopThreads() {
+  if (m_bStopped) return;
+  m_bStopped = true;
+  m_bCloseMe.store(false);
+  if (m_state.load() >= 1) {
+    {
+      std::lock_guard<std::mutex> guard(m_connectionLock);
+      if (m_socket.load() != INVALID_SOCKET) {
+        m_bCloseMe.store(true);
+        CloseSocket(m_socket);
+      }
+    }
+    m_state.store(1);
+  }
+  if (m_hSndThread) {
+    SetEvent(m_hSndExit);
+    WaitForSingleObject(m_hSndThread, INFINITE);
+    CloseIfOpen(m_hSndThread);
+  }
+  CloseIfOpen(m_hSndReady);
+  CloseIfOpen(m_hSndExit);
+  if (m_hRcvThread) {
+    SetEvent(m_hRcvExit);
+    WaitForSingleObject(m_hRcvThread, INFINITE);
+    CloseIfOpen(m_hRcvThread);
+  }
+  CloseIfOpen(m_hConnected);
+  CloseIfOpen(m_hRcvExit);
+}
+
+int CSimpleSocket::Init(unsigned long layerFlags) {
+  if (m_state.load() != 0) return 0;
+  if (layerFlags != kKeepLayers) {
+    m_layerFlags.store(static_cast<std::uint16_t>(layerFlags));
+    m_layerHead.SetLayerName(static_cast<std::uint32_t>(layerFlags & 0xFFFF));
+  }
+  // A retry after a failure creates only what is still missing.
+  if (m_sndBlocks.empty() && SND_Init() != 0) {
+    Log(kInitModule, WSAGetLastError(), 0, "调用函数SND_Init()返回错误");
+    return -2;
+  }
+  if (!m_hConnected && !(m_hConnected = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
+    Log(kInitModule, WSAGetLastError(), 0, kCreateEventFailed);
+    return -2;
+  }
+  if (!m_hRcvExit && !(m_hRcvExit = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
+    Log(kInitModule, errno, 0, kCreateEventFailed);
+    return -3;
+  }
+  if (!m_hSndReady && !(m_hSndReady = CreateEventA(nullptr, FALSE, FALSE, nullptr))) {
+    Log(kInitModule, WSAGetLastError(), 0, kCreateEventFailed);
+    return -2;
+  }
+  if (!m_hSndExit && !(m_hSndExit = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
+    Log(kInitModule, errno, 0, kCreateEventFailed);
+    return -3;
+  }
+  if (!m_hConnectLock && !(m_hConnectLock = CreateEventA(nullptr, FALSE, TRUE, nullptr))) {
+    Log(kInitModule, errno, 0, kCreateEventFailed);
+    return -3;
+  }
+  if (!m_hRcvThread && !(m_hRcvThread = CreateThread(nullptr, 0, &_RcvDataThread, this, 0, nullptr))) {
+    Log(kInitModule, errno, 0, kCreateThreadFailed);
+    return -4;
+  }
+  if (!m_hSndThread && !(m_hSndThread = CreateThread(nullptr, 0, &_SndDataThread, this, 0, nullptr))) {
+    Log(kInitModule, errno, 0, kCreateThreadFailed);
+    return -4;
+  }
+  m_state.store(1);
+  return 0;
+}
+
+void CSimpleSocket::SetRelayAddress(ULONG address, unsigned short port) {
+  m_relayAddress = address;
+  m_relayPort = port;
+}
+
+int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short port,
+                                   unsigned short localPort) {
+  if (!host) return -1;
+  const char* hostText = reinterpret_cast<const char*>(host);
+
+  if (m_relayAddress != INADDR_NONE && m_relayPort != 0xFFFF && port != m_relayPort) {
+    in_addr relay;
+    relay.s_addr = m_relayAddress;
+    char relayText[16];
+    std::snprintf(relayText, sizeof relayText, "%s", inet_ntoa(relay));
+    if (ConnectToServer(reinterpret_cast<const unsigned char*>(relayText), m_relayPort,
+                        kNoLocalPort) != 0) {
+      return -5;
+    }
+    RelayRequest request;
+    request.head = {DFLayerName_Bridges, 0, sizeof(RelayRequest)};
+    request.port = port;
+    request.address = inet_addr(hostText);
+    request.localPort = localPort;
+    unsigned char bytes[sizeof request];
+    Store(bytes, request);
+    // A relay that never got the request would leave a connection to nowhere.
+    if (DirectSend(bytes, sizeof bytes, 1) != static_cast<int>(sizeof bytes)) {
+      Close(CECloseMode_Program);
+      return -5;
+    }
+    return 0;
+  }
+
+  if (!m_hConnectLock || WaitForSingleObject(m_hConnectLock, kConnectLockWaitMs) != WAIT_OBJECT_0) {
+    return -2;
+  }
+  if (m_state.load() != 1) {
+    SetEvent(m_hConnectLock);
+    return -3;
+  }
+  const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) {
+    Log("CSimpleSocket::ConnectToServer(...)", 0, 0, "调用函数socket()返回错误");
+    SetEvent(m_hConnectLock);
+    return -4;
+  }
+
+  const BOOL on = TRUE;
+  const int bufferSize = 65536;
+  const linger lingerTen{1, 10};
+  if (setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
+    Log(kInitModule, WSAGetLastError(), 0, "调用函数setsockopt(SO_KEEPALIVE)返回错误");
+  }
+  if (setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&bufferSize),
+                 sizeof bufferSize) != 0) {
+    Log(kInitModule, WSAGetLastError(), 0, "调用函数setsockopt(SO_SNDBUF)返回错误");
+  }
+  if (setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bufferSize),
+                 sizeof bufferSize) != 0) {
+    Log(kInitModule, WSAGetLastError(), 0, "调用函数setsockopt(SO_RCVBUF)返回错误");
+  }
+  if (setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&lingerTen),
+                 sizeof lingerTen) != 0) {
+    Log(kInitModule, WSAGetLastError(), 0, "调用函数setsockopt(SO_LINGER)返回错误");
+  }
+  if (localPort != kNoLocalPort) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(localPort);
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local);  // a failure is ignored
+  }
+
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(port);
+  const hostent* found = gethostbyname(hostText);
+  if (found && found->h_addr_list && found->h_addr_list[0]) {
+    std::memcpy(&server.sin_addr, found->h_addr_list[0], 4);
+  } else {
+    server.sin_addr.s_addr = inet_addr(hostText);
+  }
+  m_serverAddr = server;
+
+  // A new connection starts unflagged; the handle is published first so that a Close
+  // from another thread can abort the connect.
+  m_bCloseMe.store(false);
+  m_socket.store(s);
+  if (connect(s, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+    {
+      std::lock_guard<std::mutex> guard(m_connectionLock);
+      CloseSocket(m_socket);
+    }
+    SetEvent(m_hConnectLock);
+    return -5;
+  }
+
+  // Connected before the receive thread starts reading, so no early frame is dropped.
+  m_state.store(2);
+  SetEvent(m_hConnected);
+
+  CParseLayerBase& shake = CParseLayerBase::GetShakeLayer();
+  if (!shake.GetFunctions().C_OnConnect(&shake, this, 0)) {
+    Close(CECloseMode_Program);
+    return -6;
+  }
+  return 0;
+}
+
+int CSimpleSocket::Close(CECloseMode mode) {
+  if (m_state.load() == 0) return -1;
+  int result;
+  {
+    std::lock_guard<std::mutex> guard(m_connectionLock);
+    // Flagged only when there is a connection to close: a flag left over would make the
+    // next connection's peer close look like the program's own.
+    if (m_socket.load() != INVALID_SOCKET) m_bCloseMe.store(true);
+    result = CloseSocket(m_socket);
+    m_state.store(1);
+  }
+  return result;
+}
+
+void CSimpleSocket::ClosePath() {
+  bool byProgram;
+  {
+    std::lock_guard<std::mutex> guard(m_connectionLock);
+    byProgram = m_bCloseMe.load();
+    if (!byProgram) CloseSocket(m_socket);
+    m_state.store(1);
+    m_bCloseMe.store(false);
+    ResetEvent(m_hConnected);
+  }
+  m_skip = 0;
+  OnClose(byProgram ? CECloseMode_Program : CECloseMode_Peer);
+  SetEvent(m_hConnectLock);
+}
+
+DWORD CSimpleSocket::_RcvDataThread(void* self) {
+  static_cast<CSimpleSocket*>(self)->ReceiveLoop();
+  return 0;
+}
+
+DWORD CSimpleSocket::_SndDataThread(void* self) {
+  static_cast<CSimpleSocket*>(self)->SendLoop();
+  return 0;
+}
+
+void CSimpleSocket::LogWaitError(const char* module, int error) {
+  const char* text = nullptr;
+  switch (error) {
+    case WSA_INVALID_HANDLE: text = "lphEvents数组中的一个或多个值不是合法的事件对象句柄。"; break;
+    case WSA_NOT_ENOUGH_MEMORY: text = "无足够内存完成该操作。"; break;
+    case WSA_INVALID_PARAMETER: text = "cEvents参数未包含合法的句柄数目。"; break;
+    case WSAENETDOWN: text = "网络子系统失效。"; break;
+    case WSANOTINITIALISED: text = "在调用本API之前应成功调用WSAStartup()。"; break;
+    default: return;
+  }
+  Log(module, error, 0, text);
+}
+
+void CSimpleSocket::ReceiveLoop() {
+  unsigned char buffer[kReceiveBufferSize];
+  int have = 0;
+  const WSAEVENT events[2] = {m_hConnected, m_hRcvExit};
+  for (;;) {
+    const DWORD waited = WSAWaitForMultipleEvents(2, events, FALSE, WSA_INFINITE, FALSE);
+    if (waited == WSA_WAIT_EVENT_0 + 1) {
+      Log("_RcvDataThread", 0, 0, "收到退出事件通知, 线程_RcvDataThread退出");
+      return;
+    }
+    if (waited != WSA_WAIT_EVENT_0) {
+      LogWaitError("_RcvDataThread::WSAWaitForMultipleEvents()", WSAGetLastError());
+      continue;
+    }
+    const int got = recv(m_socket.load(), reinterpret_cast<char*>(buffer) + have, kReadSize, 0);
+    if (got == SOCKET_ERROR) {
+      const int error = WSAGetLastError();
+      have = 0;
+      if (IsIgnorableReceiveError(error)) {
+        Log("_RcvDataThread::recv(...)", error, 0, "调用函数recv()返回错误.错误被忽略");
+      } else if (IsFatalReceiveError(error)) {
+        ClosePath();
+        Log("_RcvDataThread::recv(...)", error, 1, "调用函数recv()返回错误.错误导致关闭Socket");
+      } else {
+        // An error nobody expects would repeat forever: the connection ends here too.
+        ClosePath();
+        Log("_RcvDataThread::recv(...)", error, 1, "调用函数recv()返回错误.errorCode未知");
+      }
+      continue;
+    }
+    if (got == 0) {
+      have = 0;
+      ClosePath();
+      continue;
+    }
+    have = CutFrames(buffer, have + got);
+  }
+}
+
+int CSimpleSocket::CutFrames(unsigned char* buffer, int have) {
+  int pos = 0;
+  if (m_skip > 0) {
+    const int skipped = static_cast<int>(std::min<std::uint64_t>(m_skip, have));
+    pos = skipped;
+    m_skip -= skipped;
+  }
+  while (have - pos > kFrameHeadSize) {
+    const std::uint32_t n = Load<std::uint32_t>(buffer + pos);
+    if (n > static_cast<std::uint32_t>(kMaxBody)) {
+      Log("_RcvDataThread::OnParsing(...)", static_cast<int>(n), 0, "收到的数据包长度过大 丢弃此包");
+      // Skip exactly this frame, so that the next head is read where it begins.
+      const std::uint64_t frame = static_cast<std::uint64_t>(n) + kFrameHeadSize;
+      const std::uint64_t available = static_cast<std::uint64_t>(have - pos);
+      if (frame <= available) {
+        pos += static_cast<int>(frame);
+        continue;
+      }
+      m_skip = frame - available;
+      pos = have;
+      break;
+    }
+    const int length = static_cast<int>(n);
+    if (have - pos < length + kFrameHeadSize) break;
+    const int consumed = _OnParsing(buffer + pos + kFrameHeadSize, length, 0);
+    if (consumed != length) {
+      Log("_RcvDataThread::OnParsing(...)", consumed, length, "调用函数OnParsing()返回值错误");
+    }
+    pos += length + kFrameHeadSize;
+  }
+  const int left = have - pos;
+  if (left > 0 && pos > 0) std::memmove(buffer, buffer + pos, static_cast<std::size_t>(left));
+  return left;
+}
+
+void CSimpleSocket::SendLoop() {
+  const WSAEVENT events[2] = {m_hSndReady, m_hSndExit};
+  for (;;) {
+    const DWORD waited = WSAWaitForMultipleEvents(2, events, FALSE, WSA_INFINITE, FALSE);
+    if (waited == WSA_WAIT_EVENT_0 + 1) {
+      Log("_SndDataThread", 0, 0, "收到退出事件通知, 线程_SndDataThread退出");
+      return;
+    }
+    if (waited != WSA_WAIT_EVENT_0) {
+      LogWaitError("_SndDataThread::WSAWaitForMultipleEvents()", WSAGetLastError());
+      continue;
+    }
+    while (_PER_SND_CONTEXT* context = SND_GetSnd()) {
+      const int sent = BaseSend(context->buffer, context->length);
+      if (sent != context->length) {
+        Log("_SndDataThread::SendToServer(...)", sent, context->length,
+            "发送数据时调用函数SendToServer()返回值与代入值不同");
+      }
+      SND_EnterFree(context);
+    }
+  }
+}
+
+int CSimpleSocket::_OnParsing(const unsigned char* data, int length, unsigned int user) {
+  CRUnpackParams params;
+  params.user = user;
+  unsigned char* cursor = nullptr;
+  int delivered = 0;
+  switch (Unpack_C_Layer(data, length, cursor, delivered, &params)) {
+    case EMParse_Stop:
+      return length;
+    case EMParse_Chunk:
+      return 0;
+    case EMParse_BigData: {
+      CRBigDataBufferInfo* record = params.record;
+      if (delivered == 0 || m_state.load() != 2) {
+        GetBigDataInbox().Release(record);
+        return length;
+      }
+      if (!record) return 0;
+      const int result = OnParsingBigData(record, user);
+      GetBigDataInbox().Release(record);
+      return result == delivered ? length : result;
+    }
+    case EMParse_Deliver:
+    default: {
+      if (delivered == 0 || m_state.load() != 2) return length;
+      const int result = OnParsing(cursor, delivered, user);
+      return result == delivered ? length : result;
+    }
+  }
+}
+
+int CSimpleSocket::OnParsingBigData(CRBigDataBufferInfo* record, unsigned int user) {
+  return record ? static_cast<int>(record->GetTotalLength()) : 0;
+}
+
+int CSimpleSocket::SendData(const unsigned char* data, int length, unsigned int user) {
+  if (!data || length < 1 || length > kMaxBody) return 0;
+  const unsigned short flags = m_layerFlags.load();
+  if (length + HeaderRoom(flags) > kMaxFrameSize) return 0;
+  unsigned char frame[kMaxFrameSize];
+  unsigned char* payload = frame + kMaxFrameSize - length;
+  std::memcpy(payload, data, static_cast<std::size_t>(length));
+  unsigned char* out = nullptr;
+  int outLength = 0;
+  Pack_C_Layer(flags, payload, length, out, outLength, nullptr);
+  return BaseSend(out, outLength);
+}
+
+int CSimpleSocket::_SendData(const unsigned char* data, int length, unsigned int user,
+                             unsigned char headerCount) {
+  return DirectSend(data, length, headerCount);
+}
+
+int CSimpleSocket::DirectSend(const unsigned char* data, int length, unsigned char headerCount) {
+  if (!data || length < 1 || length > kMaxBody) return 0;
+  unsigned char frame[kMaxFrameSize];
+  Store<std::uint32_t>(frame, static_cast<std::uint32_t>(length));
+  frame[4] = headerCount;
+  std::memcpy(frame + kFrameHeadSize, data, static_cast<std::size_t>(length));
+  const int total = length + kFrameHeadSize;
+  const int sent = BaseSend(frame, total);
+  return sent == total ? length : sent;
+}
+
+int CSimpleSocket::BaseSend(const unsigned char* frame, int length) {
+  if (!frame || length < 1) return 0;
+  if (m_state.load() != 2) return -1;
+  if (length > kMaxFrameSize) return -2;
+  std::lock_guard<std::mutex> guard(m_sendLock);
+  int sent = 0;
+  while (sent < length) {
+    const int result = send(m_socket.load(), reinterpret_cast<const char*>(frame) + sent,
+                            length - sent, 0);
+    if (result == SOCKET_ERROR) {
+      // Part of a frame on the wire leaves the stream out of step: close it as well.
+      if (IsFatalSendError(WSAGetLastError()) || sent > 0) Close(CECloseMode_SendError);
+      return -3;
+    }
+    sent += result;
+  }
+  return length;
+}
+
+int CSimpleSocket::ThreadSend(const unsigned char* data, int length) {
+  if (!data || length < 1 || length > kMaxBody) return 0;
+  if (m_state.load() != 2) return -1;
+  _PER_SND_CONTEXT* context = SND_GetFree();
+  if (!context) {
+    Log("CSimpleSocket::ThreadSend(...)", 0, 0, "调用函数SND_GetFree返回NULL");
+    return -1;
+  }
+  Store<std::uint32_t>(context->buffer, static_cast<std::uint32_t>(length));
+  context->buffer[4] = 0;
+  std::memcpy(context->buffer + kFrameHeadSize, data, static_cast<std::size_t>(length));
+  context->length = length + kFrameHeadSize;
+  SND_EnterSnd(context);
+  SetEvent(m_hSndReady);
+  return length;
+}
+
+int CSimpleSocket::SendBigData(const unsigned char* data, int length, unsigned int user) {
+  if (!data || length < 1) return 0;
+  CRBigDataBufferInfo::Pool& pool = CRBigDataBufferInfo::GetPool();
+  CRBigDataBufferInfo* record = pool.Alloc();
+  const std::uint32_t number = CRBigDataBufferInfo::Pool::GetID(record);
+  record->m_number = number;
+  const unsigned short flags = static_cast<unsigned short>(m_layerFlags.load() | DFLayerName_BigData);
+
+  int remaining = length;
+  int chunk = std::min(kBigDataChunk, remaining);
+  std::uint8_t chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk)
+                                ? (kBigDataFirst | kBigDataLast)
+                                : kBigDataFirst;
+  const unsigned char* position = data;
+  int result = 0;
+  while (chunk > 0) {
+    unsigned char frame[kMaxFrameSize];
+    unsigned char* payload = frame + kMaxFrameSize - chunk;
+    std::memcpy(payload, position, static_cast<std::size_t>(chunk));
+    BigDataHeader prepared{};
+    prepared.number = number;
+    prepared.remaining = static_cast<std::uint32_t>(remaining);
+    prepared.chunkFlags = chunkFlags;
+    prepared.chunkLength = static_cast<std::uint16_t>(chunk);
+    unsigned char preparedBytes[sizeof prepared];
+    Store(preparedBytes, prepared);
+    CRPackParams params;
+    params.bigDataHeader = preparedBytes;
+    unsigned char* out = nullptr;
+    int outLength = 0;
+    Pack_C_Layer(flags, payload, chunk, out, outLength, &params);
+    result = BaseSend(out, outLength);
+    if (result != outLength) break;
+    position += chunk;
+    remaining -= chunk;
+    chunk = std::min(kBigDataChunk, remaining);
+    chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk) ? kBigDataLast : 0;
+  }
+  record->Reset();
+  pool.Free(record);
+  return result;
+}
+
+double CSimpleSocket::GetServerTime() {
+  if (!(m_layerFlags.load() & DFLayerName_TimeSynchronal)) return 0.0;
+  return HighResClock::GetInstance().Sample() - CLayerTimeSynchronal::GetInstance().GetOffset();
+}
+
+int CSimpleSocket::SND_Init() { return SND_Create(24) == 24 ? 0 : -1; }
+
+int CSimpleSocket::SND_Create(int count) {
+  if (count <= 0) return 0;
+  std::unique_ptr<_PER_SND_CONTEXT[]> block;
+  try {
+    block = std::make_unique<_PER_SND_CONTEXT[]>(static_cast<std::size_t>(count));  // zeroed
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  MTS::_AutoLock guard(m_freeLock);
+  for (int i = 0; i < count; ++i) {
+    block[i].next = m_freeHead;
+    m_freeHead = &block[i];
+  }
+  m_sndBlocks.push_back(std::move(block));
+  return count;
+}
+
+_PER_SND_CONTEXT* CSimpleSocket::SND_GetFree() {
+  MTS::_AutoLock guard(m_freeLock);
+  if (!m_freeHead && SND_Create(12) != 12) return nullptr;
+  _PER_SND_CONTEXT* context = m_freeHead;
+  m_freeHead = context->next;
+  std::memset(context->buffer, 0, sizeof context->buffer);
+  context->length = 0;
+  context->next = nullptr;
+  return context;
+}
+
+void CSimpleSocket::SND_EnterFree(_PER_SND_CONTEXT* context) {
+  if (!context) return;
+  MTS::_AutoLock guard(m_freeLock);
+  context->next = m_freeHead;
+  m_freeHead = context;
+}
+
+void CSimpleSocket::SND_EnterSnd(_PER_SND_CONTEXT* context) {
+  if (!context) return;
+  MTS::_AutoLock guard(m_sndLock);
+  context->next = nullptr;
+  if (m_sndTail) {
+    m_sndTail->next = context;
+  } else {
+    m_sndHead = context;
+  }
+  m_sndTail = context;
+}
+
+_PER_SND_CONTEXT* CSimpleSocket::SND_GetSnd() {
+  MTS::_AutoLock guard(m_sndLock);
+  _PER_SND_CONTEXT* context = m_sndHead;
+  if (!context) return nullptr;
+  m_sndHead = context->next;
+  if (!m_sndHead) m_sndTail = nullptr;
+  context->next = nullptr;
+  return context;
+}
+
+void CSimpleSocket::SND_Release() {
+  {
+    MTS::_AutoLock guard(m_sndLock);
+    m_sndHead = m_sndTail = nullptr;
+  }
+  MTS::_AutoLock guard(m_freeLock);
+  m_freeHead = nullptr;
+  m_sndBlocks.clear();
+}
+
+}  // namespace sock

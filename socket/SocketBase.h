@@ -1,0 +1,140 @@
+#pragma once
+// sock::CSocketBase: the base of every socket class and the implementation of the
+// framework's device interface. It packs and unpacks frames through the process-wide
+// layer objects and holds the three bridge hooks.
+//
+// A frame: a 5-byte head (N, the bytes that follow, then the number of layer headers),
+// the layer headers outermost first, then the payload. Packed header order: validity (2),
+// scrambling (4), time (8), large message (128), bridges (16).
+//
+// Threads: Pack_* run on the sending thread, Unpack_* on the socket's receive thread; the
+// hooks are set before the socket connects. The inbox of large messages belongs to the
+// receive thread.
+
+#include <atomic>
+
+#include "platform/net/WinSock.h"
+#include "socket/BigDataInbox.h"
+#include "socket/ParseLayerBase.h"
+#include "socket/VFPureDevice.h"
+
+namespace sock {
+
+class CSocketBase;
+
+// A hook: a target object and a function to call on it; empty while the function is null,
+// and calling an empty hook returns 0.
+struct TOnCntBridgesFunc {
+  using Func = int (*)(void* target, CParseLayerBase* layer, CSocketBase* socket,
+                       const unsigned char* relayRequest);
+  void* target = nullptr;
+  Func func = nullptr;
+  bool IsSet() const { return func != nullptr; }
+  int operator()(CParseLayerBase* layer, CSocketBase* socket, const unsigned char* request) const {
+    return func ? func(target, layer, socket, request) : 0;
+  }
+};
+
+struct TOnParseBridgesFunc {
+  using Func = int (*)(void* target, CParseLayerBase* layer, CSocketBase* socket,
+                       const unsigned char* header, const unsigned char* frameHead, int length);
+  void* target = nullptr;
+  Func func = nullptr;
+  bool IsSet() const { return func != nullptr; }
+  int operator()(CParseLayerBase* layer, CSocketBase* socket, const unsigned char* header,
+                 const unsigned char* frameHead, int length) const {
+    return func ? func(target, layer, socket, header, frameHead, length) : 0;
+  }
+};
+
+struct TOnSendBridgesFunc {
+  using Func = int (*)(void* target, CParseLayerBase* layer, CSocketBase* socket,
+                       const unsigned char* header, const unsigned char* payload, int length);
+  void* target = nullptr;
+  Func func = nullptr;
+  bool IsSet() const { return func != nullptr; }
+  int operator()(CParseLayerBase* layer, CSocketBase* socket, const unsigned char* header,
+                 const unsigned char* payload, int length) const {
+    return func ? func(target, layer, socket, header, payload, length) : 0;
+  }
+};
+
+class CSocketBase : public VField::VFPureDevice {
+ public:
+  CSocketBase() = default;
+  ~CSocketBase() override = default;
+  CSocketBase(const CSocketBase&) = delete;
+  CSocketBase& operator=(const CSocketBase&) = delete;
+
+  // The device interface, with the base behaviour.
+  int OnInit() override { return 0; }
+  int OnParsing(const unsigned char* data, int length, unsigned int user) override { return length; }
+  int SendData(const unsigned char* data, int length, unsigned int user) override {
+    return _SendData(data, length, user, 0);
+  }
+  int OnClose(CECloseMode mode) override { return 0; }
+  int GetLayerName() override { return 0; }
+  int GetState() override { return 0; }
+  void SetState(int state) override {}
+  int _OnParsing(const unsigned char* data, int length, unsigned int user) override {
+    return OnParsing(data, length, user);
+  }
+  int _SendData(const unsigned char* data, int length, unsigned int user,
+                unsigned char headerCount) override {
+    return length;
+  }
+  int OnParsingBigData(CRBigDataBufferInfo* record, unsigned int user) override;
+  int SendBigData(const unsigned char* data, int length, unsigned int user) override { return 0; }
+  void OnServerTimeChange(float serverTime) override {}
+
+  // The payload must have room in front of it for the head and every header the flags
+  // add (HeaderRoom). On return out is the frame head and outLength the frame's length;
+  // the result is the number of layer headers written.
+  int Pack_C_Layer(unsigned short flags, unsigned char* payload, int length, unsigned char*& out,
+                   int& outLength, CRPackParams* params);
+  int Pack_S_Layer(unsigned short flags, unsigned char* payload, int length, unsigned char*& out,
+                   int& outLength, CRPackParams* params);
+  // body: the first byte after the frame head (the head is read at body - 5); length: N.
+  // The body is the receiver's own buffer: layers (the scrambling) rewrite it in place.
+  _EMParseResult Unpack_C_Layer(const unsigned char* body, int length, unsigned char*& cursor,
+                                int& outLength, CRUnpackParams* params);
+  _EMParseResult Unpack_S_Layer(const unsigned char* body, int length, unsigned char*& cursor,
+                                int& outLength, CRUnpackParams* params);
+
+  // The bytes of head and headers that packing with these flags may add in front.
+  static int HeaderRoom(unsigned int flags);
+
+  // 0 for an invalid handle, and after a close (the handle is then invalid); -1 when the
+  // close failed with WSAEWOULDBLOCK, 0 for other failures (the handle stays).
+  int CloseSocket(std::atomic<SOCKET>& handle);
+
+  void SetLayerBridgesFunc(const TOnCntBridgesFunc& connect, const TOnParseBridgesFunc& parse,
+                           const TOnSendBridgesFunc& send);
+  TOnCntBridgesFunc& GetOnCntBridgesFunc() { return m_onCntBridges; }
+  TOnParseBridgesFunc& GetOnParseBridgesFunc() { return m_onParseBridges; }
+  TOnSendBridgesFunc& GetOnSendBridgesFunc() { return m_onSendBridges; }
+
+  // The head of this socket's own layer chain (null for a socket without one): the
+  // handshake state of its connections lives there.
+  CParseLayerBase* GetLayerHead() const { return m_pLayerHead; }
+  BigDataInbox& GetBigDataInbox() { return m_bigDataInbox; }
+
+ protected:
+  void SetLayerHead(CParseLayerBase* head) { m_pLayerHead = head; }
+
+ private:
+  template <bool Server>
+  int Pack(unsigned short flags, unsigned char* payload, int length, unsigned char*& out,
+           int& outLength, CRPackParams* params);
+  template <bool Server>
+  _EMParseResult Unpack(const unsigned char* body, int length, unsigned char*& cursor,
+                        int& outLength, CRUnpackParams* params);
+
+  TOnCntBridgesFunc m_onCntBridges;
+  TOnParseBridgesFunc m_onParseBridges;
+  TOnSendBridgesFunc m_onSendBridges;
+  CParseLayerBase* m_pLayerHead = nullptr;
+  BigDataInbox m_bigDataInbox;
+};
+
+}  // namespace sock
