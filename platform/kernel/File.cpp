@@ -20,11 +20,10 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Text-mode streams.
 //
-// The FILE is unbuffered and every byte goes through this object, which keeps its own
-// read-ahead of raw bytes. `pos_` is the raw file offset of the next byte the caller reads
-// or writes, so ftell (which on a cookie stream always asks the cookie for its position,
-// and has no buffered bytes of its own to subtract) reports exact raw offsets although
-// CR LF reads as one LF.
+// Every byte goes through this object, which keeps its own read-ahead of raw bytes.
+// `pos_` is the raw file offset just after the bytes handed to the FILE, so ftell (the
+// cookie's position minus what the FILE still buffers) reports raw offsets although
+// CR LF reads as one LF; Read and the buffering mode below keep that exact.
 // Threads: a FILE serialises calls into its cookie.
 class TextStream {
  public:
@@ -37,6 +36,11 @@ class TextStream {
   TextStream& operator=(const TextStream&) = delete;
 
   // CR LF becomes LF; a lone CR stays; a 0x1A byte ends the data.
+  //
+  // A chunk handed to the FILE holds a translated CR LF only as its first byte: it ends
+  // before the next CR. The FILE computes ftell as our raw position minus the bytes it
+  // still buffers, and that is exact as long as no dropped CR lies among them (with the
+  // whole chunk unread, the result names the LF of its CR LF, which reads the same).
   ssize_t Read(char* out, size_t size) {
     size_t produced = 0;
     while (produced < size) {
@@ -55,13 +59,14 @@ class TextStream {
       pos_ += static_cast<std::int64_t>(run);
       if (run == limit) continue;
       if (p[run] == kEndOfText) break;
-      // A CR: look at the byte after it, refilling from the CR when it is the last one.
+      if (produced > 0) break;  // the CR starts the next chunk
+      // A CR first: look at the byte after it, refilling from the CR when it is the last one.
       int next = -1;
       if (run + 1 < available) {
         next = static_cast<unsigned char>(p[run + 1]);
       } else {
         const ssize_t n = Fill(pos_);
-        if (n < 0) return produced ? static_cast<ssize_t>(produced) : -1;
+        if (n < 0) return -1;
         if (n >= 2) next = static_cast<unsigned char>(buffer_[1]);
       }
       if (next == '\n') {
@@ -180,6 +185,8 @@ class TextStream {
   std::int64_t bufferStart_ = 0;
   size_t bufferLength_ = 0;
 };
+
+constexpr size_t kFileBufferSize = 8192;
 
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
   return static_cast<TextStream*>(cookie)->Read(buffer, size);
@@ -345,7 +352,10 @@ FILE* _fsopen(const char* path, const char* modeText, int /*shareFlag: never enf
   FILE* file = ::fopencookie(stream.get(), posixMode, functions);
   if (!file) return nullptr;  // the stream closes the descriptor
   stream.release();           // owned by the FILE from now on (CookieClose)
-  ::setvbuf(file, nullptr, _IONBF, 0);
+  // Reads are fully buffered (see TextStream::Read for why positions stay exact). Writes
+  // are flushed at every LF, so that the FILE never holds an LF whose CR it has not
+  // counted and ftell stays exact too.
+  ::setvbuf(file, nullptr, (mode.kind == 'r' && !mode.update) ? _IOFBF : _IOLBF, kFileBufferSize);
   return file;
 }
 

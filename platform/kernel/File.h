@@ -16,8 +16,8 @@ inline constexpr int _SH_DENYNO = 0x40;
 // (binary) or "t" (text, the default); blanks are ignored, anything else fails with
 // EINVAL. Text mode translates CR LF to LF when reading (a lone CR stays), ends the data
 // at a 0x1A byte, and writes LF as CR LF; positions (fseek, ftell) are raw byte offsets of
-// the file. A text stream is unbuffered at the FILE level (its own read-ahead keeps the
-// positions exact), so reading it byte-wise costs a call per byte. Binary mode is a plain
+// the file. Text streams are buffered (writes are flushed at every LF so that positions
+// stay exact). Binary mode is a plain
 // stream. "a" starts at the end, "a+" reads from the start; writes of both go to the end.
 // A folder cannot be opened (EISDIR). Other processes may open the file at the same time:
 // the share flag is accepted and not enforced. Returns null on failure (errno set).
