@@ -1,0 +1,47 @@
+#include "platform/user/MessageQueue.h"
+
+namespace platform::user {
+
+MessageQueue::MessageQueue(DWORD threadId) : threadId_(threadId) {}
+
+MessageQueue::~MessageQueue() = default;
+
+bool MessageQueue::IsSignaled() const { return (bits_ & mask_) != 0; }
+
+void MessageQueue::Wake(DWORD bits) {
+  WaitLockGuard guard;
+  bits_ |= bits;
+  if (bits_ & mask_) NotifyStateChanged();
+}
+
+void MessageQueue::ClearBits(DWORD bits) {
+  WaitLockGuard guard;
+  bits_ &= ~bits;
+}
+
+void MessageQueue::SetWaitMask(DWORD mask, bool waiting) {
+  WaitLockGuard guard;
+  mask_ = mask;
+  waiting_ = waiting;
+}
+
+bool MessageQueue::IsIdle() const {
+  WaitLockGuard guard;
+  return waiting_ && (bits_ & mask_) == 0;
+}
+
+QueueRef::QueueRef(MessageQueue* queue) : queue_(queue) {
+  if (queue_) queue_->AddRef();
+}
+
+QueueRef& QueueRef::operator=(const QueueRef& other) {
+  QueueRef copy(other);
+  std::swap(queue_, copy.queue_);
+  return *this;
+}
+
+QueueRef::~QueueRef() {
+  if (queue_) ReleaseObject(queue_);
+}
+
+}  // namespace platform::user
