@@ -1,6 +1,7 @@
 #include "platform/gdi/Blit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -67,7 +68,10 @@ BOOL BlitSurface(DeviceContext& dst, int x, int y, int w, int h, const std::shar
 
   const int x0 = x + dst.OffsetX();
   const int y0 = y + dst.OffsetY();
-  RECT full{std::min(x0, x0 + w), std::min(y0, y0 + h), std::max(x0, x0 + w), std::max(y0, y0 + h)};
+  // A negative extent runs leftwards (upwards) from the given pixel, which it includes.
+  const int left = w >= 0 ? x0 : x0 + w + 1;
+  const int top = h >= 0 ? y0 : y0 + h + 1;
+  RECT full{left, top, left + std::abs(w), top + std::abs(h)};
 
   std::vector<int> xmap, ymap;
   if (ss) {

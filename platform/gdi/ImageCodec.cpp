@@ -228,22 +228,30 @@ std::optional<DecodedImage> ImageCodec::DecodeJpeg(const std::vector<std::uint8_
 bool ImageCodec::EncodePng(int width, int height, const std::uint32_t* pixels, bool keepAlpha,
                            std::vector<std::uint8_t>& out) {
   if (width <= 0 || height <= 0 || !pixels) return false;
-  std::vector<std::uint32_t> opaque;
-  if (!keepAlpha) {
-    opaque.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
-    for (std::uint32_t& p : opaque) p |= 0xFF000000u;
-    pixels = opaque.data();
-  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_BGRA;
+  const void* data = pixels;
+  std::vector<std::uint8_t> rgb;
+  if (keepAlpha) {
+    image.format = PNG_FORMAT_BGRA;
+  } else {
+    // Opaque output: the colour bytes only.
+    image.format = PNG_FORMAT_BGR;
+    rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+      rgb[3 * i] = pixels[i] & 0xFF;
+      rgb[3 * i + 1] = (pixels[i] >> 8) & 0xFF;
+      rgb[3 * i + 2] = (pixels[i] >> 16) & 0xFF;
+    }
+    data = rgb.data();
+  }
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr)) return false;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, data, 0, nullptr)) return false;
   out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr)) return false;
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, data, 0, nullptr)) return false;
   out.resize(size);
   return true;
 }
