@@ -28,6 +28,10 @@ int WsaErrorFromErrno(int errnoValue);
 int Socket(int af, int type, int protocol, int* error);
 // Closes a descriptor that no thread uses any more.
 void Close(int fd);
+// Wakes every thread blocked on the descriptor before its close: an abortive close (linger
+// on with 0 seconds) resets the connection at once, any other shuts it down both ways (a
+// FIN after the data already queued).
+void WakeForClose(int fd);
 // how: SD_RECEIVE, SD_SEND or SD_BOTH.
 int Shutdown(int fd, int how, int* error);
 int Bind(int fd, const Endpoint& local, int* error);

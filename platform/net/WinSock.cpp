@@ -102,8 +102,7 @@ class SocketTable {
       posix::Close(fd);
       return true;
     }
-    int ignored;
-    posix::Shutdown(fd, SD_BOTH, &ignored);  // wakes recv, send, connect and accept
+    posix::WakeForClose(fd);  // wakes recv, send, connect and accept
     Release(index);
     return true;
   }

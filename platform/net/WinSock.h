@@ -8,8 +8,8 @@
 //
 // Handles: a SOCKET is a handle into a table, never a raw descriptor. closesocket marks
 // the handle dead at once (later calls on it fail with WSAENOTSOCK), shuts the connection
-// down so that a recv, send, connect or accept blocked in another thread returns (with
-// WSAEINTR), and releases the descriptor only when no thread is inside a call on it, so
+// down (or resets it, when SO_LINGER is on with 0 seconds) so that a recv, send, connect or
+// accept blocked in another thread returns (with WSAEINTR), and releases the descriptor only when no thread is inside a call on it, so
 // the system can never hand the same descriptor to a new socket under a blocked thread.
 //
 // Errors: every failing call sets the calling thread's WSAGetLastError. Sends never raise

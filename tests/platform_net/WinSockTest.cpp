@@ -210,6 +210,24 @@ TEST_F(WinSock, CloseFromAnotherThreadWakesBlockedCalls) {
   closesocket(server);
 }
 
+TEST_F(WinSock, AbortiveCloseUnderABlockedReaderResets) {
+  SOCKET client, server;
+  ASSERT_NO_FATAL_FAILURE(Pair(&client, &server));
+  std::thread reader([&] {
+    char buffer[8];
+    recv(server, buffer, sizeof buffer, 0);
+  });
+  Sleep(50);
+  const linger abortive{1, 0};
+  setsockopt(server, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abortive), sizeof abortive);
+  EXPECT_EQ(closesocket(server), 0);
+  reader.join();
+  char buffer[8];
+  EXPECT_EQ(recv(client, buffer, sizeof buffer, 0), SOCKET_ERROR);  // no FIN before the reset
+  EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
+  closesocket(client);
+}
+
 TEST_F(WinSock, OptionsTranslateAndReadBack) {
   const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   const BOOL on = TRUE;
