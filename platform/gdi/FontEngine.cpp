@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -39,10 +40,25 @@ std::mutex& FcMutex() {
   return *mutex;
 }
 
+bool g_fcReady = false;  // guarded by FcMutex
+
+// Fontconfig's configuration is released at exit (it would otherwise show as a leak);
+// matches after that fail and faces fall back to the built-in metrics.
+void FinishFontconfig() {
+  std::lock_guard<std::mutex> lock(FcMutex());
+  if (g_fcReady) FcFini();
+  g_fcReady = false;
+}
+
 std::optional<FontFile> Match(const std::string& familyUtf8, bool bold, bool italic, bool chinese) {
   std::lock_guard<std::mutex> lock(FcMutex());
-  static const bool ready = FcInit() == FcTrue;
-  if (!ready) return std::nullopt;
+  static const bool initialised = [] {
+    g_fcReady = FcInit() == FcTrue;
+    if (g_fcReady) std::atexit(FinishFontconfig);
+    return true;
+  }();
+  (void)initialised;
+  if (!g_fcReady) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::nullopt;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
