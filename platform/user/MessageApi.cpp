@@ -324,6 +324,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (threadId == GetCurrentThreadId()) WM().CurrentQueue();  // the caller's own queue exists from now on
   QueueRef target = WM().QueueOf(threadId);
   if (!target) return PeerChannel::Get().Post(threadId, message, wParam, lParam) ? TRUE : FALSE;
   {
