@@ -132,6 +132,26 @@ void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const
       }
       continue;
     }
+    if (ca == 255 && n > 0 && xmap[n - 1] - xmap[0] == n - 1) {
+      // Unstretched with constant alpha 255, the common case of drawing a skin image:
+      // branch-free, the four channels in 16-bit lanes of one 64-bit word. Channels
+      // saturate, which only matters for sources that are not premultiplied.
+      const std::uint32_t* row = s + xmap[0];
+      constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+      for (int i = 0; i < n; ++i) {
+        const std::uint32_t sp = row[i];
+        const std::uint64_t inv = 255 - (sp >> 24);
+        const std::uint64_t src = (sp & 0x00FF00FFu) | ((static_cast<std::uint64_t>(sp) & 0xFF00FF00u) << 24);
+        const std::uint32_t dp = d[i];
+        std::uint64_t dst = (dp & 0x00FF00FFu) | ((static_cast<std::uint64_t>(dp) & 0xFF00FF00u) << 24);
+        dst = dst * inv + 0x0080008000800080ull;  // every lane stays below 65536
+        dst = ((dst + ((dst >> 8) & kLanes)) >> 8) & kLanes;
+        std::uint64_t sum = src + dst;
+        sum = (sum | (((sum >> 8) & 0x0001000100010001ull) * 0xFF)) & kLanes;
+        d[i] = static_cast<std::uint32_t>(sum & 0x00FF00FFu) | static_cast<std::uint32_t>((sum >> 24) & 0xFF00FF00u);
+      }
+      continue;
+    }
     for (int i = 0; i < n; ++i) {
       std::uint32_t sp = s[xmap[i]];
       if (ca != 255) {
