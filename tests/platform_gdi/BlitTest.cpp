@@ -39,6 +39,14 @@ TEST(AlphaByteRule, FillsAndLinesWriteZeroCopiesKeepAlpha) {
   ASSERT_TRUE(BitBlt(target.dc(), 0, 0, 2, 2, rgb.dc(), 0, 0, SRCCOPY));
   EXPECT_EQ(target.at(0, 1), 0x00332211u);
   EXPECT_EQ(target.at(0, 0), 0x00000000u);
+
+  // Drawing into a 24-bit section writes its three-byte pixels.
+  RECT one{1, 0, 2, 1};
+  FillRect(rgb.dc(), &one, red);
+  const auto* topRow = static_cast<const std::uint8_t*>(rgb.bits()) + 8;  // bottom-up: memory row 1
+  EXPECT_EQ(topRow[3 + 2], 0xFF);
+  EXPECT_EQ(topRow[3 + 1], 0x00);
+  EXPECT_EQ(static_cast<const std::uint8_t*>(rgb.bits())[0], 0x11);  // other pixels unchanged
 }
 
 TEST(BitBlt, RasterOperationsOnAllBits) {

@@ -147,6 +147,22 @@ TEST(Shapes, PenAndBrushFollowWindowsPixels) {
   EXPECT_EQ(target.at(11, 11), 0x000000FFu);
   EXPECT_EQ(target.at(8, 8), 0x00FFFFFFu);
 
+  // FillRgn and FrameRgn take logical coordinates, like the other drawing calls.
+  target.Fill(0x00FFFFFF);
+  SetViewportOrgEx(dc, 1, 1, nullptr);
+  HRGN rgn = CreateRectRgn(0, 0, 6, 4);
+  FillRgn(dc, rgn, blue);
+  EXPECT_EQ(target.at(1, 1), 0x000000FFu);
+  EXPECT_EQ(target.at(4, 4), 0x000000FFu);
+  EXPECT_EQ(target.at(5, 5), 0x00FFFFFFu);
+  Brush red(RGB(255, 0, 0));
+  FrameRgn(dc, rgn, red, 2, 1);
+  EXPECT_EQ(target.at(2, 2), 0x00FF0000u);   // within 2 of the left edge
+  EXPECT_EQ(target.at(3, 2), 0x000000FFu);   // inside the frame
+  EXPECT_EQ(target.at(3, 1), 0x00FF0000u);   // top row
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  DeleteObject(rgn);
+
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
   DeleteObject(pen);
