@@ -88,9 +88,10 @@ bool ImageList::Draw(int index, HDC dc, int x, int y, UINT style) const {
   d->Paint(bounds, [&](const View32& view, const RECT& piece) {
     for (int row = piece.top; row < piece.bottom; ++row) {
       std::uint32_t* dst = view.Row(row);
-      const std::size_t base = static_cast<std::size_t>(row - oy) * cx_ - ox;
+      const std::size_t rowStart = static_cast<std::size_t>(row - oy) * cx_;
       for (int col = piece.left; col < piece.right; ++col) {
-        if (!useMask || image.opaque[base + col]) dst[col] = image.pixels[base + col];
+        const std::size_t at = rowStart + static_cast<std::size_t>(col - ox);
+        if (!useMask || image.opaque[at]) dst[col] = image.pixels[at];
       }
     }
   });
