@@ -1,0 +1,242 @@
+#include "framework/VFNetDispatcher.h"
+
+#include <new>
+
+#include "base/HighResClock.h"
+#include "framework/VFGSManager.h"
+#include "framework/VFNCBase.h"
+
+using VField::VFCommandTaskNode;
+using VField::VFGSManager;
+using VField::VFNCBase;
+using VField::VFRNetBuffer;
+
+namespace {
+
+// Prototypes that answer 3 are given back to the command pool.
+void DestroyPrototype(VFNCBase* prototype) { delete prototype; }
+
+}  // namespace
+
+VFNetDispatcher& VFNetDispatcher::GetInstance() {
+  static VFNetDispatcher instance;
+  return instance;
+}
+
+VFNetDispatcher::VFNetDispatcher()
+    : m_incoming(&VField::GetNetBufferPool()),
+      m_pending(&VField::GetNetBufferPool()),
+      m_processing(&VField::GetNetBufferPool()),
+      m_done(&VField::GetNetBufferPool()),
+      m_free(&VField::GetNetBufferPool()),
+      m_work(&VField::GetNetBufferPool()),
+      m_kept(&VField::GetNetBufferPool()) {
+  // Code 2 packages are always consumed by a handler; the lobby replaces (2, 0).
+  SetEventHandler(2, 0, VField::VFOnNetEvt{this, &VFNetDispatcher::IgnorePackage});
+  SetEventHandler(2, 1, VField::VFOnNetEvt{this, &VFNetDispatcher::IgnorePackage});
+}
+
+VFNetDispatcher::~VFNetDispatcher() {
+  MTS::_AutoLock guard(m_lock);
+  RecycleBuffers();
+  // The lists give their packages back to the pool as they are destroyed.
+  for (unsigned i = 0; i < m_slots.GetCount(); ++i) {
+    if (auto* item = m_slots.GetAt(i)) {
+      delete item->value;
+      item->value = nullptr;
+    }
+  }
+}
+
+VFRNetBuffer* VFNetDispatcher::TakeFreeBuffer() {
+  MTS::_AutoLock guard(m_lock);
+  VField::VFRNetBufferNode* node = m_free.GetHead();
+  if (!node) {
+    try {
+      node = m_free.AddNew(nullptr);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  m_free.Remove(node);
+  node->payload.PrepareHead();
+  return &node->payload;
+}
+
+VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
+  MTS::_AutoLock guard(m_lock);
+  VFRNetBuffer* package = TakeFreeBuffer();
+  if (package) m_incoming.AddTail(VField::NodeOfBuffer(package));
+  return package;
+}
+
+void VFNetDispatcher::SetEventHandler(std::uint16_t code, std::uint8_t sub, const VField::VFOnNetEvt& handler) {
+  // Rows double past the code; 2 x code alone would leave code 0 (or a table that has
+  // no rows) without a row for the entry written below.
+  if (code >= m_handlers.GetSize()) {
+    const unsigned doubled = 2u * code;
+    m_handlers.Resize(doubled > code ? doubled : code + 1u);
+  }
+  HandlerRow& row = m_handlers.GetAt(code);
+  if (sub >= row.GetSize()) row.Resize(256);
+  row.GetAt(sub) = handler;
+}
+
+int VFNetDispatcher::CallEventHandler(std::uint8_t* payload, int length) {
+  if (!payload) return -1;
+  const std::uint16_t code = static_cast<std::uint16_t>(payload[0] | (payload[1] << 8));
+  const std::uint8_t sub = payload[2];
+  if (code >= m_handlers.GetSize()) return -1;
+  HandlerRow& row = m_handlers.GetAt(code);
+  if (sub >= row.GetSize()) return -1;
+  const VField::VFOnNetEvt handler = row.GetAt(sub);
+  if (!handler.function) return -1;
+  MTS::_AutoLock guard(m_lock);
+  handler.function(handler.user, payload, length);
+  return 0;
+}
+
+void VFNetDispatcher::Release(VFGSManager* manager, VFRNetBuffer* package) {
+  if (manager) {
+    manager->ReleasePackage(package);
+  } else {
+    MoveToDone(package);
+  }
+}
+
+void VFNetDispatcher::DispatchIncoming(VFGSManager* manager) {
+  if (!manager || !manager->FetchPackages()) return;
+  for (VField::VFRNetBufferNode* node = m_work.GetHead(); node;) {
+    VField::VFRNetBufferNode* next = node->next;
+    VFRNetBuffer* package = &node->payload;
+    const int length = static_cast<int>(package->length);
+    if (CallEventHandler(package->payload, length) == 0) {
+      Release(manager, package);
+    } else if (VFNCBase* prototype = VFNCBase::FindPrototype(package->GetCode())) {
+      Execute(manager, prototype, package);
+    } else {
+      Release(manager, package);
+    }
+    node = next;
+  }
+  const float now = manager->GetCurrentTime();
+  for (unsigned i = 0; i < m_slots.GetCount(); ++i) {
+    auto* item = m_slots.GetAt(i);
+    if (!item) continue;
+    VField::RSysCmdInfo* record = item->value;
+    if (!record || record->timeout < now - record->startTime) ExpireSlot(i);
+  }
+}
+
+int VFNetDispatcher::Execute(VFGSManager* manager, VFNCBase* prototype, VFRNetBuffer* package) {
+  const int result = prototype->OnReceive(this, package->payload, static_cast<int>(package->length));
+  if (result == VFNCBase::kResultRecycle) {
+    Release(manager, package);
+  } else if (result == VFNCBase::kResultDestroy) {
+    Release(manager, package);
+    DestroyPrototype(prototype);
+  } else {
+    m_kept.AddTail(VField::NodeOfBuffer(package));
+  }
+  return result;
+}
+
+void VFNetDispatcher::DispatchPending(VFGSManager* manager) {
+  {
+    MTS::_AutoLock guard(m_lock);
+    if (!m_pending.GetHead()) return;
+    m_processing.InsertChain(nullptr, m_pending.GetHead(), m_pending.GetTail());
+  }
+  for (VField::VFRNetBufferNode* node = m_processing.GetHead(); node;) {
+    VField::VFRNetBufferNode* next = node->next;
+    VFRNetBuffer* package = &node->payload;
+    if (VFNCBase* prototype = VFNCBase::FindPrototype(package->GetCode())) {
+      prototype->OnReceive(this, package->payload, static_cast<int>(package->length));
+    }
+    Release(manager, package);
+    node = next;
+  }
+}
+
+int VFNetDispatcher::RunTask(VFGSManager* manager, VFCommandTaskNode* task, int flag, std::uintptr_t argument) {
+  if (!task) return VFNCBase::kResultNotRun;
+  if (flag < 0) flag = task->payload.fired;
+  VFRNetBuffer* package = VFRNetBuffer::FromPayload(task->payload.data);
+  if (!package) return VFNCBase::kResultNotRun;
+  VFNCBase* prototype = VFNCBase::FindPrototype(package->GetCode());
+  if (!prototype) {
+    Release(manager, package);
+    return VFNCBase::kResultNotRun;
+  }
+  const int result = prototype->ExecuteTask(this, task, flag, argument);
+  if (result == VFNCBase::kResultRecycle) {
+    Release(manager, package);
+  } else if (result == VFNCBase::kResultDestroy) {
+    Release(manager, package);
+    DestroyPrototype(prototype);
+  }
+  return result;
+}
+
+void VFNetDispatcher::DiscardTask(VFCommandTaskNode* task) {
+  if (!task) return;
+  if (VFRNetBuffer* package = VFRNetBuffer::FromPayload(task->payload.data)) {
+    auto& attached = package->attachedTasks;
+    for (auto* entry = attached.GetHead(); entry; entry = entry->next) {
+      if (entry->payload == task) {
+        attached.Erase(entry);
+        break;
+      }
+    }
+  }
+  if (task->owner) {
+    task->owner->Erase(task);
+  } else {
+    task->~VFCommandTaskNode();
+    VField::VFCommandWheel::GetNodePool().Free(task);
+  }
+}
+
+void VFNetDispatcher::RecycleBuffers() {
+  MTS::_AutoLock guard(m_lock);
+  if (!m_done.GetHead()) return;
+  for (VField::VFRNetBufferNode* node = m_done.GetHead(); node; node = node->next) {
+    VFRNetBuffer& package = node->payload;
+    package.spare = 0;
+    // The tasks about this package leave their queue and go back to the task pool; a
+    // task kept anywhere after its package is recycled would point at a reused payload.
+    while (auto* entry = package.attachedTasks.GetHead()) {
+      VFCommandTaskNode* task = entry->payload;
+      package.attachedTasks.Erase(entry);
+      if (task) {
+        task->payload.data = nullptr;
+        DiscardTask(task);
+      }
+    }
+  }
+  m_free.InsertChain(nullptr, m_done.GetHead(), m_done.GetTail());
+}
+
+void VFNetDispatcher::ExpireSlot(unsigned index) {
+  auto* item = m_slots.GetAt(index);
+  if (!item) return;
+  VField::RSysCmdInfo* record = item->value;
+  if (record && record->clockCheck &&
+      !(record->timeout < HighResClock::GetInstance().GetSyncTime() - record->startTime)) {
+    return;
+  }
+  m_slots.Free(index);
+  delete record;
+  item->value = nullptr;
+}
+
+bool VFNetDispatcher::MoveIncomingToWork() {
+  MTS::_AutoLock guard(m_lock);
+  if (!m_incoming.GetHead()) return false;
+  m_work.InsertChain(nullptr, m_incoming.GetHead(), m_incoming.GetTail());
+  return true;
+}
+
+void VFNetDispatcher::MoveToDone(VFRNetBuffer* package) {
+  if (package) m_done.AddTail(VField::NodeOfBuffer(package));
+}

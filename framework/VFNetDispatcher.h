@@ -1,0 +1,125 @@
+#pragma once
+// VFNetDispatcher: the process-wide queue of command packages between the connections'
+// receive threads and the tick thread. Receive threads (and the connect and close paths)
+// append packages to the incoming list under the dispatcher lock; once per tick the
+// runtime manager lets the dispatcher execute them in arrival order: a package goes first
+// to the event handler registered for its (command code, sub-command), otherwise to the
+// prototype command object of its code; executed packages are recycled into the free list
+// at the end of the tick, so a warm dispatcher allocates nothing per message.
+//
+// A package moves: pool or free -> incoming -> work -> done (or kept) -> free.
+//
+// Threads:
+// - QueueNewBuffer, TakeFreeBuffer: any thread, with the dispatcher lock held by the
+//   caller until the package is filled.
+// - DispatchIncoming, DispatchPending, RunTask, RecycleBuffers: the tick thread. The lock
+//   is taken only to move lists and around each event-handler call; prototypes run
+//   without it, so receive threads never wait for a command's OnReceive.
+// - Event handlers run on the tick thread with the lock held: they must not wait for
+//   another thread.
+// - SetEventHandler: at start-up, before connections exist (takes no lock).
+
+#include <cstdint>
+
+#include "base/AllocID.h"
+#include "base/Array.h"
+#include "base/ArrayAlloc.h"
+#include "base/Lock.h"
+#include "framework/VFRNetBuffer.h"
+
+namespace VField {
+
+class VFGSManager;
+class VFNCBase;
+
+// An event handler: function(user, payload, length); its result is not used.
+struct VFOnNetEvt {
+  void* user = nullptr;
+  int (*function)(void* user, std::uint8_t* payload, int length) = nullptr;
+};
+
+// A system-command slot with a time-out (seconds).
+struct RSysCmdInfo : MTS::_PoolObject<RSysCmdInfo> {
+  std::uint32_t slotId = 0;
+  std::uint32_t clockCheck = 0;
+  float startTime = 0.0f;
+  float timeout = 0.0f;
+};
+
+}  // namespace VField
+
+class VFNetDispatcher {
+ public:
+  using Package = VField::VFRNetBuffer;
+  using PackageList = VField::VFRNetBufferList;
+  using HandlerRow = MTLT::_Array<VField::VFOnNetEvt>;
+  using HandlerTable = MTLT::_Array<HandlerRow>;
+  using Slots = MTLT::_AllocID<VField::RSysCmdInfo*, unsigned>;
+
+  static VFNetDispatcher& GetInstance();
+
+  VFNetDispatcher(const VFNetDispatcher&) = delete;
+  VFNetDispatcher& operator=(const VFNetDispatcher&) = delete;
+
+  // A package with a prepared head on no list: the free list's first, else a new one.
+  // Null only when no memory is left. Takes the lock itself (recursive).
+  Package* TakeFreeBuffer();
+  // TakeFreeBuffer, appended to the incoming list. The caller holds the lock from before
+  // this call until payload, length and source are filled.
+  Package* QueueNewBuffer();
+
+  void SetEventHandler(std::uint16_t code, std::uint8_t sub, const VField::VFOnNetEvt& handler);
+  // 0 when a handler ran, -1 when (code, sub) has none.
+  int CallEventHandler(std::uint8_t* payload, int length);
+
+  void DispatchIncoming(VField::VFGSManager* manager);
+  int Execute(VField::VFGSManager* manager, VField::VFNCBase* prototype, Package* package);
+  void DispatchPending(VField::VFGSManager* manager);
+  int RunTask(VField::VFGSManager* manager, VField::VFCommandTaskNode* task, int flag, std::uintptr_t argument);
+  void RecycleBuffers();
+  void ExpireSlot(unsigned index);
+
+  // The two package operations a runtime manager provides, in their standard form.
+  // Moves the whole incoming list to the end of the work list under the lock; true when
+  // at least one package moved.
+  bool MoveIncomingToWork();
+  // Takes the package off whichever list holds it and appends it to the done list.
+  void MoveToDone(Package* package);
+
+  // Takes a task off the list that holds it and out of its package's attached-task list,
+  // and gives its node back to the task pool.
+  static void DiscardTask(VField::VFCommandTaskNode* task);
+
+  MTS::_Lock& GetLock() { return m_lock; }
+  PackageList& GetIncoming() { return m_incoming; }
+  PackageList& GetPending() { return m_pending; }
+  PackageList& GetProcessing() { return m_processing; }
+  PackageList& GetDone() { return m_done; }
+  PackageList& GetFree() { return m_free; }
+  PackageList& GetWork() { return m_work; }
+  PackageList& GetKept() { return m_kept; }
+  HandlerTable& GetHandlerTable() { return m_handlers; }
+  Slots& GetSlots() { return m_slots; }
+  VField::VFGSManager* GetOwner() const { return m_pOwner; }
+  void SetOwner(VField::VFGSManager* owner) { m_pOwner = owner; }
+
+ private:
+  VFNetDispatcher();
+  ~VFNetDispatcher();
+
+  static int IgnorePackage(void* user, std::uint8_t* payload, int length) { return 0; }
+  void Release(VField::VFGSManager* manager, Package* package);
+
+  // The lock is declared first: it outlives the lists and the tables.
+  MTS::_Lock m_lock;
+  PackageList m_incoming;
+  PackageList m_pending;
+  PackageList m_processing;
+  PackageList m_done;
+  PackageList m_free;
+  PackageList m_work;
+  PackageList m_kept;
+  HandlerTable m_handlers;
+  Slots m_slots;
+  VField::VFGSManager* m_pOwner = nullptr;
+};
