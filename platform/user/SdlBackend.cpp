@@ -1,7 +1,9 @@
 #include "platform/user/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_shape.h>
+#include <SDL_syswm.h>
+#include <X11/extensions/shape.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -97,28 +99,82 @@ SDL_SystemCursor SystemCursorOf(HCURSOR cursor) {
   }
 }
 
-// The shape of a window: its region, minus colour-key pixels and fully transparent ones.
-SDL_Surface* MakeShape(const gdi::Surface& surface, int width, int height, const std::optional<gdi::Region>& region,
-                       const LayeredState& layered, bool isLayered) {
-  SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!shape) return nullptr;
+// The shape of a window in window coordinates: its region, minus colour-key pixels and
+// fully transparent ones of layered windows.
+gdi::Region ShapeOf(const gdi::Surface& surface, int width, int height, const std::optional<gdi::Region>& region,
+                    const LayeredState& layered, bool isLayered) {
+  gdi::Region shape = region ? *region : gdi::Region(RECT{0, 0, width, height});
+  if (!isLayered || (!layered.perPixelAlpha && !layered.useColorKey)) return shape;
   const std::uint32_t key = (static_cast<std::uint32_t>(GetRValue(layered.colorKey)) << 16) |
                             (GetGValue(layered.colorKey) << 8) | GetBValue(layered.colorKey);
+  std::vector<RECT> runs;
   gdi::SurfaceLock lock(surface);
-  for (int y = 0; y < height; ++y) {
-    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(shape->pixels) + y * shape->pitch);
-    const std::uint32_t* in = y < surface.Height() ? surface.Row(y) : nullptr;
-    for (int x = 0; x < width; ++x) {
-      bool on = !region || region->Contains(x, y);
-      if (on && isLayered && in && x < surface.Width()) {
-        const std::uint32_t p = in[x];
-        if (layered.perPixelAlpha && (p >> 24) == 0) on = false;
-        if (layered.useColorKey && (p & 0xFFFFFF) == key) on = false;
-      }
-      out[x] = on ? 0xFFFFFFFFu : 0u;
+  const int h = std::min(height, surface.Height()), w = std::min(width, surface.Width());
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* in = surface.Row(y);
+    int x = 0;
+    while (x < w) {
+      auto on = [&](int i) {
+        const std::uint32_t p = in[i];
+        if (layered.perPixelAlpha && (p >> 24) == 0) return false;
+        if (layered.useColorKey && (p & 0xFFFFFF) == key) return false;
+        return true;
+      };
+      while (x < w && !on(x)) ++x;
+      const int start = x;
+      while (x < w && on(x)) ++x;
+      if (x > start) runs.push_back(RECT{start, y, x, y + 1});
     }
   }
-  return shape;
+  return gdi::Region::Combine(shape, gdi::Region::FromRects(runs.data(), runs.size()), gdi::Region::Op::And);
+}
+
+// The X shape extension, loaded at run time like SDL loads its X libraries; without it
+// (another video driver, no libXext) windows stay rectangular.
+struct XShapeCalls {
+  using CombineRectangles = void (*)(Display*, ::Window, int, int, int, XRectangle*, int, int, int);
+  using CombineMask = void (*)(Display*, ::Window, int, int, int, Pixmap, int);
+  using Flush = int (*)(Display*);
+  CombineRectangles combineRectangles = nullptr;
+  CombineMask combineMask = nullptr;
+  Flush flush = nullptr;
+};
+
+const XShapeCalls& Shapes() {
+  static const XShapeCalls calls = [] {
+    XShapeCalls c;
+    if (void* ext = dlopen("libXext.so.6", RTLD_LAZY | RTLD_LOCAL)) {
+      c.combineRectangles = reinterpret_cast<XShapeCalls::CombineRectangles>(dlsym(ext, "XShapeCombineRectangles"));
+      c.combineMask = reinterpret_cast<XShapeCalls::CombineMask>(dlsym(ext, "XShapeCombineMask"));
+    }
+    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+      c.flush = reinterpret_cast<XShapeCalls::Flush>(dlsym(x11, "XFlush"));
+    return c;
+  }();
+  return calls;
+}
+
+// Sets (or with null clears) the window's shape; false when the display cannot.
+bool ApplyShape(SDL_Window* window, const gdi::Region* shape) {
+  const XShapeCalls& x = Shapes();
+  if (!x.combineRectangles || !x.combineMask) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  if (shape) {
+    std::vector<XRectangle> rects;
+    rects.reserve(shape->Rects().size());
+    for (const RECT& r : shape->Rects())
+      rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                 static_cast<unsigned short>(r.right - r.left),
+                                 static_cast<unsigned short>(r.bottom - r.top)});
+    x.combineRectangles(info.info.x11.display, info.info.x11.window, ShapeBounding, 0, 0, rects.data(),
+                        static_cast<int>(rects.size()), ShapeSet, YXBanded);
+  } else {
+    x.combineMask(info.info.x11.display, info.info.x11.window, ShapeBounding, 0, 0, None, ShapeSet);
+  }
+  if (x.flush) x.flush(info.info.x11.display);
+  return true;
 }
 
 }  // namespace
@@ -331,15 +387,12 @@ void SdlBackend::Reconcile() {
     }
     order.push_back(x.hwnd);
     const int width = x.rect.right - x.rect.left, height = x.rect.bottom - x.rect.top;
-    if (s.window && s.shaped != x.needsShape) Drop(s);
     if (!s.window) {
       Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
       if (x.owned) flags |= SDL_WINDOW_SKIP_TASKBAR;
-      s.window = x.needsShape ? SDL_CreateShapedWindow("", x.rect.left, x.rect.top, width, height, flags)
-                              : SDL_CreateWindow("", x.rect.left, x.rect.top, width, height, flags);
+      s.window = SDL_CreateWindow("", x.rect.left, x.rect.top, width, height, flags);
       if (!s.window) continue;
       s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-      s.shaped = x.needsShape;
       s.id = SDL_GetWindowID(s.window);
       s.pos = POINT{x.rect.left, x.rect.top};
       s.width = width;
@@ -386,14 +439,15 @@ void SdlBackend::Present(HWND, Shown& s, const Wanted& x) {
       SDL_UpdateTexture(s.texture, &area, surface.Row(0), surface.Stride());
     }
   }
-  if (s.shaped) {
-    if (SDL_Surface* shape = MakeShape(surface, s.width, s.height, x.region, x.layered, x.isLayered)) {
-      SDL_WindowShapeMode mode;
-      mode.mode = ShapeModeBinarizeAlpha;
-      mode.parameters.binarizationCutoff = 128;
-      SDL_SetWindowShape(s.window, shape, &mode);
-      SDL_FreeSurface(shape);
+  if (x.needsShape) {
+    gdi::Region shape = ShapeOf(surface, s.width, s.height, x.region, x.layered, x.isLayered);
+    if (!s.shaped || !(shape == s.shape)) {
+      if (ApplyShape(s.window, &shape)) s.shaped = true;
+      s.shape = std::move(shape);
     }
+  } else if (s.shaped) {
+    ApplyShape(s.window, nullptr);
+    s.shaped = false;
   }
   if (x.isLayered && x.layered.useConstantAlpha && !x.layered.perPixelAlpha)
     SDL_SetWindowOpacity(s.window, x.layered.constantAlpha / 255.0f);

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/gdi/Region.h"
 #include "platform/user/DisplayBackend.h"
 
 struct SDL_Window;
@@ -49,7 +50,8 @@ class SdlBackend final : public DisplayBackend {
     int width = 0;
     int height = 0;
     POINT pos{};
-    bool shaped = false;
+    bool shaped = false;  // an X shape is set
+    gdi::Region shape;
     bool visible = false;
     std::uint32_t id = 0;
   };

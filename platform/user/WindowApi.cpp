@@ -626,7 +626,8 @@ HWND GetTopWindow(HWND hwnd) {
   return GetWindow(hwnd, GW_CHILD);
 }
 
-HWND GetDesktopWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10010)); }
+// Window handles are multiples of four; the desktop's is not, so it never meets one.
+HWND GetDesktopWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10002)); }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   auto guard = WM().Lock();
