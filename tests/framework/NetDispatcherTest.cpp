@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "framework/VFNCBase.h"
+#include "framework/VFNetDispatcher.h"
+#include "tests/framework/RuntimeTestSupport.h"
+
+namespace {
+
+using runtime_test::Bytes;
+using runtime_test::Message;
+using runtime_test::Queue;
+using runtime_test::TestManager;
+using VField::VFNCBase;
+
+// What the test commands saw, in order: (code, tag byte).
+std::vector<std::pair<int, int>> g_seen;
+int g_result = 2;
+
+// A command of code 41 that records each package and answers g_result.
+class RecordingCommand : public VFNCBase {
+ public:
+  static constexpr std::uint16_t kCode = 41;
+  using VFNCBase::VFNCBase;
+  int OnReceive(VFNetDispatcher*, std::uint8_t* payload, int length) override {
+    g_seen.emplace_back(payload[0] | (payload[1] << 8), payload[3]);
+    return g_result;
+  }
+};
+
+int RecordingHandler(void* user, std::uint8_t* payload, int length) {
+  g_seen.emplace_back(-(payload[0] | (payload[1] << 8)), payload[3]);
+  return 0;
+}
+
+unsigned CountOf(VFNetDispatcher::PackageList& list) { return list.GetCount(); }
+
+class NetDispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_seen.clear();
+    g_result = 2;
+    command_ = VFNCBase::AllocAt<RecordingCommand>(RecordingCommand::kCode);
+  }
+  void TearDown() override {
+    if (VFNCBase* prototype = VFNCBase::FindPrototype(RecordingCommand::kCode)) delete prototype;
+    // Leave nothing behind for the next test.
+    while (auto* node = dispatcher_.GetKept().GetHead()) dispatcher_.MoveToDone(&node->payload);
+    dispatcher_.RecycleBuffers();
+  }
+
+  VFNetDispatcher& dispatcher_ = VFNetDispatcher::GetInstance();
+  TestManager manager_;
+  VFNCBase* command_ = nullptr;
+};
+
+TEST_F(NetDispatcherTest, OneTickHandlesEveryPackageInArrivalOrderAndRecyclesThem) {
+  dispatcher_.SetEventHandler(42, 0, VField::VFOnNetEvt{nullptr, &RecordingHandler});
+  const unsigned freeBefore = CountOf(dispatcher_.GetFree());
+  Queue(Message(41, 0, 1));
+  Queue(Message(42, 0, 2));  // taken by the handler before any prototype
+  Queue(Message(41, 0, 3));
+  Queue(Message(5, 0, 4));   // code 5 has no prototype: released unexecuted
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(g_seen, (std::vector<std::pair<int, int>>{{41, 1}, {-42, 2}, {41, 3}}));
+  EXPECT_EQ(CountOf(dispatcher_.GetIncoming()), 0u);
+  EXPECT_EQ(CountOf(dispatcher_.GetWork()), 0u);
+  EXPECT_EQ(CountOf(dispatcher_.GetDone()), 0u);
+  EXPECT_EQ(CountOf(dispatcher_.GetFree()), freeBefore > 4 ? freeBefore : 4u);
+  dispatcher_.SetEventHandler(42, 0, VField::VFOnNetEvt{});
+}
+
+TEST_F(NetDispatcherTest, HandlerTableRowsAndPlaceholders) {
+  // Code 2's placeholders consume their packages; nothing reaches a command.
+  Queue(Message(2, 1, 9));
+  manager_.LobbyRun(1.0f);
+  EXPECT_TRUE(g_seen.empty());
+  EXPECT_EQ(CountOf(dispatcher_.GetDone()) + CountOf(dispatcher_.GetWork()), 0u);
+
+  // A row grows to 256 sub-commands, so 255 is looked up in it.
+  dispatcher_.SetEventHandler(41, 255, VField::VFOnNetEvt{nullptr, &RecordingHandler});
+  EXPECT_EQ(dispatcher_.GetHandlerTable().GetAt(41).GetSize(), 256u);
+  Queue(Message(41, 255, 1));
+  Queue(Message(41, 7, 2));  // no handler for 7: the prototype runs
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(g_seen, (std::vector<std::pair<int, int>>{{-41, 1}, {41, 2}}));
+  dispatcher_.SetEventHandler(41, 255, VField::VFOnNetEvt{});
+}
+
+TEST_F(NetDispatcherTest, SetEventHandlerGrowsTheTableForAnyCode) {
+  VFNetDispatcher::HandlerTable& table = dispatcher_.GetHandlerTable();
+  const unsigned before = table.GetSize();
+  const unsigned code = before + 10;
+  dispatcher_.SetEventHandler(static_cast<std::uint16_t>(code), 1, VField::VFOnNetEvt{nullptr, &RecordingHandler});
+  EXPECT_EQ(table.GetSize(), 2 * code);
+  EXPECT_NE(table.GetAt(code).GetAt(1).function, nullptr);
+  dispatcher_.SetEventHandler(static_cast<std::uint16_t>(code), 1, VField::VFOnNetEvt{});
+
+  // Code 0 always finds a row, also on the table's first slot.
+  dispatcher_.SetEventHandler(0, 0, VField::VFOnNetEvt{nullptr, &RecordingHandler});
+  Queue(Message(0, 0, 5));
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(g_seen, (std::vector<std::pair<int, int>>{{0, 5}}));
+  dispatcher_.SetEventHandler(0, 0, VField::VFOnNetEvt{});
+}
+
+TEST_F(NetDispatcherTest, ResultsDecideThePackagesFate) {
+  // 1: the command keeps the package until it releases it.
+  g_result = 1;
+  Queue(Message(41, 0, 1));
+  manager_.LobbyRun(1.0f);
+  ASSERT_EQ(CountOf(dispatcher_.GetKept()), 1u);
+  manager_.ReleasePackage(&dispatcher_.GetKept().GetHead()->payload);
+  EXPECT_EQ(CountOf(dispatcher_.GetDone()), 1u);
+  dispatcher_.RecycleBuffers();
+  EXPECT_EQ(CountOf(dispatcher_.GetDone()), 0u);
+
+  // 3: the command is destroyed; the next package of its code is not executed.
+  g_result = 3;
+  Queue(Message(41, 0, 2));
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(VFNCBase::FindPrototype(41), nullptr);
+  Queue(Message(41, 0, 3));
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(g_seen, (std::vector<std::pair<int, int>>{{41, 1}, {41, 2}}));
+  EXPECT_EQ(CountOf(dispatcher_.GetFree()) > 0, true);
+}
+
+TEST_F(NetDispatcherTest, PrototypeLookupNeverGrowsThePool) {
+  VFNCBase::Pool& pool = VFNCBase::GetPool();
+  const unsigned blocks = pool.GetItems().GetTableSize();
+  for (unsigned code : {0u, 255u, 256u, 1000u, 40000u, 65535u}) {
+    EXPECT_EQ(VFNCBase::FindPrototype(static_cast<std::uint16_t>(code)), nullptr) << code;
+  }
+  EXPECT_EQ(pool.GetItems().GetTableSize(), blocks);
+  EXPECT_EQ(VFNCBase::FindPrototype(41), command_);
+}
+
+TEST_F(NetDispatcherTest, PackagesFromReceiveThreadsReachTheTickOnceEach) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 500;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&go, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < kPerThread; ++i) Queue(Message(41, 0, static_cast<std::uint8_t>(t)));
+    });
+  }
+  go.store(true);
+  std::vector<int> perThread(kThreads, 0);
+  std::size_t handled = 0;
+  for (long rounds = 0; handled < static_cast<std::size_t>(kThreads * kPerThread) && rounds < 50000000; ++rounds) {
+    manager_.LobbyRun(1.0f);
+    for (std::size_t i = handled; i < g_seen.size(); ++i) ++perThread[g_seen[i].second];
+    handled = g_seen.size();
+  }
+  for (auto& thread : threads) thread.join();
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(g_seen.size(), static_cast<std::size_t>(kThreads * kPerThread));
+  for (int count : perThread) EXPECT_EQ(count, kPerThread);
+
+  // Warm: a further burst takes every package from the free list.
+  const unsigned pooled = VField::GetNetBufferPool().GetCount();
+  for (int i = 0; i < 100; ++i) Queue(Message(41, 0, 0));
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(VField::GetNetBufferPool().GetCount(), pooled);
+}
+
+}  // namespace
