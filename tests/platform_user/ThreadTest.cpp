@@ -1,0 +1,79 @@
+// The tick thread of the lobby draws animated controls straight into a window (a DC of
+// the window, an off-screen copy, one blit back) and sends network events to the UI
+// thread, while the UI thread repaints the same window. Run under ThreadSanitizer too.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/user/Harness.h"
+#include "TestWindow.h"
+
+namespace {
+
+using platform::user::Harness;
+using testwin::Fill;
+using testwin::Handler;
+using testwin::Spec;
+
+constexpr UINT kNetEvent = 0x7E8;
+
+TEST(Threads, TickThreadDrawsIntoAWindowWhileTheUiThreadPaints) {
+  Harness h;
+  std::atomic<int> paints{0}, events{0};
+  Handler handler = [&](HWND hwnd, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == kNetEvent) {
+      events.fetch_add(1);
+      return 1;
+    }
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      Fill(dc, RECT{0, 0, 200, 100}, RGB(255, 255, 255));
+      EndPaint(hwnd, &ps);
+      paints.fetch_add(1);
+      return 0;
+    }
+    return DefWindowProcA(hwnd, m, w, l);
+  };
+  HWND hwnd = h.Call([&] { return testwin::Make(&handler, Spec{.rect = {0, 0, 200, 100}}); });
+  ASSERT_TRUE(h.WaitIdle());
+
+  std::atomic<bool> stop{false};
+  std::thread tick([&] {
+    int frame = 0;
+    while (!stop) {
+      // The animated control's redraw: the window's pixels into a bitmap, the control over
+      // them, the bitmap back in one copy.
+      HDC window = GetDC(hwnd);
+      HDC mem = CreateCompatibleDC(window);
+      HBITMAP bitmap = CreateCompatibleBitmap(window, 40, 20);
+      HGDIOBJ old = SelectObject(mem, bitmap);
+      BitBlt(mem, 0, 0, 40, 20, window, 150, 70, SRCCOPY);
+      Fill(mem, RECT{0, 0, 1 + frame % 40, 20}, RGB(0, 0, 255));
+      BitBlt(window, 150, 70, 40, 20, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, old);
+      DeleteObject(bitmap);
+      DeleteDC(mem);
+      ReleaseDC(hwnd, window);
+      if (++frame % 8 == 0) SendMessageA(hwnd, kNetEvent, 0, 0);
+    }
+  });
+  for (int i = 0; i < 100; ++i) {
+    h.Run([&] {
+      InvalidateRect(hwnd, nullptr, FALSE);
+      UpdateWindow(hwnd);
+    });
+  }
+  stop = true;
+  tick.join();
+  EXPECT_GE(paints.load(), 100);
+  EXPECT_GT(events.load(), 0);
+  // The last frame of the tick thread is what the window shows.
+  EXPECT_EQ(h.WindowPixel(hwnd, 150, 75), RGB(0, 0, 255));
+  EXPECT_EQ(h.WindowPixel(hwnd, 10, 10), RGB(255, 255, 255));
+  h.Run([&] { DestroyWindow(hwnd); });
+}
+
+}  // namespace
