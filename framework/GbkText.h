@@ -1,0 +1,27 @@
+#pragma once
+// Searches in GBK text that never match inside a double-byte character: the trail byte
+// of a character (0x40-0xFE after a lead byte 0x81-0xFE) may equal "[", "]", "\", "{",
+// "}", "|" or "~", which are syntax of the data language and of paths. Positions are
+// 1-based (0: not found) and must start on a character boundary.
+
+#include "base/String.h"
+
+namespace VField::gbk {
+
+// True when the byte starts a double-byte character.
+constexpr bool IsLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The length of the character at p (1 or 2; 1 for a lead byte at the end of the text).
+inline int CharLength(const char* p) {
+  return IsLead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
+}
+
+// The first occurrence of needle at or after start.
+int Find(const char* text, int length, const char* needle, int needleLength, int start);
+int Find(const MTS::_String& text, const MTS::_String& needle, int start = 1);
+int FindChar(const MTS::_String& text, char ch, int start = 1);
+
+// Removes every single-byte character of set from text (double-byte characters stay).
+void RemoveChars(MTS::_String& text, const char* set);
+
+}  // namespace VField::gbk

@@ -1,0 +1,106 @@
+#include "framework/VFTextReader.h"
+
+#include <cstring>
+
+#include "framework/GbkText.h"
+
+namespace VField {
+
+namespace {
+
+// Separators are searched character by character, so one never matches the trail byte of
+// a double-byte character.
+int FindFrom(const MTS::_String& text, int start, const MTS::_String& needle) {
+  if (needle.IsEmpty() || start < 1 || start > text.GetLength()) return 0;
+  return gbk::Find(text, needle, start);
+}
+
+}  // namespace
+
+VFTextReader::VFTextReader(const MTS::_String& text, const char* separator)
+    : text_(text), separator_(separator) {}
+
+VFTextReader::VFTextReader(const MTS::_StringMulCode& splitter, const char* separator)
+    : text_(static_cast<const MTS::_String&>(splitter)), separator_(separator) {}
+
+// An empty separator is never searched for, so the walk always ends: the whole text is
+// then one piece.
+MTS::_String VFTextReader::GetFirst() {
+  cursor_ = 1;
+  pieceStart_ = 1;
+  const int length = text_.GetLength();
+  const int at = FindFrom(text_, 1, separator_);
+  if (at == 0) {
+    if (length == 0) {
+      cursor_ = -1;
+      return MTS::_String();
+    }
+    cursor_ = length + 1 + separator_.GetLength();
+    return text_;
+  }
+  cursor_ = at + separator_.GetLength();
+  return text_.SubString(1, at - 1);
+}
+
+MTS::_String VFTextReader::GetNext() {
+  if (cursor_ < 0) return MTS::_String();
+  if (cursor_ == 0) cursor_ = 1;
+  pieceStart_ = cursor_;
+  const int length = text_.GetLength();
+  if (cursor_ > length) {
+    cursor_ = -1;
+    return MTS::_String();
+  }
+  const int start = cursor_;
+  const int at = FindFrom(text_, start, separator_);
+  if (at == 0) {
+    cursor_ = length + (separator_.IsEmpty() ? 1 : separator_.GetLength());
+    return text_.SubString(start, length - start + 1);
+  }
+  cursor_ = at + separator_.GetLength();
+  return text_.SubString(start, at - start);
+}
+
+void VFTextReader::RemoveChars(const char* set) { gbk::RemoveChars(text_, set); }
+
+void VFTextReader::PrepareLines() {
+  if (text_.Contains("\r")) text_.RemoveChars(MTS::_String("\r"));
+  separator_ = "\n";
+  cursor_ = 1;
+}
+
+int VFTextReader::FindFromCursor(char ch) const {
+  const int length = text_.GetLength();
+  const int start = cursor_ < 1 ? 1 : cursor_;
+  if (cursor_ < 0 || start > length) return 0;
+  // Line ends, "=" and quotes are never trail bytes: a plain byte search finds them.
+  if (static_cast<unsigned char>(ch) < 0x40) {
+    const char* chars = text_.GetString();
+    const void* hit = std::memchr(chars + start - 1, ch, static_cast<std::size_t>(length - start + 1));
+    return hit ? static_cast<int>(static_cast<const char*>(hit) - chars) + 1 : 0;
+  }
+  return gbk::FindChar(text_, ch, start);
+}
+
+MTS::_String VFTextReader::RestOfLine() const {
+  if (AtEnd()) return MTS::_String();
+  const int start = cursor_ < 1 ? 1 : cursor_;
+  const int eol = FindFromCursor('\n');
+  const int end = eol ? eol : text_.GetLength() + 1;
+  return text_.SubString(start, end - start);
+}
+
+void VFTextReader::NextLine() {
+  if (cursor_ < 0) return;
+  const int length = text_.GetLength();
+  if (cursor_ > length) {
+    cursor_ = -1;
+    return;
+  }
+  if (cursor_ == 0) cursor_ = 1;
+  pieceStart_ = cursor_;
+  const int eol = FindFromCursor('\n');
+  cursor_ = eol ? eol + 1 : length + 1;
+}
+
+}  // namespace VField

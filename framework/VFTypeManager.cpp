@@ -1,0 +1,324 @@
+#include "framework/VFTypeManager.h"
+
+#include <algorithm>
+
+#include "base/MTLBase.h"
+#include "framework/BuiltInTypes.h"
+#include "framework/GbkText.h"
+#include "framework/VFFileVarBase.h"
+#include "framework/VFTypeBase.h"
+#include "framework/VFVarBase.h"
+#include "framework/VFVarDataBase.h"
+
+namespace VField {
+
+VFTypeManager& VFTypeManager::GetInstance() {
+  // Never destroyed: variables and types that die during static destruction, in any
+  // order, still find the registry.
+  static MTS::detail::Immortal<VFTypeManager> instance;
+  VFTypeManager& manager = instance.Get();
+  if (!manager.built_) {
+    // Set first: the built-in types register themselves through GetInstance.
+    manager.built_ = true;
+    manager.CreateBuiltIns();
+  }
+  return manager;
+}
+
+template <class T>
+void VFTypeManager::CreateBuiltIn() {
+  builtIns_.push_back(std::make_unique<T>(MTS::_String(T::kRegisteredName), nullptr, 0));
+}
+
+void VFTypeManager::CreateBuiltIns() {
+  // Touch the pools first so that they exist before any variable of the registry.
+  VFVarDataBase::GetPool();
+  VFVarBase::GetPool();
+  CreateBuiltIn<VFBoolT>();
+  CreateBuiltIn<VFByteT>();
+  CreateBuiltIn<VFShortT>();
+  CreateBuiltIn<VFWORDT>();
+  CreateBuiltIn<VFIntT>();
+  CreateBuiltIn<VFDWORDT>();
+  CreateBuiltIn<VFFloatT>();
+  CreateBuiltIn<VFDoubleT>();
+  CreateBuiltIn<VFVector2T>();
+  CreateBuiltIn<VFVector2iT>();
+  CreateBuiltIn<VFVector3T>();
+  CreateBuiltIn<VFVector3iT>();
+  CreateBuiltIn<VFVector4T>();
+  CreateBuiltIn<VFVector4iT>();
+  CreateBuiltIn<VFQuaternionT>();
+  CreateBuiltIn<VFQuaternioniT>();
+  CreateBuiltIn<VFMatrixT>();
+  CreateBuiltIn<VFMatrixiT>();
+  CreateBuiltIn<VFMyMatrixT>();
+  CreateBuiltIn<VFMyMatrixiT>();
+  CreateBuiltIn<VFRangeiT>();
+  CreateBuiltIn<VFRangefT>();
+  CreateBuiltIn<VFRandRangeiT>();
+  CreateBuiltIn<VFRandRangefT>();
+  CreateBuiltIn<VFStringT>();
+  CreateBuiltIn<VFSoundStringT>();
+  CreateBuiltIn<VFPolygonT>();
+  CreateBuiltIn<VFPolygonsT>();
+  CreateBuiltIn<VFPolygoniT>();
+  CreateBuiltIn<VFPolygonisT>();
+  CreateBuiltIn<VFOpStringT>();
+  CreateBuiltIn<VFInt64T>();
+  CreateBuiltIn<VFNullT>();
+  CreateBuiltIn<VFFileNameT>();
+  CreateBuiltIn<VFFileNameListT>();
+  CreateBuiltIn<VFFileT>();
+  CreateBuiltIn<VFLoadClassT>();
+  CreateBuiltIn<VFClassPointT>();
+  CreateBuiltIn<VFFuncPointT>();
+  CreateBuiltIn<VFClassTemplateT>();
+  CreateBuiltIn<VFClassTypePointT>();
+  CreateBuiltIn<VFListT>();
+  CreateBuiltIn<VFLightT>();
+  CreateBuiltIn<VFIncludeIniT>();
+  pending_.Clear();
+
+  VFTypeBase* boolType = FindTypeByName(MTS::_String("VFBoolType"));
+  const bool values[] = {true, false};
+  const char* names[] = {"True", "False"};
+  for (int i = 0; i < 2; ++i) {
+    auto* constant = new VFVarBase(MTS::_String(names[i]), boolType, 0, true);
+    constant->CreateValue(nullptr);
+    constant->SetValue(&values[i], nullptr);
+  }
+}
+
+// ---- the global-variable table --------------------------------------------------------
+
+VFVarBase* VFTypeManager::FindGlobalVar(const MTS::_String& name) {
+  VarTree::Node* node = globals_.Find(name);
+  return node ? node->value : nullptr;
+}
+
+VFTypeManager::VarTree::Node* VFTypeManager::FindOwnGlobalNode(VFVarBase* variable) {
+  if (!variable || !variable->inTable_) return nullptr;
+  VarTree::Node* node = globals_.Find(variable->GetName());
+  if (node && node->value == variable) return node;
+  // The name no longer leads to the variable (it was changed behind the table's back, or
+  // another entry shares it): look for the variable's own entry.
+  for (node = globals_.Minimum(); node; node = VarTree::Next(node)) {
+    if (node->value == variable) return node;
+  }
+  return nullptr;
+}
+
+void VFTypeManager::EraseGlobalNode(VarTree::Node* node) {
+  if (node->value) node->value->inTable_ = false;
+  globals_.RemoveNode(node);
+}
+
+void VFTypeManager::AddGlobalVar(VFVarBase* variable) {
+  if (!variable) return;
+  RemoveGlobalVar(variable);
+  MTS::_String name = variable->GetName();
+  if (!globals_.Find(name)) {
+    if (const int at = gbk::FindChar(name, '~')) {
+      name = name.SubString(1, at - 1) + "~" + MTS::_String(NextDuplicateNumber()) + "~";
+    }
+  } else {
+    if (const int pair = gbk::Find(name, MTS::_String("~~"))) {
+      const int next = gbk::FindChar(name, '~', pair + 2);
+      name = name.SubString(1, pair - 1) + "~" +
+             (next ? name.SubString(next + 1, name.GetLength()) : MTS::_String());
+    }
+    name = name + "~" + MTS::_String(NextDuplicateNumber()) + "~";
+  }
+  globals_.Insert(variable, name);
+  variable->name_ = name;
+  variable->inTable_ = true;
+}
+
+void VFTypeManager::RemoveGlobalVar(VFVarBase* variable) {
+  if (VarTree::Node* node = FindOwnGlobalNode(variable)) EraseGlobalNode(node);
+  if (variable) variable->inTable_ = false;
+}
+
+void VFTypeManager::RenameGlobalVar(VFVarBase* variable, const MTS::_String& newKey) {
+  VarTree::Node* node = FindOwnGlobalNode(variable);
+  if (!node) return;
+  EraseGlobalNode(node);
+  globals_.Insert(variable, newKey);
+  variable->inTable_ = true;
+}
+
+void VFTypeManager::RemoveGlobalName(const MTS::_String& name) {
+  if (VarTree::Node* node = globals_.Find(name)) EraseGlobalNode(node);
+}
+
+void VFTypeManager::ClearGlobalTable() {
+  for (auto* node = globals_.Minimum(); node; node = VarTree::Next(node)) {
+    if (node->value) node->value->inTable_ = false;
+  }
+  globals_.Clear();
+}
+
+// ---- ownership of types ---------------------------------------------------------------
+
+VFTypeBase* VFTypeManager::AdoptType(std::unique_ptr<VFTypeBase> type) {
+  VFTypeBase* raw = type.get();
+  if (raw) ownedTypes_.push_back(std::move(type));
+  return raw;
+}
+
+bool VFTypeManager::OwnsType(const VFTypeBase* type) const {
+  return std::any_of(ownedTypes_.begin(), ownedTypes_.end(),
+                     [type](const std::unique_ptr<VFTypeBase>& owned) { return owned.get() == type; });
+}
+
+void VFTypeManager::DeleteOwnedType(VFTypeBase* type) {
+  auto found = std::find_if(ownedTypes_.begin(), ownedTypes_.end(),
+                            [type](const std::unique_ptr<VFTypeBase>& owned) { return owned.get() == type; });
+  if (found == ownedTypes_.end()) return;
+  std::unique_ptr<VFTypeBase> doomed = std::move(*found);
+  ownedTypes_.erase(found);
+  doomed.reset();
+}
+
+// ---- registry functions ---------------------------------------------------------------
+
+VFTypeBase* FindTypeByName(const MTS::_String& name) {
+  VFTypeManager::TypeTree::Node* node = VFTypeManager::GetInstance().GetTypes().Find(name);
+  return node ? node->value : nullptr;
+}
+
+void RegisterType(VFTypeBase* type) {
+  if (!type) return;
+  VFTypeManager& manager = VFTypeManager::GetInstance();
+  type->FinishLayout();
+  if (!manager.GetTypes().Find(type->GetName())) manager.GetTypes().Insert(type, type->GetName());
+}
+
+void InsertType(VFTypeBase* type) {
+  if (!type) return;
+  VFTypeManager& manager = VFTypeManager::GetInstance();
+  if (!manager.GetTypes().Find(type->GetName())) manager.GetTypes().Insert(type, type->GetName());
+}
+
+bool RemoveTypeName(const MTS::_String& name) {
+  VFTypeManager::TypeTree& types = VFTypeManager::GetInstance().GetTypes();
+  if (!types.Find(name)) return false;
+  return types.Remove(name);
+}
+
+bool UnregisterType(const MTS::_String& name) {
+  VFTypeManager& manager = VFTypeManager::GetInstance();
+  VFTypeManager::TypeTree::Node* node = manager.GetTypes().Find(name);
+  if (!node) return false;
+  VFTypeBase* type = node->value;
+  if (type && !type->IsBuiltIn()) {
+    type->ReleaseDefaultImage();
+    MTLN::_ArrayList<VFTypeBase*>& pending = manager.GetPendingTypes();
+    bool listed = false;
+    for (unsigned i = 0; i < pending.GetCount(); ++i) listed = listed || pending.GetAt(i) == type;
+    if (!listed) pending.Add(type);
+  }
+  return manager.GetTypes().Remove(name);
+}
+
+void DropUserTypes() {
+  // The names are noted first: removing a node may move another entry into it.
+  std::vector<MTS::_String> names;
+  VFTypeManager::TypeTree& types = VFTypeManager::GetInstance().GetTypes();
+  for (auto* node = types.Minimum(); node; node = VFTypeManager::TypeTree::Next(node)) {
+    if (node->value && !node->value->IsBuiltIn()) names.push_back(node->key);
+  }
+  for (const MTS::_String& name : names) UnregisterType(name);
+}
+
+namespace {
+
+// Counts, for each type of the set, the member definitions of the set's types (parent
+// copies included) that refer to it.
+void CountInnerRefs(VFTypeBase* type, const std::vector<VFTypeBase*>& set, std::vector<int>& inner) {
+  MTLN::_ArrayOfKey<VFVarBase*>& members = type->GetMembers();
+  for (unsigned i = 0; i < members.GetCount(); ++i) {
+    VFVarBase* member = members.GetAt(i);
+    if (!member) continue;
+    auto found = std::find(set.begin(), set.end(), member->GetType());
+    if (found != set.end()) ++inner[static_cast<std::size_t>(found - set.begin())];
+  }
+  MTLN::_ArrayOfKey<VFTypeBase::RParentType>& parents = type->GetParents();
+  for (unsigned i = 0; i < parents.GetCount(); ++i) CountInnerRefs(parents.GetAt(i).type, set, inner);
+}
+
+}  // namespace
+
+void ClearUserTypes() {
+  VFTypeManager& manager = VFTypeManager::GetInstance();
+  MTLN::_ArrayList<VFTypeBase*>& pending = manager.GetPendingTypes();
+  // A pending type may be deleted only when nothing outside the deleted set refers to it:
+  // drop the types that live variables still use from the set until it is stable.
+  std::vector<VFTypeBase*> doomed;
+  for (unsigned i = 0; i < pending.GetCount(); ++i) doomed.push_back(pending.GetAt(i));
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::vector<int> inner(doomed.size(), 0);
+    for (VFTypeBase* type : doomed) CountInnerRefs(type, doomed, inner);
+    for (std::size_t i = doomed.size(); i-- > 0;) {
+      if (doomed[i]->GetRefs() > inner[i]) {
+        doomed.erase(doomed.begin() + static_cast<std::ptrdiff_t>(i));
+        changed = true;
+      }
+    }
+  }
+  for (std::size_t i = doomed.size(); i-- > 0;) {
+    if (manager.OwnsType(doomed[i])) doomed[i]->DeleteMemberDefinitions();
+  }
+  MTLN::_ArrayList<VFTypeBase*> kept;
+  for (unsigned i = 0; i < pending.GetCount(); ++i) {
+    VFTypeBase* type = pending.GetAt(i);
+    const bool deleting = std::find(doomed.begin(), doomed.end(), type) != doomed.end();
+    if (!deleting) kept.Add(type);
+  }
+  for (std::size_t i = doomed.size(); i-- > 0;) manager.DeleteOwnedType(doomed[i]);
+  pending = kept;
+}
+
+void ClearAllVariables() {
+  VFTypeManager& manager = VFTypeManager::GetInstance();
+  MTLN::_ArrayList<VFVarBase*>& constants = manager.GetEnumConstants();
+  for (unsigned i = 0; i < constants.GetCount(); ++i) delete constants.GetAt(i);
+  constants.Clear();
+
+  // A file variable takes its own entry out of the tree when it dies: note them first.
+  std::vector<VFFileVarBase*> files;
+  VFTypeManager::FileTree& tree = manager.GetLoadedFiles();
+  for (auto* node = tree.Minimum(); node; node = VFTypeManager::FileTree::Next(node)) {
+    if (node->value) files.push_back(node->value);
+  }
+  tree.Clear();
+  for (VFFileVarBase* file : files) {
+    if (VFFileVarBase::GetPool().IsUsed(file)) delete file;
+  }
+
+  // Every remaining live variable, oldest first: an owner (a list value's variable) then
+  // deletes its elements before the walk reaches them, and those are skipped.
+  auto clearPool = [](auto& pool) {
+    using Item = std::remove_pointer_t<decltype(pool.GetFirstUsed())>;
+    std::vector<Item*> live;
+    for (Item* item = pool.GetFirstUsed(); item; item = pool.GetNextUsed(item)) live.push_back(item);
+    for (std::size_t i = live.size(); i-- > 0;) {
+      if (pool.IsUsed(live[i])) delete live[i];
+    }
+  };
+  clearPool(VFFileVarBase::GetPool());
+  clearPool(VFVarBase::GetPool());
+  clearPool(VFVarDataBase::GetPool());
+  manager.ClearGlobalTable();
+}
+
+void ResetTypeSystem() {
+  ClearAllVariables();
+  VFTypeManager::GetInstance().GetLoadedFiles().Clear();
+  DropUserTypes();
+  ClearUserTypes();
+}
+
+}  // namespace VField
