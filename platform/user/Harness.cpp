@@ -79,8 +79,8 @@ Harness::Harness(Options options) {
       runner_ = runner;
       uiThreadId_ = GetCurrentThreadId();
       ready = true;
+      started.notify_all();  // under the lock: the constructor destroys the condition after it
     }
-    started.notify_all();
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
       TranslateMessage(&msg);

@@ -84,8 +84,10 @@ bool FetchPaint(MessageQueue* q, MSG* msg, HWND filter, UINT min, UINT max) {
   for (int guardCount = 0; guardCount < 64; ++guardCount) {
     HWND hwnd = nullptr;
     bool nc = false;
+    POINT cursor;
     {
       auto guard = WM().Lock();
+      cursor = WM().cursorPos;
       for (Window* top : WM().TopLevels()) {
         if (Window* w = FindPaintCandidate(top, q, filter)) {
           hwnd = w->handle;
@@ -102,7 +104,7 @@ bool FetchPaint(MessageQueue* q, MSG* msg, HWND filter, UINT min, UINT max) {
       SendMessageA(hwnd, WM_NCPAINT, 1, 0);
       continue;
     }
-    *msg = MSG{hwnd, WM_PAINT, 0, 0, GetTickCount(), WM().cursorPos};
+    *msg = MSG{hwnd, WM_PAINT, 0, 0, GetTickCount(), cursor};
     return true;
   }
   return false;
