@@ -75,6 +75,11 @@ class TestManager : public VField::VFGSManager {
     broadcasts.emplace_back(packet, packet + length);
     return length;
   }
+  // Stands for the lobby's hand-over to the UI thread; counts the hand-overs.
+  void RunOnTypeSystemThread(void (*task)(void*), void* context) override {
+    ++typeThreadRuns;
+    task(context);
+  }
   void LobbyRun(float t) {
     StepTime(t, true);
     GetDispatcher()->DispatchIncoming(this);
@@ -89,6 +94,7 @@ class TestManager : public VField::VFGSManager {
   };
   std::vector<Object> objects;
   std::vector<Bytes> broadcasts;
+  int typeThreadRuns = 0;
 };
 
 // A monotonic test clock in nanoseconds for as long as the object lives.
