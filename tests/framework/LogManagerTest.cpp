@@ -126,9 +126,13 @@ TEST_F(LogManagerTest, OpenFailureShowsOneBoxAndDropsLines) {
 
 class WatchTest : public LogManagerTest {
  protected:
+  // The main log outlives the test's folder: it runs on the real date, so that no later
+  // line changes its day and tries to open a file in the folder that is gone.
   void SetUp() override {
     LogManagerTest::SetUp();
+    platform::SetLocalTimeOverride(nullptr);
     ASSERT_TRUE(VField::VFGSManager::GetMainLog().Open("Log/Client", false));
+    file_ = std::string("Log/Client_") + VField::VFGSManager::GetMainLog().GetDateText().GetString() + ".log";
   }
   void TearDown() override {
     VField::VFGSManager::GetMainLog().Close();
@@ -136,8 +140,10 @@ class WatchTest : public LogManagerTest {
   }
   std::string Written() {
     VField::VFGSManager::GetMainLog().Flush();
-    return folder_.Read("Log/Client_20110303.log");
+    return folder_.Read(file_);
   }
+
+  std::string file_;
 };
 
 TEST_F(WatchTest, FiltersSelectLinesForWatchers) {

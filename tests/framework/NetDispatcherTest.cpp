@@ -163,7 +163,10 @@ TEST_F(NetDispatcherTest, PackagesFromReceiveThreadsReachTheTickOnceEach) {
   EXPECT_EQ(g_seen.size(), static_cast<std::size_t>(kThreads * kPerThread));
   for (int count : perThread) EXPECT_EQ(count, kPerThread);
 
-  // Warm: a further burst takes every package from the free list.
+  // Warm: once the free list holds a burst's packages, the same burst again takes every
+  // package from it.
+  for (int i = 0; i < 100; ++i) Queue(Message(41, 0, 0));
+  manager_.LobbyRun(1.0f);
   const unsigned pooled = VField::GetNetBufferPool().GetCount();
   for (int i = 0; i < 100; ++i) Queue(Message(41, 0, 0));
   manager_.LobbyRun(1.0f);
