@@ -91,8 +91,10 @@ void RecalcClient(HWND hwnd) {
 
 void SyncSurfaceLocked(Window* w) {
   if (w->parent) return;
-  const int width = std::max(0, w->Width());
-  const int height = std::max(0, w->Height());
+  // Far beyond any screen: a surface is never larger (a runaway size must not exhaust memory).
+  constexpr int kMaxSide = 16384;
+  const int width = std::clamp(w->Width(), 0, kMaxSide);
+  const int height = std::clamp(w->Height(), 0, kMaxSide);
   if (!w->surface)
     w->surface = std::make_shared<gdi::Surface>(width, height);
   else if (w->surface->Width() != width || w->surface->Height() != height)
@@ -181,6 +183,10 @@ std::shared_ptr<WindowClass> ClassFrom(const WNDCLASSEXA& wc) {
 }
 
 ATOM g_nextAtom = 0xC100;
+
+// Sizes and places stay in a range where no sum overflows (Windows limits them as well).
+int ClampSize(int v) { return std::clamp(v, 0, 32767); }
+int ClampPosition(int v) { return std::clamp(v, -1'000'000, 1'000'000); }
 
 std::string ClassKey(const char* name) {
   if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
@@ -394,7 +400,9 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
       if (x == CW_USEDEFAULT) x = y = 0;
       if (width == CW_USEDEFAULT) width = height = 0;
     }
-    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    x = ClampPosition(x);
+    y = ClampPosition(y);
+    w->rect = RECT{x, y, x + ClampSize(width), y + ClampSize(height)};
     w->normalRect = w->rect;
     w->client = RECT{0, 0, w->Width(), w->Height()};
     Window* raw = w.get();
@@ -1052,7 +1060,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if ((flags & SWP_SHOWWINDOW) && w->Visible()) flags &= ~SWP_SHOWWINDOW;
     if ((flags & SWP_HIDEWINDOW) && !w->Visible()) flags &= ~SWP_HIDEWINDOW;
-    pos = WINDOWPOS{hwnd, insertAfter, x, y, std::max(0, cx), std::max(0, cy), flags};
+    pos = WINDOWPOS{hwnd, insertAfter, ClampPosition(x), ClampPosition(y), ClampSize(cx), ClampSize(cy), flags};
   }
   if (!(flags & SWP_NOSENDCHANGING))
     SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
@@ -1064,7 +1072,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!w) return FALSE;
     const RECT old = w->rect;
     const bool wasVisible = w->Visible();
-    RECT now{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    pos.x = ClampPosition(pos.x);
+    pos.y = ClampPosition(pos.y);
+    RECT now{pos.x, pos.y, pos.x + ClampSize(pos.cx), pos.y + ClampSize(pos.cy)};
     sizeChanged = now.right - now.left != old.right - old.left || now.bottom - now.top != old.bottom - old.top;
     moved = now.left != old.left || now.top != old.top;
     w->rect = now;
