@@ -98,13 +98,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       const short hit = static_cast<short>(LOWORD(lParam));
       if (hit == HTCLIENT) {
+        // Only the window under the pointer shows its class cursor, never its parents.
         HCURSOR c = reinterpret_cast<HCURSOR>(GetClassLongPtrA(target, GCLP_HCURSOR));
-        if (target == hwnd && c) {
-          SetCursor(c);
-          return TRUE;
-        }
-        if (target == hwnd) return FALSE;
-        return FALSE;
+        if (target != hwnd || !c) return FALSE;
+        SetCursor(c);
+        return TRUE;
       }
       if (target == hwnd && hit != HTERROR) SetCursor(LoadCursorA(nullptr, IDC_ARROW));
       return FALSE;

@@ -77,12 +77,10 @@ bool PassesFilter(const MSG& m, HWND filter, UINT min, UINT max) {
 // messages. False when there is no raw input left.
 bool CookOne(MessageQueue* q) {
   InputEvent e;
-  POINT cursor;
   {
     auto guard = WM().Lock();
     if (q->input.empty()) return false;
     e = q->input.front();
-    cursor = WM().cursorPos;
   }
   auto pop = [&] {
     auto guard = WM().Lock();
@@ -225,11 +223,9 @@ bool CookOne(MessageQueue* q) {
     pop();
     return true;
   }
-  if (!captured && (e.kind == InputEvent::Kind::MouseMove || down)) {
-    if (!SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, rawMsg))) {
-      // Nobody chose a cursor; keep what there is.
-    }
-  }
+  // When nobody chooses a cursor the current one stays.
+  if (!captured && (e.kind == InputEvent::Kind::MouseMove || down))
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, rawMsg));
   if (down && GetActiveWindow() != top) {
     const LRESULT ma = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, rawMsg));
     if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) SetActiveWindow(top);
@@ -277,7 +273,6 @@ bool CookOne(MessageQueue* q) {
     if (!q->input.empty()) q->input.pop_front();
     q->cooked.push_back(m);
   }
-  (void)cursor;
   return true;
 }
 

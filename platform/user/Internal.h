@@ -35,7 +35,6 @@ void PlaceInZOrderLocked(Window* w, HWND insertAfter);
 // Paint: sends WM_NCPAINT when due, then WM_PAINT when the update region is not empty.
 void PaintNow(HWND hwnd, bool children);
 
-// Dispatch of timers and sent messages for the calling thread.
 // Handles every message other threads have sent to this thread. True when one ran.
 bool ServeSentMessages(MessageQueue* queue);
 

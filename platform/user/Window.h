@@ -1,5 +1,5 @@
 #pragma once
-// The window manager's record of one window and of one window class.
+// The window manager's record of one window.
 //
 // Threads: every field is guarded by the window manager's lock (WindowManager::Lock);
 // window procedures are never called with that lock held.

@@ -527,10 +527,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     focusInside = !enable && f && (f == w || WindowManager::IsDescendant(w, f));
   }
   if (focusInside) SetFocus(nullptr);
+  // A disabled window keeps the activation, as the owner of a modal loop does.
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-  if (!enable && GetActiveWindow() == hwnd) {
-    // A disabled window keeps the activation (as a modal loop's owner does).
-  }
   return wasDisabled ? TRUE : FALSE;
 }
 
@@ -978,10 +976,10 @@ Window* WindowAtLocked(POINT screen, bool skipDisabledChildren) {
       const POINT o = WindowManager::ScreenOrigin(top);
       const std::uint32_t px = top->surface ? top->surface->PixelAt(screen.x - o.x, screen.y - o.y) : 0;
       if (top->layered.updateMode && top->layered.perPixelAlpha && (px >> 24) == 0) continue;
-      if (top->layered.useColorKey && (px & 0xFFFFFF) == ((GetRValue(top->layered.colorKey) << 16) |
-                                                           (GetGValue(top->layered.colorKey) << 8) |
-                                                           GetBValue(top->layered.colorKey)))
-        continue;
+      const std::uint32_t key = (static_cast<std::uint32_t>(GetRValue(top->layered.colorKey)) << 16) |
+                                (static_cast<std::uint32_t>(GetGValue(top->layered.colorKey)) << 8) |
+                                GetBValue(top->layered.colorKey);
+      if (top->layered.useColorKey && (px & 0xFFFFFF) == key) continue;
     }
     Window* w = top;
     for (;;) {
@@ -1255,14 +1253,12 @@ void ActivateOther(HWND going) {
         break;
       }
     }
-    if (!next && WM().active == going) {
-      // Nothing left to activate: the going window simply loses the activation.
-    }
   }
   if (next) {
     SetActiveWindow(next);
     return;
   }
+  // Nothing left to activate: the going window simply loses the activation.
   HWND old;
   {
     auto guard = WM().Lock();
