@@ -88,7 +88,13 @@ class VFTimerWheel {
   static void Advance(Map& map, K now) {
     Level* first = map.first.get();
     if (!first || Before(now, first->start)) return;
-    std::uint64_t steps = static_cast<std::uint64_t>(Sub(now, first->start)) + 1;
+    std::uint64_t steps = static_cast<std::uint64_t>(static_cast<Unsigned>(Sub(now, first->start))) + 1;
+    // An empty wheel that falls far behind (a new clock offset) starts again behind now
+    // instead of stepping through every unit in between.
+    if (map.count == 0 && steps > first->GetBucketCount() && first->next) {
+      Setup(map, Add(now, 1), first->next->shift);  // level 1's shift is the bits per level
+      return;
+    }
     while (steps-- > 0) {
       Bucket& bucket = Step(map, *first);
       for (TaskNode* node = bucket.GetHead(); node;) {

@@ -135,3 +135,21 @@ TEST_F(GSManagerTest, CommandQueueDropsSkippedTasks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimerWheel, AnEmptyWheelCatchesUpWithAJumpAtOnce) {
+  VFCommandWheel wheel;
+  Wheel::Setup(wheel, 1000, 12);
+  Wheel::Advance(wheel, 4'000'000'000u);
+  EXPECT_EQ(wheel.first->start, 4'000'000'001u);
+  Fired fired;
+  wheel.handler = {&fired, &Fired::Handler};
+  VFCommandTaskNode* node = Wheel::NewTask(wheel);
+  node->payload.due = 4'000'000'100u;
+  Wheel::Insert(wheel, node);
+  Wheel::Advance(wheel, 4'000'000'200u);
+  EXPECT_EQ(fired.times, std::vector<unsigned>{4'000'000'100u});
+}
+
+}  // namespace
