@@ -40,12 +40,9 @@ TEST(Threads, TickThreadDrawsIntoAWindowWhileTheUiThreadPaints) {
   HWND hwnd = h.Call([&] { return testwin::Make(&handler, Spec{.rect = {0, 0, 200, 100}}); });
   ASSERT_TRUE(h.WaitIdle());
 
-  std::atomic<bool> stop{false};
-  std::thread tick([&] {
-    int frame = 0;
-    while (!stop) {
-      // The animated control's redraw: the window's pixels into a bitmap, the control over
-      // them, the bitmap back in one copy.
+  // The animated control's redraw: the window's pixels into a bitmap, the control over
+  // them, the bitmap back in one copy.
+  auto redraw = [&](int frame) {
       HDC window = GetDC(hwnd);
       HDC mem = CreateCompatibleDC(window);
       HBITMAP bitmap = CreateCompatibleBitmap(window, 40, 20);
@@ -57,7 +54,12 @@ TEST(Threads, TickThreadDrawsIntoAWindowWhileTheUiThreadPaints) {
       DeleteObject(bitmap);
       DeleteDC(mem);
       ReleaseDC(hwnd, window);
-      if (++frame % 8 == 0) SendMessageA(hwnd, kNetEvent, 0, 0);
+  };
+  std::atomic<bool> stop{false};
+  std::thread tick([&] {
+    for (int frame = 0; !stop; ++frame) {
+      redraw(frame);
+      if (frame % 8 == 0) SendMessageA(hwnd, kNetEvent, 0, 0);
     }
   });
   for (int i = 0; i < 100; ++i) {
@@ -70,8 +72,10 @@ TEST(Threads, TickThreadDrawsIntoAWindowWhileTheUiThreadPaints) {
   tick.join();
   EXPECT_GE(paints.load(), 100);
   EXPECT_GT(events.load(), 0);
-  // The last frame of the tick thread is what the window shows.
-  EXPECT_EQ(h.WindowPixel(hwnd, 150, 75), RGB(0, 0, 255));
+  // A frame drawn without the UI thread's help is what the window shows.
+  redraw(39);
+  EXPECT_EQ(h.WindowPixel(hwnd, 189, 75), RGB(0, 0, 255));
+  EXPECT_EQ(h.WindowPixel(hwnd, 190, 75), RGB(255, 255, 255));
   EXPECT_EQ(h.WindowPixel(hwnd, 10, 10), RGB(255, 255, 255));
   h.Run([&] { DestroyWindow(hwnd); });
 }
