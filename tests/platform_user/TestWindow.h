@@ -19,7 +19,7 @@ inline LRESULT Proc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(hwnd, m, w, l);
 }
 
-struct Spec {
+struct Setup {
   const char* cls = "TestWindow";
   UINT classStyle = 0;
   HBRUSH background = nullptr;
@@ -30,7 +30,7 @@ struct Spec {
   int id = 0;
 };
 
-inline HWND Make(Handler* handler, const Spec& s = Spec{}) {
+inline HWND Make(Handler* handler, const Setup& s = Setup{}) {
   WNDCLASSA wc{};
   wc.style = s.classStyle;
   wc.lpfnWndProc = Proc;
