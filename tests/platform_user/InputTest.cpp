@@ -13,7 +13,7 @@ namespace {
 
 using platform::user::Harness;
 using testwin::Handler;
-using testwin::Setup;
+using testwin::WinSetup;
 
 struct Event {
   UINT message;
@@ -44,8 +44,8 @@ TEST(Input, DoubleClicksOnlyForClassesThatAskForThem) {
   Handler a = Recorder(withDbl, buttons), b = Recorder(without, buttons);
   HWND dbl = nullptr, plain = nullptr;
   h.Run([&] {
-    dbl = testwin::Make(&a, Setup{.cls = "Dbl", .classStyle = CS_DBLCLKS, .rect = {0, 0, 100, 100}});
-    plain = testwin::Make(&b, Setup{.cls = "Plain", .rect = {200, 0, 300, 100}});
+    dbl = testwin::Make(&a, WinSetup{.cls = "Dbl", .classStyle = CS_DBLCLKS, .rect = {0, 0, 100, 100}});
+    plain = testwin::Make(&b, WinSetup{.cls = "Plain", .rect = {200, 0, 300, 100}});
   });
   h.DoubleClick(dbl, POINT{10, 20});
   EXPECT_EQ(Messages(withDbl), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
@@ -80,8 +80,8 @@ TEST(Input, MouseLeaveWhenThePointerMovesOntoAChildOrOut) {
   Handler childH;
   HWND parent = nullptr;
   h.Run([&] {
-    parent = testwin::Make(&parentH, Setup{.rect = {100, 100, 300, 300}});
-    testwin::Make(&childH, Setup{.cls = "Child", .style = WS_CHILD | WS_VISIBLE, .rect = {100, 100, 150, 150}, .parent = parent});
+    parent = testwin::Make(&parentH, WinSetup{.rect = {100, 100, 300, 300}});
+    testwin::Make(&childH, WinSetup{.cls = "Child", .style = WS_CHILD | WS_VISIBLE, .rect = {100, 100, 150, 150}, .parent = parent});
   });
   h.MoveTo(POINT{110, 120});
   ASSERT_EQ(Messages(events), std::vector<UINT>{WM_MOUSEMOVE});
@@ -118,7 +118,7 @@ TEST(Input, CaptureKeepsTheMouseAndCursorsComeFromSetCursor) {
     }
     return DefWindowProcA(hwnd, m, w, l);
   };
-  HWND hwnd = h.Call([&] { return testwin::Make(&handler, Setup{.rect = {100, 100, 200, 200}}); });
+  HWND hwnd = h.Call([&] { return testwin::Make(&handler, WinSetup{.rect = {100, 100, 200, 200}}); });
   h.MoveTo(POINT{150, 150});
   EXPECT_EQ(GetCursor(), hand);
   h.Press();
@@ -147,8 +147,8 @@ TEST(Input, KeysBecomeCharactersAndChineseTextArrivesAsLeadThenTrailByte) {
   Handler other;
   HWND a = nullptr, b = nullptr;
   h.Run([&] {
-    a = testwin::Make(&handler, Setup{.rect = {0, 0, 100, 100}});
-    b = testwin::Make(&other, Setup{.cls = "Other", .style = WS_CHILD | WS_VISIBLE, .rect = {0, 0, 10, 10}, .parent = a});
+    a = testwin::Make(&handler, WinSetup{.rect = {0, 0, 100, 100}});
+    b = testwin::Make(&other, WinSetup{.cls = "Other", .style = WS_CHILD | WS_VISIBLE, .rect = {0, 0, 10, 10}, .parent = a});
     SetFocus(a);
   });
   EXPECT_EQ(GetFocus(), a);
@@ -183,7 +183,7 @@ TEST(Input, CaptionDragMovesTheWindowInAModalLoop) {
     if (m == WM_USER) ++served;
     return DefWindowProcA(hwnd, m, w, l);
   };
-  HWND hwnd = h.Call([&] { return testwin::Make(&handler, Setup{.rect = {100, 100, 300, 200}}); });
+  HWND hwnd = h.Call([&] { return testwin::Make(&handler, WinSetup{.rect = {100, 100, 300, 200}}); });
   h.MoveTo(POINT{150, 110});
   h.Press();
   // The UI thread is inside the move loop now; sent messages still get through.
@@ -212,7 +212,7 @@ TEST(Input, WindowScrollBarsTakeTheirWidthAndReportClicks) {
   std::vector<Event> events;
   Handler handler = Recorder(events, {WM_VSCROLL});
   HWND hwnd = h.Call([&] {
-    return testwin::Make(&handler, Setup{.style = WS_POPUP | WS_VISIBLE | WS_BORDER, .rect = {100, 100, 300, 300}});
+    return testwin::Make(&handler, WinSetup{.style = WS_POPUP | WS_VISIBLE | WS_BORDER, .rect = {100, 100, 300, 300}});
   });
   h.Run([&] {
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 20, 0};

@@ -17,7 +17,7 @@ namespace {
 using platform::user::Harness;
 using testwin::Fill;
 using testwin::Handler;
-using testwin::Setup;
+using testwin::WinSetup;
 
 TEST(Paint, BeginPaintClipsToTheUpdateBoundsAndErasesOnlyWhenAsked) {
   Harness h;
@@ -87,8 +87,8 @@ TEST(Paint, ChildrenDrawIntoTheTopLevelSurfaceClippedToThemselvesFromAnyThread) 
   };
   HWND top = nullptr, kid = nullptr;
   h.Run([&] {
-    top = testwin::Make(&parent, Setup{.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, .rect = {100, 100, 300, 300}});
-    kid = testwin::Make(&child, Setup{.cls = "Kid", .style = WS_CHILD | WS_VISIBLE, .rect = {50, 50, 90, 90}, .parent = top});
+    top = testwin::Make(&parent, WinSetup{.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, .rect = {100, 100, 300, 300}});
+    kid = testwin::Make(&child, WinSetup{.cls = "Kid", .style = WS_CHILD | WS_VISIBLE, .rect = {50, 50, 90, 90}, .parent = top});
   });
   ASSERT_TRUE(h.WaitIdle());
   EXPECT_EQ(h.WindowPixel(top, 45, 45), RGB(255, 255, 255));
@@ -125,8 +125,8 @@ TEST(Paint, WindowRegionsClipTheScreenAndHitTesting) {
   };
   HWND low = nullptr, high = nullptr;
   h.Run([&] {
-    low = testwin::Make(&belowClicks, Setup{.cls = "Low", .rect = {100, 100, 200, 200}});
-    high = testwin::Make(&above, Setup{.cls = "High", .rect = {100, 100, 200, 200}});
+    low = testwin::Make(&belowClicks, WinSetup{.cls = "Low", .rect = {100, 100, 200, 200}});
+    high = testwin::Make(&above, WinSetup{.cls = "High", .rect = {100, 100, 200, 200}});
     // An L shape: the top band and the left band.
     HRGN shape = CreateRectRgn(0, 0, 100, 30);
     HRGN left = CreateRectRgn(0, 0, 30, 100);
@@ -171,8 +171,8 @@ TEST(Paint, LayeredWindowsComposeWithPerPixelAlphaOrAColourKey) {
   Handler plain;
   HWND base = nullptr, alpha = nullptr, key = nullptr;
   h.Run([&] {
-    base = testwin::Make(&red, Setup{.cls = "Base", .rect = {0, 0, 400, 400}});
-    alpha = testwin::Make(&plain, Setup{.cls = "Alpha", .exStyle = WS_EX_LAYERED, .rect = {10, 10, 20, 20}});
+    base = testwin::Make(&red, WinSetup{.cls = "Base", .rect = {0, 0, 400, 400}});
+    alpha = testwin::Make(&plain, WinSetup{.cls = "Alpha", .exStyle = WS_EX_LAYERED, .rect = {10, 10, 20, 20}});
     // A 60 x 40 premultiplied source: left half transparent, right half half-covered blue.
     BITMAPINFO bi{};
     bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 60, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -190,7 +190,7 @@ TEST(Paint, LayeredWindowsComposeWithPerPixelAlphaOrAColourKey) {
     SelectObject(mem, old);
     DeleteObject(bmp);
     DeleteDC(mem);
-    key = testwin::Make(&keyed, Setup{.cls = "Keyed", .exStyle = WS_EX_LAYERED, .rect = {200, 200, 300, 300}});
+    key = testwin::Make(&keyed, WinSetup{.cls = "Keyed", .exStyle = WS_EX_LAYERED, .rect = {200, 200, 300, 300}});
     EXPECT_TRUE(SetLayeredWindowAttributes(key, RGB(255, 0, 255), 0, LWA_COLORKEY));
   });
   ASSERT_TRUE(h.WaitIdle());
@@ -217,7 +217,7 @@ TEST(Paint, LayeredWindowsComposeWithPerPixelAlphaOrAColourKey) {
 TEST(Paint, HeadlessScreenshotHoldsTheComposedScreen) {
   Harness h(Harness::Options{320, 240});
   Handler blue = testwin::Painter(RGB(0, 0, 255));
-  h.Run([&] { testwin::Make(&blue, Setup{.rect = {20, 30, 120, 90}}); });
+  h.Run([&] { testwin::Make(&blue, WinSetup{.rect = {20, 30, 120, 90}}); });
   ASSERT_TRUE(h.WaitIdle());
   testing_support::TempDir dir;
   const std::string path = dir.File("screen.png");

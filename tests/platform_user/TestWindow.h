@@ -19,7 +19,7 @@ inline LRESULT Proc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(hwnd, m, w, l);
 }
 
-struct Setup {
+struct WinSetup {
   const char* cls = "TestWindow";
   UINT classStyle = 0;
   HBRUSH background = nullptr;
@@ -30,7 +30,7 @@ struct Setup {
   int id = 0;
 };
 
-inline HWND Make(Handler* handler, const Setup& s = Setup{}) {
+inline HWND Make(Handler* handler, const WinSetup& s = WinSetup{}) {
   WNDCLASSA wc{};
   wc.style = s.classStyle;
   wc.lpfnWndProc = Proc;

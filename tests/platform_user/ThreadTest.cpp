@@ -15,7 +15,7 @@ namespace {
 using platform::user::Harness;
 using testwin::Fill;
 using testwin::Handler;
-using testwin::Setup;
+using testwin::WinSetup;
 
 constexpr UINT kNetEvent = 0x7E8;
 
@@ -37,7 +37,7 @@ TEST(Threads, TickThreadDrawsIntoAWindowWhileTheUiThreadPaints) {
     }
     return DefWindowProcA(hwnd, m, w, l);
   };
-  HWND hwnd = h.Call([&] { return testwin::Make(&handler, Setup{.rect = {0, 0, 200, 100}}); });
+  HWND hwnd = h.Call([&] { return testwin::Make(&handler, WinSetup{.rect = {0, 0, 200, 100}}); });
   ASSERT_TRUE(h.WaitIdle());
 
   // The animated control's redraw: the window's pixels into a bitmap, the control over

@@ -16,7 +16,7 @@ namespace {
 
 using platform::user::Harness;
 using testwin::Handler;
-using testwin::Setup;
+using testwin::WinSetup;
 
 WNDPROC g_original = nullptr;
 std::vector<UINT>* g_subclassed = nullptr;
@@ -67,10 +67,10 @@ TEST(Windows, GeometryZOrderAndVisibilityStates) {
   Handler plain;
   HWND a = nullptr, b = nullptr, top = nullptr, child = nullptr;
   h.Run([&] {
-    a = testwin::Make(&sizer, Setup{.style = WS_POPUP | WS_VISIBLE, .rect = {100, 100, 300, 200}});
-    b = testwin::Make(&plain, Setup{.cls = "B", .rect = {150, 150, 250, 250}});
-    top = testwin::Make(&plain, Setup{.cls = "Top", .exStyle = WS_EX_TOPMOST, .rect = {0, 0, 50, 50}});
-    child = testwin::Make(&plain, Setup{.cls = "Kid", .style = WS_CHILD | WS_VISIBLE, .rect = {10, 20, 30, 40},
+    a = testwin::Make(&sizer, WinSetup{.style = WS_POPUP | WS_VISIBLE, .rect = {100, 100, 300, 200}});
+    b = testwin::Make(&plain, WinSetup{.cls = "B", .rect = {150, 150, 250, 250}});
+    top = testwin::Make(&plain, WinSetup{.cls = "Top", .exStyle = WS_EX_TOPMOST, .rect = {0, 0, 50, 50}});
+    child = testwin::Make(&plain, WinSetup{.cls = "Kid", .style = WS_CHILD | WS_VISIBLE, .rect = {10, 20, 30, 40},
                                       .parent = a, .id = 77});
   });
   // The topmost window stays above a window activated later.
@@ -136,8 +136,8 @@ TEST(Windows, ActivationAndFocusMessages) {
   Handler ha = recorder("a"), hb = recorder("b");
   HWND a = nullptr, b = nullptr;
   h.Run([&] {
-    a = testwin::Make(&ha, Setup{.cls = "A", .style = WS_POPUP, .rect = {0, 0, 50, 50}});
-    b = testwin::Make(&hb, Setup{.cls = "B", .style = WS_POPUP, .rect = {100, 0, 150, 50}});
+    a = testwin::Make(&ha, WinSetup{.cls = "A", .style = WS_POPUP, .rect = {0, 0, 50, 50}});
+    b = testwin::Make(&hb, WinSetup{.cls = "B", .style = WS_POPUP, .rect = {100, 0, 150, 50}});
     ShowWindow(a, SW_SHOW);
   });
   log.clear();
@@ -160,7 +160,7 @@ TEST(Windows, FramesTakeTheirWidthFromTheStylesAndAreDrawnInTheNonClientArea) {
   Harness h;
   Handler white = testwin::Painter(RGB(255, 255, 255));
   HWND hwnd = h.Call([&] {
-    return testwin::Make(&white, Setup{.style = WS_POPUP | WS_VISIBLE | WS_BORDER | WS_VSCROLL,
+    return testwin::Make(&white, WinSetup{.style = WS_POPUP | WS_VISIBLE | WS_BORDER | WS_VSCROLL,
                                       .exStyle = WS_EX_CLIENTEDGE, .rect = {10, 10, 210, 110}});
   });
   ASSERT_TRUE(h.WaitIdle());
