@@ -18,3 +18,8 @@ DWORD GetCurrentProcessId();
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 DWORD GetThreadId(HANDLE thread);
 void Sleep(DWORD milliseconds);
+
+// The calling thread's last error code. Calls of the platform layer that document it set
+// it on failure; the rest leave it alone.
+DWORD GetLastError();
+void SetLastError(DWORD error);
