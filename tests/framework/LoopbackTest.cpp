@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "TestPeer.h"
@@ -87,15 +88,19 @@ class LoopbackTest : public ::testing::Test {
     HighResClock::GetInstance().roundTrip.store(1e99);
     for (std::uint16_t code : {4, 8}) VField::VFNCBase::AllocAt<HallCommand>(code);
     VFNetDispatcher::GetInstance().SetEventHandler(2, 0, VField::VFOnNetEvt{nullptr, &RecordTextCommand});
-    ASSERT_EQ(connector_.Init(1), 0);
-    ASSERT_EQ(connector_.Connect(peer_), 0);
+    connector_ = std::make_unique<LobbyConnector>();
+    ASSERT_EQ(connector_->Init(1), 0);
+    ASSERT_EQ(connector_->Connect(peer_), 0);
     ASSERT_TRUE(peer_.WaitConnected(5000));
   }
+  // The connector goes first (its threads stop and it closes as the program), then
+  // whatever it queued is drained, so nothing reaches the next test.
   void TearDown() override {
-    connector_.Close(CECloseMode_Program);
+    connector_.reset();
+    manager_.LobbyRun(0);
     for (std::uint16_t code : {4, 8}) delete VField::VFNCBase::FindPrototype(code);
     VFNetDispatcher::GetInstance().SetEventHandler(2, 0, VField::VFOnNetEvt{});
-    manager_.LobbyRun(0);
+    g_seen.clear();
   }
   // Ticks until count packages were executed (bounded, as a tick thread would run).
   bool TickUntil(std::size_t count) {
@@ -108,7 +113,7 @@ class LoopbackTest : public ::testing::Test {
 
   TestManager manager_;
   testpeer::TestPeer peer_;
-  LobbyConnector connector_;
+  std::unique_ptr<LobbyConnector> connector_;
 };
 
 TEST_F(LoopbackTest, ReceivedPackagesReachTheTickInOrderWithTheirSource) {
@@ -120,7 +125,7 @@ TEST_F(LoopbackTest, ReceivedPackagesReachTheTickInOrderWithTheirSource) {
   ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(g_seen[0].code, 4);
   EXPECT_EQ(g_seen[0].payload, hall);
-  EXPECT_EQ(g_seen[0].source, &connector_);
+  EXPECT_EQ(g_seen[0].source, connector_.get());
   EXPECT_EQ(g_seen[1].payload, text);  // by the text-command handler
   EXPECT_EQ(VFNetDispatcher::GetInstance().GetDone().GetCount(), 0u);
 }
@@ -154,7 +159,7 @@ TEST_F(LoopbackTest, TimeRequestsAreAnsweredOnTheReceiveThread) {
   const Bytes marker = {4, 0, 0};
   ASSERT_TRUE(peer_.Send(MakeFrame(0, marker)));
   ASSERT_TRUE(TickUntil(1));
-  EXPECT_EQ(connector_.replies.load(), 1);
+  EXPECT_EQ(connector_->replies.load(), 1);
   EXPECT_EQ(g_seen.size(), 1u);  // only the marker reached the tick
   clock.Sample();
   EXPECT_NEAR(clock.GetSyncTime(), 5000.0, 5.0);
@@ -166,7 +171,7 @@ TEST_F(LoopbackTest, PeerCloseArrivesAsAConnectionEvent) {
   EXPECT_EQ(g_seen[0].code, 8);
   ASSERT_EQ(g_seen[0].payload.size(), 19u);
   EXPECT_EQ(g_seen[0].payload[17], 1);
-  EXPECT_EQ(g_seen[0].source, &connector_);
+  EXPECT_EQ(g_seen[0].source, connector_.get());
 }
 
 }  // namespace
