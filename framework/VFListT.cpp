@@ -176,7 +176,6 @@ bool VFListT::ReadValueBlock(void* value, VFVarBase*, VFTextReader& splitter, bo
   if (!scope.Ok()) return false;
 
   // Head: the member lines before the first element.
-  int resume = splitter.GetCursor() < 1 ? 1 : splitter.GetCursor();
   int level = 0;
   while (!splitter.AtEnd()) {
     const int lineStart = splitter.GetCursor() < 1 ? 1 : splitter.GetCursor();
@@ -201,10 +200,11 @@ bool VFListT::ReadValueBlock(void* value, VFVarBase*, VFTextReader& splitter, bo
     VFVarBase* member = nullptr;
     if (name == "Count" || name == "ObjectType" || name == "EnumName") member = GetMembers().GetByKey(name);
     if (!member) {
-      splitter.SetCursor(resume);
+      // The elements start at this line (going back to before the block's "{" would
+      // read the brace as part of the first element's name).
+      splitter.SetCursor(lineStart);
       break;
     }
-    resume = splitter.GetCursor() < 0 ? splitter.GetLength() + 1 : splitter.GetCursor();
     const char* chars = splitter.GetChars();
     int at = lineStart;
     while (at <= splitter.GetLength() && chars[at - 1] != '=') ++at;
@@ -283,9 +283,10 @@ VFTypeBase* VFListT::FindOrCreateEnum(const MTS::_String& enumText) {
   const char* dataType = width == 1 ? "VFByteType" : width == 2 ? "VFWORDType" : "VFDWORDType";
   if (VFTypeBase* type = FindTypeByName(text)) {
     const bool isEnum = type->GetKind() == kEnum || type->GetKind() == kFlagEnum;
-    // The width of an enumeration changes only while no variable holds a value of it:
-    // existing values were allocated with the old width.
-    if (isEnum && type->GetSize() != width && type->GetRefs() == 0 && !type->IsBuiltIn()) {
+    // An enumeration grows only while no variable holds a value of it: existing values
+    // were allocated with the old width (a narrower one still fits in them).
+    const bool fits = width < type->GetSize() || type->GetRefs() == 0;
+    if (isEnum && type->GetSize() != width && fits && !type->IsBuiltIn()) {
       type->RemoveMember(MTS::_String("Data"));
       type->AddMemberByTypeName(MTS::_String("Data"), MTS::_String(dataType), false);
       type->FinishLayout();
