@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "framework/TypeFile.h"
+#include "framework/VFTextReader.h"
+#include "framework/VFTypeManager.h"
+#include "framework/VFVarBase.h"
+#include "support/MessageBoxRecorder.h"
 
 #include "framework/VFNetRecords.h"
 #include "framework/VFStageManager.h"
@@ -122,6 +130,107 @@ TEST(StageScheduler, CommandTenHandlersRefuseAndBoundTheirInput) {
   manager.LobbyRun(1.0f);
   EXPECT_EQ(VFNetDispatcher::GetInstance().GetFree().GetCount() > 0, true);
   stages.Update();  // the empty queue advances
+}
+
+}  // namespace
+
+namespace {
+
+// The record's layout written as a type definition: packed scalars, the texts and the
+// child list at pointer-aligned offsets (the gaps are members nothing reads).
+const char* const kStageType =
+    "class VFRaceStage {"
+    " VFByteType Kind; VFWORDType ID; VFByteType OwnerKind; VFWORDType OwnerID;"
+    " VFByteType ParentKind; VFWORDType ParentID;"
+    " VFStringType Name; VFStringType ServerName;"
+    " VFByteType ServerKind; VFWORDType ServerIndex; VFDWORDType State;"
+    " VFInt64Type Gap2a; VFWORDType Gap2b;"
+    " VFWORDType Days; VFFloatType Hours; VFFloatType Seconds;"
+    " VFInt64Type Gap3;"
+    " VFByteType Month; VFByteType Quarter; VFByteType Day; VFByteType WeekDay;"
+    " VFByteType Hour; VFByteType Minute; VFByteType Second;"
+    " VFFloatType RestartDelay; VFWORDType RestartFlag;"
+    " VFInt64Type Gap4a; VFInt64Type Gap4b; VFIntType Gap4c; VFByteType Gap4d;"
+    " VFByteType HasChild; VFInt64Type Gap5a; VFWORDType Gap5b;"
+    " VFListType Children; };";
+
+class StageLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VField::ResetTypeSystem();
+    manager_ = std::make_unique<runtime_test::TestManager>();
+  }
+  void TearDown() override {
+    manager_.reset();
+    VField::ResetTypeSystem();
+  }
+  int Load(const std::string& text) {
+    std::vector<std::uint8_t> payload = {10, 0, 3, 0, 0, 0};
+    payload.insert(payload.end(), text.begin(), text.end());
+    payload.push_back(0);
+    return manager_->GetStageManager().LoadStages(payload.data(), static_cast<int>(payload.size()));
+  }
+
+  runtime_test::TestClock clock_{5'000'000'000'000};
+  testing_support::MessageBoxRecorder boxes_;
+  std::unique_ptr<runtime_test::TestManager> manager_;
+};
+
+TEST_F(StageLoadTest, StagesWithAServerAreScheduledAndBlockAReload) {
+  ASSERT_NE(VField::CompileTypeDefinition(MTS::_String(kStageType)), nullptr);
+  // The server named "Cup": its GID member holds the server id.
+  ASSERT_NE(VField::CompileTypeDefinition(MTS::_String("class ServerId { VFByteType Kind; VFWORDType Index; };")), nullptr);
+  ASSERT_NE(VField::CompileTypeDefinition(MTS::_String("class Server { ServerId GID; };")), nullptr);
+  VField::VFVarBase* server = new VField::VFVarBase();
+  VField::VFTextReader reader(MTS::_String("Cup = [Server]\n{\nGID = \n{\nKind = 4\nIndex = 7\n}\n}\n"), "\n");
+  ASSERT_TRUE(server->ReadText(reader, nullptr, false));
+
+  VFStageManager& stages = manager_->GetStageManager();
+  ASSERT_EQ(Load("Stage = [VFRaceStage]\n{\nID = 5\nName = \"final\"\nServerName = \"Nowhere\"\n}\n"), 0);
+  EXPECT_EQ(stages.GetCurrentStage().id, 0xFFFF);  // no server: built, never scheduled
+  ASSERT_NE(stages.GetStageIds().GetAt(5), nullptr);
+
+  ASSERT_EQ(Load("Stage = [VFRaceStage]\n{\nID = 6\nName = \"final\"\nServerName = \"Cup\"\n}\n"), 0);
+  VField::VFRaceStage* stage = stages.GetStageIds().GetAt(6) ? stages.GetStageIds().GetAt(6)->value : nullptr;
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(std::string(stage->name.GetString()), "final");
+  EXPECT_EQ(stage->serverKind, 4);
+  EXPECT_EQ(stage->serverIndex, 7);
+  EXPECT_EQ(stages.GetCurrentStage().id, 6);
+  EXPECT_EQ(stages.GetTimeQueue().count, 1u);  // due a second from now
+  EXPECT_EQ(Load("Stage = [VFRaceStage]\n{\nID = 7\n}\n"), -1);
+
+  // Its time comes; without a start hook the start fails and the calendar reschedules it
+  // (no rule: now, which is not a later second, so nothing is queued).
+  clock_.AdvanceMs(999);
+  stages.Update();
+  EXPECT_EQ(stages.GetDueCount(), 0u);
+  clock_.AdvanceMs(2);
+  stages.Update();
+  EXPECT_EQ(stages.GetDueCount(), 1u);
+  EXPECT_EQ(stages.GetTimeQueue().count, 0u);
+  EXPECT_EQ(stage->state, 0u);
+}
+
+TEST_F(StageLoadTest, ChildStagesAreBuiltUnderTheirParentAndScheduled) {
+  ASSERT_NE(VField::CompileTypeDefinition(MTS::_String(kStageType)), nullptr);
+  ASSERT_NE(VField::CompileTypeDefinition(MTS::_String("class ServerId { VFByteType Kind; VFWORDType Index; };")), nullptr);
+  ASSERT_NE(VField::CompileTypeDefinition(MTS::_String("class Server { ServerId GID; };")), nullptr);
+  VField::VFVarBase* server = new VField::VFVarBase();
+  VField::VFTextReader reader(MTS::_String("Cup = [Server]\n{\nGID = \n{\nKind = 4\nIndex = 7\n}\n}\n"), "\n");
+  ASSERT_TRUE(server->ReadText(reader, nullptr, false));
+
+  VFStageManager& stages = manager_->GetStageManager();
+  ASSERT_EQ(Load("Season = [VFRaceStage]\n{\nID = 1\nHasChild = 1\nChildren = \n{\n"
+                 "Count = 1\nObjectType = VFNullType\nEnumName = \"\"\n"
+                 "Heat = [VFRaceStage]\n{\nID = 2\nServerName = \"Cup\"\n}\n}\n}\n"),
+            0);
+  ASSERT_NE(stages.GetStageIds().GetAt(1), nullptr);
+  auto* child = stages.GetStageIds().GetAt(1) ? stages.GetStageIds().GetAt(2) : nullptr;
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->value->parent.id, 1);
+  EXPECT_EQ(child->value->owner.id, 1);
+  EXPECT_EQ(stages.GetCurrentStage().id, 2);
 }
 
 }  // namespace
