@@ -288,7 +288,8 @@ VFRaceStage* VFStageManager::BuildStage(VFVarBase* variable, VFStageId parent, V
       if (!node) continue;
       const VFStageId childOwner = owner.id == kNoStage ? self : owner;
       if (VFRaceStage* child = BuildStage(node->payload, self, childOwner, keepIds)) {
-        children_[id].push_back(child->stageId);
+        const std::uint16_t childId = child->stageId;  // a copy: the record is packed
+        children_[id].push_back(childId);
       }
     }
   }

@@ -143,8 +143,8 @@ TEST_F(LoopbackTest, TimeRequestsAreAnsweredOnTheReceiveThread) {
   ASSERT_EQ(answer.body.size(), 25u);
   VField::VFSynTimePacket reply{};
   std::memcpy(&reply, answer.body.data(), sizeof reply);
-  EXPECT_EQ(reply.state, 1);
-  EXPECT_DOUBLE_EQ(reply.t1, 42.0);
+  EXPECT_EQ(+reply.state, 1);
+  EXPECT_DOUBLE_EQ(+reply.t1, 42.0);
 
   // The server's answer to our request sets the clock and is never queued.
   HighResClock& clock = HighResClock::GetInstance();

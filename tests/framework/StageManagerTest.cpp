@@ -187,16 +187,16 @@ TEST_F(StageLoadTest, StagesWithAServerAreScheduledAndBlockAReload) {
 
   VFStageManager& stages = manager_->GetStageManager();
   ASSERT_EQ(Load("Stage = [VFRaceStage]\n{\nID = 5\nName = \"final\"\nServerName = \"Nowhere\"\n}\n"), 0);
-  EXPECT_EQ(stages.GetCurrentStage().id, 0xFFFF);  // no server: built, never scheduled
+  EXPECT_EQ(+stages.GetCurrentStage().id, 0xFFFF);  // no server: built, never scheduled
   ASSERT_NE(stages.GetStageIds().GetAt(5), nullptr);
 
   ASSERT_EQ(Load("Stage = [VFRaceStage]\n{\nID = 6\nName = \"final\"\nServerName = \"Cup\"\n}\n"), 0);
   VField::VFRaceStage* stage = stages.GetStageIds().GetAt(6) ? stages.GetStageIds().GetAt(6)->value : nullptr;
   ASSERT_NE(stage, nullptr);
   EXPECT_EQ(std::string(stage->name.GetString()), "final");
-  EXPECT_EQ(stage->serverKind, 4);
-  EXPECT_EQ(stage->serverIndex, 7);
-  EXPECT_EQ(stages.GetCurrentStage().id, 6);
+  EXPECT_EQ(+stage->serverKind, 4);
+  EXPECT_EQ(+stage->serverIndex, 7);
+  EXPECT_EQ(+stages.GetCurrentStage().id, 6);
   EXPECT_EQ(stages.GetTimeQueue().count, 1u);  // due a second from now
   EXPECT_EQ(Load("Stage = [VFRaceStage]\n{\nID = 7\n}\n"), -1);
 
@@ -209,7 +209,7 @@ TEST_F(StageLoadTest, StagesWithAServerAreScheduledAndBlockAReload) {
   stages.Update();
   EXPECT_EQ(stages.GetDueCount(), 1u);
   EXPECT_EQ(stages.GetTimeQueue().count, 0u);
-  EXPECT_EQ(stage->state, 0u);
+  EXPECT_EQ(+stage->state, 0u);
 }
 
 TEST_F(StageLoadTest, ChildStagesAreBuiltUnderTheirParentAndScheduled) {
@@ -228,9 +228,9 @@ TEST_F(StageLoadTest, ChildStagesAreBuiltUnderTheirParentAndScheduled) {
   ASSERT_NE(stages.GetStageIds().GetAt(1), nullptr);
   auto* child = stages.GetStageIds().GetAt(1) ? stages.GetStageIds().GetAt(2) : nullptr;
   ASSERT_NE(child, nullptr);
-  EXPECT_EQ(child->value->parent.id, 1);
-  EXPECT_EQ(child->value->owner.id, 1);
-  EXPECT_EQ(stages.GetCurrentStage().id, 2);
+  EXPECT_EQ(+child->value->parent.id, 1);
+  EXPECT_EQ(+child->value->owner.id, 1);
+  EXPECT_EQ(+stages.GetCurrentStage().id, 2);
 }
 
 }  // namespace

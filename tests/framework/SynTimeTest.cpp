@@ -51,9 +51,9 @@ TEST_F(SynTimeTest, RequestIsAnsweredWithStateOneAndTheSynchronisedTime) {
   const Bytes original = request;
   ASSERT_TRUE(VFNCSynTime::AnswerRequest(request.data(), static_cast<int>(request.size())));
   const VFSynTimePacket answer = Read(request);
-  EXPECT_EQ(answer.state, 1);
-  EXPECT_DOUBLE_EQ(answer.t1, 12.5);
-  EXPECT_DOUBLE_EQ(answer.t2, 250.0);
+  EXPECT_EQ(+answer.state, 1);
+  EXPECT_DOUBLE_EQ(+answer.t1, 12.5);
+  EXPECT_DOUBLE_EQ(+answer.t2, 250.0);
   // Everything but the state and t2 comes back as received.
   EXPECT_TRUE(std::equal(original.begin() + 3, original.begin() + 17, request.begin() + 3));
 
