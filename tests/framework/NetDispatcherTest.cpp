@@ -174,3 +174,23 @@ TEST_F(NetDispatcherTest, PackagesFromReceiveThreadsReachTheTickOnceEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetDispatcherTest, SlotSweepRunsOnlyInTicksWithPackages) {
+  VFNetDispatcher::Slots& slots = dispatcher_.GetSlots();
+  const unsigned id = slots.Alloc();
+  auto* record = new VField::RSysCmdInfo();  // from the records' pool
+  record->slotId = id;
+  record->startTime = 0.5f;
+  record->timeout = 1.0f;  // expired once the manager's time passes 1.5 s
+  slots.GetAt(id)->value = record;
+
+  manager_.LobbyRun(10.0f);  // no package: no sweep
+  ASSERT_NE(slots.GetAt(id), nullptr);
+  Queue(Message(41, 0, 1));
+  manager_.LobbyRun(10.0f);
+  EXPECT_EQ(slots.GetAt(id), nullptr);
+}
+
+}  // namespace
