@@ -57,11 +57,6 @@ void VFSPDevice::Reset() {
 
 namespace {
 
-// Results of ChangeDisplaySettingsA beyond the ones the window layer names.
-constexpr LONG kDispChangeNotUpdated = -3;
-constexpr LONG kDispChangeBadFlags = -4;
-constexpr LONG kDispChangeBadParam = -5;
-
 const char* ChangeFailureText(LONG result) {
   switch (result) {
     case DISP_CHANGE_RESTART:
@@ -70,11 +65,11 @@ const char* ChangeFailureText(LONG result) {
       return "指定图形模式的显示驱动失效!";
     case DISP_CHANGE_BADMODE:
       return "不支持图形模式!";
-    case kDispChangeNotUpdated:
+    case DISP_CHANGE_NOTUPDATED:
       return "在WindowsNT中不能把设置写入注册表!";
-    case kDispChangeBadFlags:
+    case DISP_CHANGE_BADFLAGS:
       return "标志的无效设置被传送!";
-    case kDispChangeBadParam:
+    case DISP_CHANGE_BADPARAM:
       return "一个无效的参数被传递!";
     default:
       return nullptr;

@@ -686,6 +686,9 @@ inline constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
 inline constexpr LONG DISP_CHANGE_RESTART = 1;
 inline constexpr LONG DISP_CHANGE_FAILED = -1;
 inline constexpr LONG DISP_CHANGE_BADMODE = -2;
+inline constexpr LONG DISP_CHANGE_NOTUPDATED = -3;
+inline constexpr LONG DISP_CHANGE_BADFLAGS = -4;
+inline constexpr LONG DISP_CHANGE_BADPARAM = -5;
 
 inline constexpr int CCHDEVICENAME = 32;
 inline constexpr int CCHFORMNAME = 32;
