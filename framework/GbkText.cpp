@@ -36,6 +36,25 @@ int FindChar(const MTS::_String& text, char ch, int start) {
   return Find(text.GetString(), text.GetLength(), &ch, 1, start);
 }
 
+bool EqualNames(const char* a, int aLength, const char* b, int bLength) {
+  if (aLength != bLength) return false;
+  if (MTS::g_StringCaseSensitive) return std::memcmp(a, b, static_cast<std::size_t>(aLength)) == 0;
+  for (int i = 0; i < aLength;) {
+    if (IsLead(static_cast<unsigned char>(a[i])) && i + 1 < aLength) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      i += 2;
+      continue;
+    }
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+    ++i;
+  }
+  return true;
+}
+
 void RemoveChars(MTS::_String& text, const char* set) {
   const int length = text.GetLength();
   const char* chars = text.GetString();

@@ -21,6 +21,10 @@ int Find(const char* text, int length, const char* needle, int needleLength, int
 int Find(const MTS::_String& text, const MTS::_String& needle, int start = 1);
 int FindChar(const MTS::_String& text, char ch, int start = 1);
 
+// Equality of two names by the system's comparison: ASCII letters fold (unless the
+// process-wide case switch is set), double-byte characters compare exactly.
+bool EqualNames(const char* a, int aLength, const char* b, int bLength);
+
 // Removes every single-byte character of set from text (double-byte characters stay).
 void RemoveChars(MTS::_String& text, const char* set);
 

@@ -16,7 +16,9 @@ class VFClassTemplateT : public VFCompoundT<VFClassTemplateT> {
   static constexpr const char* kDescription = "类模板类";
 
   explicit VFClassTemplateT(const MTS::_String& name, VFTypeBase* parent = nullptr, int noRegister = 0)
-      : VFCompoundT(name, parent, noRegister) {}
+      : VFCompoundT(name, parent, noRegister) {
+    SetCustomMemberLookup();
+  }
 
   VFVarRef& GetMember(VFVarRef& out, void* base, const MTS::_String& path) override;
 

@@ -1,7 +1,9 @@
 #include "framework/VFListT.h"
 
+#include <cstring>
 #include <new>
 
+#include "framework/GbkText.h"
 #include "framework/VFClassTypePointT.h"
 #include "framework/VFNullT.h"
 #include "framework/VFPropertyVar.h"
@@ -80,9 +82,17 @@ void VFListT::DeleteElements(VarList& list) {
 }
 
 MTS::_String VFListT::KeyFor(VarList& list, VFVarBase* element) {
-  MTS::_String key = NameWithoutSuffix(element->GetName()).Trim(1);
-  if (list.GetByKey(key)) key = element->GetName();
-  return key;
+  const MTS::_String& name = element->GetName();
+  if (!gbk::FindChar(name, '~')) {
+    // No duplicate suffix: the key is the (trimmed) name itself, shared, not copied.
+    return name;
+  }
+  const char* begin = name.GetString();
+  const char* end = begin + gbk::FindChar(name, '~') - 1;
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  const MTS::_String key(begin, static_cast<int>(end - begin));
+  return list.GetByKey(key) ? name : key;
 }
 
 void VFListT::ConstructValue(void* value, const void* source) {
@@ -177,38 +187,38 @@ bool VFListT::ReadValueBlock(void* value, VFVarBase*, VFTextReader& splitter, bo
 
   // Head: the member lines before the first element.
   int level = 0;
-  while (!splitter.AtEnd()) {
-    const int lineStart = splitter.GetCursor() < 1 ? 1 : splitter.GetCursor();
-    const MTS::_String line = splitter.GetNext().Trim(1);
+  VFTextReader::Line line;
+  while (splitter.TakeLine(line)) {
     if (line.IsEmpty()) continue;
-    if (line == "{") {
+    if (line.Is('{')) {
       ++level;
       continue;
     }
-    if (line == "}") {
+    if (line.Is('}')) {
       if (level == 0) {
-        splitter.SetCursor(lineStart);
+        splitter.SetCursor(line.start);
         break;
       }
-      --level;
-      if (level == 0) break;
+      if (--level == 0) break;
       continue;
     }
-    const int equals = line.Find(MTS::_String("="));
-    const MTS::_String name = (equals ? line.SubString(1, equals - 1) : line).Trim(1);
-    if (name.IsEmpty()) continue;
+    const char* equals = static_cast<const char*>(std::memchr(line.begin, '=', static_cast<std::size_t>(line.Length())));
+    const char* nameEnd = equals ? equals : line.end;
+    while (nameEnd > line.begin && (nameEnd[-1] == ' ' || nameEnd[-1] == '\t')) --nameEnd;
+    const int nameLength = static_cast<int>(nameEnd - line.begin);
+    if (nameLength == 0) continue;
     VFVarBase* member = nullptr;
-    if (name == "Count" || name == "ObjectType" || name == "EnumName") member = GetMembers().GetByKey(name);
+    for (unsigned i = 0; i < GetMembers().GetCount() && !member; ++i) {
+      const MTS::_String& key = GetMembers().GetKeyAt(i);
+      if (gbk::EqualNames(key.GetString(), key.GetLength(), line.begin, nameLength)) member = GetMembers().GetAt(i);
+    }
     if (!member) {
       // The elements start at this line (going back to before the block's "{" would
       // read the brace as part of the first element's name).
-      splitter.SetCursor(lineStart);
+      splitter.SetCursor(line.start);
       break;
     }
-    const char* chars = splitter.GetChars();
-    int at = lineStart;
-    while (at <= splitter.GetLength() && chars[at - 1] != '=') ++at;
-    splitter.SetCursor(at + 1);
+    splitter.SetCursor(static_cast<int>((equals ? equals + 1 : line.end) - splitter.GetChars()) + 1);
     if (!member->ReadText(splitter, value, true)) return false;
   }
 
@@ -225,23 +235,21 @@ bool VFListT::ReadValueBlock(void* value, VFVarBase*, VFTextReader& splitter, bo
   for (unsigned i = 0; i < n; ++i) {
     auto* element = new VFVarBase();
     element->SetGlobal(true);
-    MTS::_String name;
-    if (!element->ReadVarLine(splitter, name, nullptr, true)) {
+    if (!element->ReadText(splitter, nullptr, true)) {
       delete element;
       return false;
     }
     const MTS::_String key = KeyFor(list, element);
     list.Add(key, element);
-    AddEnumConstant(enumText, MTS::_String("E_") + key);
+    if (!enumText.IsEmpty()) AddEnumConstant(enumText, MTS::_String("E_") + key);
   }
 
   // The rest of an open block, up to its closing brace (nested blocks are counted).
   if (level > 0) {
-    while (!splitter.AtEnd()) {
-      const MTS::_String line = splitter.GetNext().Trim(1);
-      if (line == "{") {
+    while (splitter.TakeLine(line)) {
+      if (line.Is('{')) {
         ++level;
-      } else if (line == "}") {
+      } else if (line.Is('}')) {
         if (--level == 0) break;
       }
     }

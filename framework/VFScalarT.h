@@ -52,8 +52,10 @@ class VFScalarT : public VFBuiltInT<Derived> {
   // The rest of the line (an empty rest stores zero); the cursor goes to the next line.
   bool ReadValueBlock(void* value, VFVarBase*, VFTextReader& splitter, bool first) override {
     if (!first) splitter.PrepareLines();
-    const MTS::_String rest = splitter.RestOfLine();
-    Store(value, rest.IsEmpty() ? Storage{} : Derived::Parse(rest));
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    splitter.RestOfLineBytes(&begin, &end);
+    Store(value, begin == end ? Storage{} : Derived::Parse(splitter.Scratch(begin, end)));
     splitter.NextLine();
     return true;
   }

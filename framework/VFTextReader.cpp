@@ -103,4 +103,51 @@ void VFTextReader::NextLine() {
   cursor_ = eol ? eol + 1 : length + 1;
 }
 
+void VFTextReader::RestOfLineBytes(const char** begin, const char** end) const {
+  const char* chars = text_.GetString();
+  if (AtEnd()) {
+    *begin = *end = chars + text_.GetLength();
+    return;
+  }
+  const char* from = chars + (cursor_ < 1 ? 0 : cursor_ - 1);
+  const char* textEnd = chars + text_.GetLength();
+  const void* hit = std::memchr(from, '\n', static_cast<std::size_t>(textEnd - from));
+  *begin = from;
+  *end = hit ? static_cast<const char*>(hit) : textEnd;
+}
+
+const MTS::_String& VFTextReader::Scratch(const char* begin, const char* end) {
+  const int length = static_cast<int>(end - begin);
+  // Reserve keeps a block this reader alone holds when it is large enough.
+  scratch_.Reserve(length + 1);
+  char* chars = scratch_.GetString();
+  std::memcpy(chars, begin, static_cast<std::size_t>(length));
+  chars[length] = '\0';
+  scratch_.GetData()->length = length;
+  return scratch_;
+}
+
+bool VFTextReader::TakeLine(Line& line) {
+  if (cursor_ < 0) return false;
+  if (cursor_ == 0) cursor_ = 1;
+  pieceStart_ = cursor_;
+  const int length = text_.GetLength();
+  if (cursor_ > length) {
+    cursor_ = -1;
+    return false;
+  }
+  const char* chars = text_.GetString();
+  const char* begin = chars + cursor_ - 1;
+  const char* textEnd = chars + length;
+  const void* hit = std::memchr(begin, '\n', static_cast<std::size_t>(textEnd - begin));
+  const char* end = hit ? static_cast<const char*>(hit) : textEnd;
+  line.start = cursor_;
+  cursor_ = hit ? static_cast<int>(end - chars) + 2 : length + 1;
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  line.begin = begin;
+  line.end = end;
+  return true;
+}
+
 }  // namespace VField

@@ -56,10 +56,31 @@ class VFTextReader {
   MTS::_String RestOfLine() const;
   // Moves the cursor to the start of the next line, as taking the line as a piece would.
   void NextLine();
+  // The rest of the line from the cursor as bytes [*begin, *end) (empty at the end).
+  void RestOfLineBytes(const char** begin, const char** end) const;
+  // A text holding the bytes [begin, end), kept by the reader and reused by the next call
+  // (the readers convert numbers from it without building a text per value).
+  const MTS::_String& Scratch(const char* begin, const char* end);
+
+  // One line taken without copying: start is its 1-based position in the text, [begin,
+  // end) the line without its "\n" and without leading and trailing blanks and tabs.
+  struct Line {
+    int start = 0;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    bool IsEmpty() const { return begin == end; }
+    int Length() const { return static_cast<int>(end - begin); }
+    bool Is(char ch) const { return end - begin == 1 && *begin == ch; }
+    bool StartsWith(char ch) const { return begin != end && *begin == ch; }
+  };
+  // Takes the next line as GetNext does with the separator "\n"; false (the cursor then
+  // at -1) when no line is left.
+  bool TakeLine(Line& line);
 
  private:
   MTS::_String text_;
   MTS::_String separator_{"\n"};
+  MTS::_String scratch_;
   std::int32_t cursor_ = 0;
   std::int32_t pieceStart_ = 0;
 };

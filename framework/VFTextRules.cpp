@@ -44,7 +44,19 @@ MTS::_String ReadQuotedPiece(VFTextReader& splitter) {
 }
 
 MTS::_String ReadQuotedLine(VFTextReader& splitter) {
-  const MTS::_String value = BetweenQuotes(splitter.RestOfLine());
+  MTS::_String value;
+  if (!splitter.AtEnd()) {
+    // Quotes are never trail bytes: the bytes of the line are scanned as they are.
+    const char* chars = splitter.GetChars();
+    const char* end = chars + splitter.GetLength();
+    const char* p = chars + (splitter.GetCursor() < 1 ? 0 : splitter.GetCursor() - 1);
+    while (p < end && *p != '"' && *p != '\n') ++p;
+    if (p < end && *p == '"') {
+      const char* open = ++p;
+      while (p < end && *p != '"' && *p != '\n') ++p;
+      value = MTS::_String(open, static_cast<int>(p - open));
+    }
+  }
   splitter.NextLine();
   return value;
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/DataFile.h"
+#include "framework/GbkText.h"
 #include "framework/VFListT.h"
 #include "framework/VFPropertyVar.h"
 #include "framework/VFReadScope.h"
@@ -17,16 +18,17 @@ namespace VField {
 namespace {
 
 constexpr std::size_t kValueHeader = sizeof(void*);  // the owner pointer before a value
-constexpr std::align_val_t kValueStorageAlign{16};
+static_assert(alignof(std::max_align_t) >= 2 * sizeof(void*), "the plain allocator aligns every value");
 
-// Zero-filled storage for a value (or a value buffer), aligned for every value.
+// Zero-filled storage for a value (or a value buffer). The plain allocator's alignment
+// (that of std::max_align_t) suits every value, also behind the owner pointer.
 void* AllocStorage(std::size_t bytes) {
-  void* storage = ::operator new(bytes == 0 ? 1 : bytes, kValueStorageAlign);
+  void* storage = ::operator new(bytes == 0 ? 1 : bytes);
   std::memset(storage, 0, bytes);
   return storage;
 }
 
-void FreeStorage(void* storage) { ::operator delete(storage, kValueStorageAlign); }
+void FreeStorage(void* storage) { ::operator delete(storage); }
 
 char* At(void* base, std::uintptr_t offset) { return static_cast<char*>(base) + offset; }
 const char* At(const void* base, std::uintptr_t offset) {
@@ -90,20 +92,13 @@ MTS::_String Tabs(int count) {
   return tabs;
 }
 
-// The reader's next line, trimmed; lineStart receives where it began.
-MTS::_String NextTrimmedLine(VFTextReader& reader, int& lineStart) {
-  lineStart = reader.GetCursor() < 1 ? 1 : reader.GetCursor();
-  return reader.GetNext().Trim(1);
-}
-
 // Skips the empty lines that follow and leaves the cursor at the start of the first
 // other line (or at the end).
 void SkipEmptyLines(VFTextReader& reader) {
-  while (!reader.AtEnd()) {
-    int start = 0;
-    const MTS::_String line = NextTrimmedLine(reader, start);
+  VFTextReader::Line line;
+  while (reader.TakeLine(line)) {
     if (!line.IsEmpty()) {
-      reader.SetCursor(start);
+      reader.SetCursor(line.start);
       return;
     }
   }
@@ -114,40 +109,32 @@ void SkipEmptyLines(VFTextReader& reader) {
 // "}" at level 0 (it closes the enclosing block).
 void SkipUnknownMember(VFTextReader& reader) {
   int level = 0;
-  while (!reader.AtEnd()) {
-    int start = 0;
-    const MTS::_String line = NextTrimmedLine(reader, start);
-    if (StartsWith(line, "{")) {
+  VFTextReader::Line line;
+  while (reader.TakeLine(line)) {
+    if (line.StartsWith('{')) {
       ++level;
-    } else if (StartsWith(line, "}")) {
+    } else if (line.StartsWith('}')) {
       if (level == 0) {
-        reader.SetCursor(start);
+        reader.SetCursor(line.start);
         return;
       }
       --level;
     } else if (level == 0) {
-      reader.SetCursor(start);
+      reader.SetCursor(line.start);
       return;
     }
   }
 }
 
-// The Member of a block line: the trimmed text before its first "=" (the whole line when
-// it has none); *equals receives the 1-based position of the "=" in the line (0: none).
-MTS::_String MemberOfLine(const MTS::_String& line, int* equals) {
-  const int at = line.Find(MTS::_String("="));
+// The Member of a block line: the trimmed bytes before its first "=" (the whole line
+// when it has none). *equals receives the "=" (null: none).
+void MemberOfLine(const VFTextReader::Line& line, const char** name, int* length, const char** equals) {
+  const char* at = static_cast<const char*>(std::memchr(line.begin, '=', static_cast<std::size_t>(line.Length())));
+  const char* end = at ? at : line.end;
+  while (end > line.begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  *name = line.begin;
+  *length = static_cast<int>(end - line.begin);
   *equals = at;
-  return (at ? line.SubString(1, at - 1) : line).Trim(1);
-}
-
-// The position just after the first "=" of the line that starts at lineStart; a line
-// without "=" gives the position of its line end (the value then reads as empty).
-int AfterEquals(const VFTextReader& reader, int lineStart) {
-  const char* chars = reader.GetChars();
-  const int length = reader.GetLength();
-  int at = lineStart;
-  while (at <= length && chars[at - 1] != '=' && chars[at - 1] != '\n') ++at;
-  return at <= length && chars[at - 1] == '=' ? at + 1 : at;
 }
 
 }  // namespace
@@ -164,8 +151,8 @@ VFTypeBase::~VFTypeBase() {
   ReleaseDefaultImage();
   // A type that dies while registered (one its creator owns) leaves the registry, so no
   // lookup hands it out afterwards.
-  VFTypeManager::TypeTree& types = VFTypeManager::GetInstance().GetTypes();
-  if (auto* node = types.Find(name_); node && node->value == this) types.RemoveNode(node);
+  VFTypeManager& manager = VFTypeManager::GetInstance();
+  if (manager.LookUpType(name_) == this) manager.RemoveTypeEntry(name_);
 }
 
 void VFTypeBase::ReleaseDefaultImage() {
@@ -366,6 +353,35 @@ VFVarBase* VFTypeBase::FindMemberInParts(const MTS::_String& name, std::uint32_t
     const RParentType& entry = parents_.GetAt(i);
     std::uint32_t inner = 0;
     if (VFVarBase* member = entry.type->FindMemberInParts(name, &inner)) {
+      *partOffset = entry.offset + inner;
+      return member;
+    }
+  }
+  return nullptr;
+}
+
+VFVarBase* VFTypeBase::FindMemberInParts(const char* name, int length, std::uint32_t* partOffset) {
+  const unsigned count = members_.GetCount();
+  if (count > 16) {
+    // Many members: the keyed array's tree is quicker than a scan.
+    if (VFVarBase* member = members_.GetByKey(MTS::_String(name, length))) {
+      *partOffset = 0;
+      return member;
+    }
+  } else {
+    for (unsigned i = 0; i < count; ++i) {
+      const MTS::_String& key = members_.GetKeyAt(i);
+      if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) {
+        *partOffset = 0;
+        return members_.GetAt(i);
+      }
+    }
+  }
+  if (kind_ != kClass) return nullptr;
+  for (unsigned i = 0; i < parents_.GetCount(); ++i) {
+    const RParentType& entry = parents_.GetAt(i);
+    std::uint32_t inner = 0;
+    if (VFVarBase* member = entry.type->FindMemberInParts(name, length, &inner)) {
       *partOffset = entry.offset + inner;
       return member;
     }
@@ -1006,34 +1022,37 @@ bool VFTypeBase::ReadClassBlock(void* value, VFVarBase* variable, VFTextReader& 
   VFReadScope scope;
   if (!scope.Ok()) return false;
   unsigned blocksSeen = 0;
-  while (!splitter.AtEnd()) {
-    int lineStart = 0;
-    const MTS::_String line = NextTrimmedLine(splitter, lineStart);
+  VFTextReader::Line line;
+  while (splitter.TakeLine(line)) {
     if (line.IsEmpty()) continue;
-    if (line == "{") {
+    if (line.Is('{')) {
       if (blocksSeen >= 1 && parents_.GetCount() >= blocksSeen) {
-        splitter.SetCursor(lineStart);
+        splitter.SetCursor(line.start);
         const RParentType& entry = parents_.GetAt(blocksSeen - 1);
         if (!entry.type->ReadValueBlock(At(value, entry.offset), variable, splitter, true)) return false;
       }
       ++blocksSeen;
       continue;
     }
-    if (line == "}") {
-      if (blocksSeen == 0) splitter.SetCursor(lineStart);
+    if (line.Is('}')) {
+      if (blocksSeen == 0) splitter.SetCursor(line.start);
       SkipEmptyLines(splitter);
       return true;
     }
-    int equals = 0;
-    const MTS::_String memberName = MemberOfLine(line, &equals);
-    if (memberName.IsEmpty()) continue;
+    const char* name = nullptr;
+    int length = 0;
+    const char* equals = nullptr;
+    MemberOfLine(line, &name, &length, &equals);
+    if (length == 0) continue;
     std::uint32_t partOffset = 0;
-    VFVarBase* member = FindMemberInParts(memberName, &partOffset);
+    VFVarBase* member = FindMemberInParts(name, length, &partOffset);
     if (!member) {
       SkipUnknownMember(splitter);
       continue;
     }
-    splitter.SetCursor(AfterEquals(splitter, lineStart));
+    // The value starts right after the "=" (a line without one reads an empty value).
+    const char* chars = splitter.GetChars();
+    splitter.SetCursor(static_cast<int>((equals ? equals + 1 : line.end) - chars) + 1);
     if (!member->ReadText(splitter, At(value, partOffset), true)) return false;
     if (afterMember) afterMember(this, member, value);
   }
@@ -1051,33 +1070,36 @@ bool VFTypeBase::ReadClassBlock2(void* value, VFVarBase*, VFTextReader& splitter
   VFReadScope scope;
   if (!scope.Ok()) return false;
   int level = 0;
-  while (!splitter.AtEnd()) {
-    int lineStart = 0;
-    const MTS::_String line = NextTrimmedLine(splitter, lineStart);
+  VFTextReader::Line line;
+  while (splitter.TakeLine(line)) {
     if (line.IsEmpty()) continue;
-    if (line == "{") {
+    if (line.Is('{')) {
       ++level;
       continue;
     }
-    if (line == "}") {
+    if (line.Is('}')) {
       if (level <= 0) {
-        splitter.SetCursor(lineStart);
+        splitter.SetCursor(line.start);
         return true;
       }
       if (--level == 0) return true;
       continue;
     }
-    int equals = 0;
-    const MTS::_String memberName = MemberOfLine(line, &equals);
-    if (memberName.IsEmpty()) continue;
+    const char* name = nullptr;
+    int length = 0;
+    const char* equals = nullptr;
+    MemberOfLine(line, &name, &length, &equals);
+    if (length == 0) continue;
     std::uint32_t partOffset = 0;
-    VFVarBase* member = FindMemberInParts(memberName, &partOffset);
-    const MTS::_String rest = equals ? line.SubString(equals + 1, line.GetLength()).Trim(1) : MTS::_String();
+    VFVarBase* member = FindMemberInParts(name, length, &partOffset);
     if (!member) {
-      if (rest.IsEmpty()) SkipUnknownMember(splitter);
+      bool emptyRest = true;
+      for (const char* p = equals ? equals + 1 : line.end; p < line.end; ++p) emptyRest = emptyRest && (*p == ' ' || *p == '\t');
+      if (emptyRest) SkipUnknownMember(splitter);
       continue;
     }
-    splitter.SetCursor(AfterEquals(splitter, lineStart));
+    const char* chars = splitter.GetChars();
+    splitter.SetCursor(static_cast<int>((equals ? equals + 1 : line.end) - chars) + 1);
     if (!member->ReadSelf(splitter, At(value, partOffset), true)) return false;
   }
   return true;

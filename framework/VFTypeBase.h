@@ -104,6 +104,11 @@ class VFTypeBase {
   // As FindMember; *partOffset receives the offset, inside this type's value, of the part
   // (this type's own or a parent's) that declares the member.
   VFVarBase* FindMemberInParts(const MTS::_String& name, std::uint32_t* partOffset);
+  // The same lookup for a name given as bytes (no text is built for it).
+  VFVarBase* FindMemberInParts(const char* name, int length, std::uint32_t* partOffset);
+  // True when GetMember is the class-kind lookup (a path step may then use
+  // FindMemberInParts directly).
+  bool HasPlainMemberLookup() const { return kind_ == kClass && !customMemberLookup_; }
   VFVarBase* FindMemberByPath(const MTS::_String& path);
   unsigned GetMemberCount();
   VFVarBase* GetMemberByIndex(unsigned index);
@@ -162,6 +167,7 @@ class VFTypeBase {
   // their first field there before adding members).
   void ReserveOwnRoom(std::uint32_t size, std::uint32_t align);
   void SetTextFirst() { textFirst_ = true; }
+  void SetCustomMemberLookup() { customMemberLookup_ = true; }
   void SetAlign(std::uint32_t align) { if (align > align_) align_ = align; }
 
   // Called by the class-block reader after each member line it has read.
@@ -202,6 +208,7 @@ class VFTypeBase {
   MTLN::_ArrayOfKey<std::uint32_t> enumValues_;
   MTLN::_ArrayList<MTS::_String> valueComments_;
   bool textFirst_ = false;
+  bool customMemberLookup_ = false;
   std::atomic<int> refs_{0};
 };
 

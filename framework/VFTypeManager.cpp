@@ -1,6 +1,8 @@
 #include "framework/VFTypeManager.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "base/MTLBase.h"
 #include "framework/BuiltInTypes.h"
@@ -92,72 +94,90 @@ void VFTypeManager::CreateBuiltIns() {
 
 // ---- the global-variable table --------------------------------------------------------
 
-VFVarBase* VFTypeManager::FindGlobalVar(const MTS::_String& name) {
-  VarTree::Node* node = globals_.Find(name);
-  return node ? node->value : nullptr;
+VFVarBase* VFTypeManager::FindGlobalVar(const MTS::_String& name) { return globals_.Find(globals_.View(name)); }
+
+namespace {
+
+// name + "~" + number + "~", built in one text.
+MTS::_String Numbered(const MTS::_String& name, std::uint32_t number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const int count = static_cast<int>(end - digits);
+  const int length = name.GetLength() + count + 2;
+  MTS::_String result;
+  result.Reserve(length + 1);
+  char* chars = result.GetString();
+  std::memcpy(chars, name.GetString(), static_cast<std::size_t>(name.GetLength()));
+  chars[name.GetLength()] = '~';
+  std::memcpy(chars + name.GetLength() + 1, digits, static_cast<std::size_t>(count));
+  chars[length - 1] = '~';
+  chars[length] = '\0';
+  result.GetData()->length = length;
+  return result;
 }
 
-VFTypeManager::VarTree::Node* VFTypeManager::FindOwnGlobalNode(VFVarBase* variable) {
-  if (!variable || !variable->inTable_) return nullptr;
-  VarTree::Node* node = globals_.Find(variable->GetName());
-  if (node && node->value == variable) return node;
-  // The name no longer leads to the variable (it was changed behind the table's back, or
-  // another entry shares it): look for the variable's own entry.
-  for (node = globals_.Minimum(); node; node = VarTree::Next(node)) {
-    if (node->value == variable) return node;
-  }
-  return nullptr;
-}
-
-void VFTypeManager::EraseGlobalNode(VarTree::Node* node) {
-  if (node->value) node->value->inTable_ = false;
-  globals_.RemoveNode(node);
-}
+}  // namespace
 
 void VFTypeManager::AddGlobalVar(VFVarBase* variable) {
   if (!variable) return;
   RemoveGlobalVar(variable);
   MTS::_String name = variable->GetName();
-  if (!globals_.Find(name)) {
-    if (const int at = gbk::FindChar(name, '~')) {
-      name = name.SubString(1, at - 1) + "~" + MTS::_String(NextDuplicateNumber()) + "~";
-    }
+  if (!globals_.Find(globals_.View(name))) {
+    if (const int at = gbk::FindChar(name, '~')) name = Numbered(name.SubString(1, at - 1), NextDuplicateNumber());
   } else {
     if (const int pair = gbk::Find(name, MTS::_String("~~"))) {
       const int next = gbk::FindChar(name, '~', pair + 2);
       name = name.SubString(1, pair - 1) + "~" +
              (next ? name.SubString(next + 1, name.GetLength()) : MTS::_String());
     }
-    name = name + "~" + MTS::_String(NextDuplicateNumber()) + "~";
+    name = Numbered(name, NextDuplicateNumber());
   }
-  globals_.Insert(variable, name);
+  globals_.Insert(name, variable);
   variable->name_ = name;
   variable->inTable_ = true;
 }
 
 void VFTypeManager::RemoveGlobalVar(VFVarBase* variable) {
-  if (VarTree::Node* node = FindOwnGlobalNode(variable)) EraseGlobalNode(node);
-  if (variable) variable->inTable_ = false;
+  if (!variable || !variable->inTable_) return;
+  // By its own name first; a name changed behind the table's back (SetName) still finds
+  // the variable's own entry, never another variable's.
+  if (!globals_.Erase(globals_.View(variable->GetName()), variable)) globals_.EraseValue(variable);
+  variable->inTable_ = false;
 }
 
 void VFTypeManager::RenameGlobalVar(VFVarBase* variable, const MTS::_String& newKey) {
-  VarTree::Node* node = FindOwnGlobalNode(variable);
-  if (!node) return;
-  EraseGlobalNode(node);
-  globals_.Insert(variable, newKey);
+  if (!variable || !variable->inTable_) return;
+  RemoveGlobalVar(variable);
+  globals_.Insert(newKey, variable);
   variable->inTable_ = true;
 }
 
 void VFTypeManager::RemoveGlobalName(const MTS::_String& name) {
-  if (VarTree::Node* node = globals_.Find(name)) EraseGlobalNode(node);
+  VFVarBase* variable = nullptr;
+  if (globals_.EraseFirst(globals_.View(name), &variable) && variable) variable->inTable_ = false;
 }
 
 void VFTypeManager::ClearGlobalTable() {
-  for (auto* node = globals_.Minimum(); node; node = VarTree::Next(node)) {
-    if (node->value) node->value->inTable_ = false;
-  }
+  globals_.ForEach([](const MTS::_String&, VFVarBase* variable) {
+    if (variable) variable->inTable_ = false;
+  });
   globals_.Clear();
 }
+
+// ---- the type tree -------------------------------------------------------------------------
+
+void VFTypeManager::EnterType(VFTypeBase* type) {
+  types_.Insert(type, type->GetName());
+  typeIndex_.Insert(type->GetName(), type);
+}
+
+bool VFTypeManager::RemoveTypeEntry(const MTS::_String& name) {
+  VFTypeBase* type = nullptr;
+  typeIndex_.EraseFirst(typeIndex_.View(name), &type);
+  return types_.Remove(name);
+}
+
+VFTypeBase* VFTypeManager::LookUpType(const MTS::_String& name) const { return typeIndex_.Find(typeIndex_.View(name)); }
 
 // ---- ownership of types ---------------------------------------------------------------
 
@@ -183,49 +203,45 @@ void VFTypeManager::DeleteOwnedType(VFTypeBase* type) {
 
 // ---- registry functions ---------------------------------------------------------------
 
-VFTypeBase* FindTypeByName(const MTS::_String& name) {
-  VFTypeManager::TypeTree::Node* node = VFTypeManager::GetInstance().GetTypes().Find(name);
-  return node ? node->value : nullptr;
-}
+VFTypeBase* FindTypeByName(const MTS::_String& name) { return VFTypeManager::GetInstance().LookUpType(name); }
 
 void RegisterType(VFTypeBase* type) {
   if (!type) return;
   VFTypeManager& manager = VFTypeManager::GetInstance();
   type->FinishLayout();
-  if (!manager.GetTypes().Find(type->GetName())) manager.GetTypes().Insert(type, type->GetName());
+  if (!manager.LookUpType(type->GetName())) manager.EnterType(type);
 }
 
 void InsertType(VFTypeBase* type) {
   if (!type) return;
   VFTypeManager& manager = VFTypeManager::GetInstance();
-  if (!manager.GetTypes().Find(type->GetName())) manager.GetTypes().Insert(type, type->GetName());
+  if (!manager.LookUpType(type->GetName())) manager.EnterType(type);
 }
 
 bool RemoveTypeName(const MTS::_String& name) {
-  VFTypeManager::TypeTree& types = VFTypeManager::GetInstance().GetTypes();
-  if (!types.Find(name)) return false;
-  return types.Remove(name);
+  VFTypeManager& manager = VFTypeManager::GetInstance();
+  if (!manager.LookUpType(name)) return false;
+  return manager.RemoveTypeEntry(name);
 }
 
 bool UnregisterType(const MTS::_String& name) {
   VFTypeManager& manager = VFTypeManager::GetInstance();
-  VFTypeManager::TypeTree::Node* node = manager.GetTypes().Find(name);
-  if (!node) return false;
-  VFTypeBase* type = node->value;
-  if (type && !type->IsBuiltIn()) {
+  VFTypeBase* type = manager.LookUpType(name);
+  if (!type) return false;
+  if (!type->IsBuiltIn()) {
     type->ReleaseDefaultImage();
     MTLN::_ArrayList<VFTypeBase*>& pending = manager.GetPendingTypes();
     bool listed = false;
     for (unsigned i = 0; i < pending.GetCount(); ++i) listed = listed || pending.GetAt(i) == type;
     if (!listed) pending.Add(type);
   }
-  return manager.GetTypes().Remove(name);
+  return manager.RemoveTypeEntry(name);
 }
 
 void DropUserTypes() {
   // The names are noted first: removing a node may move another entry into it.
   std::vector<MTS::_String> names;
-  VFTypeManager::TypeTree& types = VFTypeManager::GetInstance().GetTypes();
+  const VFTypeManager::TypeTree& types = VFTypeManager::GetInstance().GetTypes();
   for (auto* node = types.Minimum(); node; node = VFTypeManager::TypeTree::Next(node)) {
     if (node->value && !node->value->IsBuiltIn()) names.push_back(node->key);
   }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "base/MTLBase.h"
 #include "base/RBTree.h"
 #include "base/String.h"
+#include "framework/VFNameTable.h"
 
 namespace VField {
 
@@ -33,14 +35,14 @@ class VFTypeManager {
  public:
   using TypeTree = MTLN::_RBTree<VFTypeBase*, MTS::_String>;
   using FileTree = MTLN::_RBTree<VFFileVarBase*, MTS::_String>;
-  using VarTree = MTLN::_RBTree<VFVarBase*, MTS::_String>;
 
   static VFTypeManager& GetInstance();
 
   VFTypeManager(const VFTypeManager&) = delete;
   VFTypeManager& operator=(const VFTypeManager&) = delete;
 
-  TypeTree& GetTypes() { return types_; }
+  // The registered types in name order (change them through the registry functions).
+  const TypeTree& GetTypes() const { return types_; }
   MTLN::_ArrayList<VFTypeBase*>& GetPendingTypes() { return pending_; }
   MTLN::_ArrayList<VFVarBase*>& GetEnumConstants() { return enumConstants_; }
   FileTree& GetLoadedFiles() { return files_; }
@@ -48,6 +50,7 @@ class VFTypeManager {
   // ---- the global-variable table ----
   // Keys are the variables' names, compared case-insensitively.
   VFVarBase* FindGlobalVar(const MTS::_String& name);
+  VFVarBase* FindGlobalVar(std::string_view name) const { return globals_.Find(name); }
   bool HasGlobalName(const MTS::_String& name) { return FindGlobalVar(name) != nullptr; }
   // Enters the variable under the duplicate rule; its name becomes the final key.
   void AddGlobalVar(VFVarBase* variable);
@@ -59,9 +62,12 @@ class VFTypeManager {
   void RemoveGlobalName(const MTS::_String& name);
   // Empties the table; the variables are not deleted.
   void ClearGlobalTable();
-  unsigned GetGlobalCount() const { return globals_.GetCount(); }
+  unsigned GetGlobalCount() const { return static_cast<unsigned>(globals_.Size()); }
   // Next value of the process-wide duplicate counter (it is never reset).
   std::uint32_t NextDuplicateNumber() { return ++duplicateCounter_; }
+
+  // The registered type of a name given as bytes, or null (FindTypeByName without a text).
+  VFTypeBase* FindType(std::string_view name) const { return typeIndex_.Find(name); }
 
   // ---- ownership of types ----
   // A type built from definitions (by the compiler or the list type) becomes the
@@ -88,12 +94,21 @@ class VFTypeManager {
   void CreateBuiltIns();
   template <class T>
   void CreateBuiltIn();
-  VarTree::Node* FindOwnGlobalNode(VFVarBase* variable);
-  void EraseGlobalNode(VarTree::Node* node);
+  friend VFTypeBase* FindTypeByName(const MTS::_String& name);
+  friend void RegisterType(VFTypeBase* type);
+  friend void InsertType(VFTypeBase* type);
+  friend bool RemoveTypeName(const MTS::_String& name);
+  friend bool UnregisterType(const MTS::_String& name);
+  friend class VFTypeBase;
+  // The type tree and its hashed index change together.
+  void EnterType(VFTypeBase* type);
+  bool RemoveTypeEntry(const MTS::_String& name);
+  VFTypeBase* LookUpType(const MTS::_String& name) const;
 
   TypeTree types_;
   MTLN::_ArrayList<VFTypeBase*> pending_;
-  VarTree globals_;
+  VFNameTable<VFTypeBase*> typeIndex_;
+  VFNameTable<VFVarBase*> globals_;
   MTLN::_ArrayList<VFVarBase*> enumConstants_;
   FileTree files_;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "framework/DataFile.h"
 #include "framework/GbkText.h"
@@ -170,6 +171,13 @@ MTS::_String& VFVarBase::WriteVarLine(MTS::_String& text, void* base, int* tabs)
 }
 
 bool VFVarBase::ReadText(VFTextReader& splitter, void* base, bool first) {
+  if (relative_) {
+    // A member reads its value in place: no name to hand out.
+    if (!first) splitter.PrepareLines();
+    VFReadScope scope;
+    void* value = GetValueAt(base);
+    return scope.Ok() && type_ && value && type_->ReadValueBlock(value, this, splitter, true);
+  }
   MTS::_String name;
   return ReadVarLine(splitter, name, base, first);
 }
@@ -181,29 +189,49 @@ bool VFVarBase::ReadText(MTS::_StringMulCode& splitter, void* base, bool first) 
 
 namespace {
 
-// The type text of a definition line: the trimmed text between the first "[" after the
-// "=" and the next "]", on the same line. *after receives the position after the "]" (or
-// the line end).
-MTS::_String TypeTextAfter(const VFTextReader& reader, int equals, int* after) {
-  const char* chars = reader.GetChars();
-  const int length = reader.GetLength();
-  int at = equals + 1;
-  while (at <= length && chars[at - 1] != '[' && chars[at - 1] != '\n') at += gbk::CharLength(chars + at - 1);
-  if (at > length || chars[at - 1] != '[') {
-    *after = at;
-    return MTS::_String();
-  }
-  const int open = at;
-  ++at;
-  while (at <= length && chars[at - 1] != ']' && chars[at - 1] != '\n') at += gbk::CharLength(chars + at - 1);
-  const int close = at;
-  *after = (close <= length && chars[close - 1] == ']') ? close + 1 : close;
-  return reader.GetText().SubString(open + 1, close - open - 1).Trim(1);
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The bytes [begin, end) without leading and trailing blanks and tabs.
+MTS::_String TrimmedText(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  return MTS::_String(begin, static_cast<int>(end - begin));
 }
 
-MTS::_String TypeNameOf(const MTS::_String& typeText) {
-  const int angle = typeText.Find(MTS::_String("<"));
-  return (angle ? typeText.SubString(1, angle - 1) : typeText).Trim(1);
+// The type name of a definition line: the bytes between the first "[" after the "=" and
+// the next "]" on the same line, cut before a "<" and trimmed. *after receives the
+// 1-based position after the "]" (or of the line end).
+std::string_view TypeNameBytes(const VFTextReader& reader, int equals, int* after) {
+  const char* chars = reader.GetChars();
+  const char* end = chars + reader.GetLength();
+  const char* p = chars + equals;  // just after the "="
+  while (p < end && *p != '[' && *p != '\n') p += gbk::CharLength(p);
+  if (p >= end || *p != '[') {
+    *after = static_cast<int>(p - chars) + 1;
+    return std::string_view();
+  }
+  const char* open = p++;
+  const char* cut = nullptr;
+  while (p < end && *p != ']' && *p != '\n') {
+    if (*p == '<' && !cut) cut = p;
+    p += gbk::CharLength(p);
+  }
+  *after = static_cast<int>(p - chars) + 1 + ((p < end && *p == ']') ? 1 : 0);
+  const char* begin = open + 1;
+  const char* stop = cut ? cut : p;
+  while (begin < stop && IsBlank(*begin)) ++begin;
+  while (stop > begin && IsBlank(stop[-1])) --stop;
+  return std::string_view(begin, static_cast<std::size_t>(stop - begin));
+}
+
+// True when nothing but blanks and tabs stands between position and the line end.
+bool RestIsBlank(const VFTextReader& reader, int position) {
+  const char* chars = reader.GetChars();
+  const char* end = chars + reader.GetLength();
+  for (const char* p = chars + position - 1; p < end && *p != '\n'; ++p) {
+    if (!IsBlank(*p)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -222,17 +250,19 @@ bool VFVarBase::ReadVarLine(VFTextReader& splitter, MTS::_String& nameOut, void*
     splitter.SetCursor(-1);
     return false;
   }
-  MTS::_String name = splitter.GetText().SubString(splitter.GetCursor(), equals - splitter.GetCursor()).Trim(1);
+  const char* chars = splitter.GetChars();
+  MTS::_String name = TrimmedText(chars + splitter.GetCursor() - 1, chars + equals - 1);
   if (name.IsEmpty()) return false;
-  name = CleanName(name);
+  if (name.Contains(".")) name.Replace(MTS::_String("."), MTS::_String("_"));
   nameOut = name;
   name_ = name;
   int after = 0;
-  const MTS::_String typeName = TypeNameOf(TypeTextAfter(splitter, equals, &after));
+  const std::string_view typeBytes = TypeNameBytes(splitter, equals, &after);
   splitter.SetCursor(after);
-  if (splitter.RestOfLine().Trim(1).IsEmpty()) splitter.NextLine();
-  VFTypeBase* type = FindTypeByName(typeName);
+  if (RestIsBlank(splitter, after)) splitter.NextLine();
+  VFTypeBase* type = VFTypeManager::GetInstance().FindType(typeBytes);
   if (!type) {
+    const MTS::_String typeName(typeBytes.data(), static_cast<int>(typeBytes.size()));
     if (VFRestrictedReader* restricted = VFReadScope::Restricted()) {
       restricted->Refuse(MTS::_String("unknown type ") + typeName);
       return false;
@@ -268,7 +298,7 @@ bool VFVarBase::ReadSelf(VFTextReader& splitter, void* base, bool first) {
     if (!type_) {
       if (equals == 0) return false;
       int after = 0;
-      VFTypeBase* type = FindTypeByName(TypeNameOf(TypeTextAfter(splitter, equals, &after)));
+      VFTypeBase* type = VFTypeManager::GetInstance().FindType(TypeNameBytes(splitter, equals, &after));
       if (!type || !VFReadScope::Accepts(type)) return false;
       BindType(type);
       CreateValue(nullptr);

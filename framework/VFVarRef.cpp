@@ -1,5 +1,7 @@
 #include "framework/VFVarRef.h"
 
+#include <string_view>
+
 #include "framework/GbkText.h"
 #include "framework/VFListT.h"
 #include "framework/VFTypeManager.h"
@@ -10,26 +12,27 @@ namespace {
 
 enum class Step { kMember, kNumber, kNameKey };
 
-// One step of a path from the current reference.
-void Resolve(VFVarRef& ref, const MTS::_String& text, Step step) {
-  if (text.IsEmpty()) return;
+// One step of a path from the current reference; text is the segment's bytes.
+void Resolve(VFVarRef& ref, const char* text, int length, Step step) {
+  if (length == 0) return;
   if (!ref.Var) {
     ref = VFVarRef();
-    ref.Var = VFTypeManager::GetInstance().FindGlobalVar(text);
+    ref.Var = VFTypeManager::GetInstance().FindGlobalVar(std::string_view(text, static_cast<std::size_t>(length)));
     return;
   }
-  if (step != Step::kMember && VFListT::IsList(ref.Var->GetType())) {
+  VFTypeBase* type = ref.Var->GetType();
+  if (step != Step::kMember && VFListT::IsList(type)) {
     void* value = ref.Var->GetValueAt(ref.Base);
     VFListT::VarList* list = value ? VFListT::ListOf(value) : nullptr;
     VFListT::VarList::Node* node = nullptr;
     if (list && step == Step::kNumber) {
-      const unsigned index = text.ToUInt();
+      const unsigned index = MTS::_String(text, length).ToUInt();
       if (index < list->GetCount()) node = list->GetAt(index);
     } else if (list) {
-      MTS::_String key = text;
-      if (const int open = gbk::FindChar(text, '"')) {
-        const int close = gbk::FindChar(text, '"', open + 1);
-        key = text.SubString(open + 1, close ? close - open - 1 : text.GetLength());
+      MTS::_String key(text, length);
+      if (const int open = gbk::FindChar(key, '"')) {
+        const int close = gbk::FindChar(key, '"', open + 1);
+        key = key.SubString(open + 1, close ? close - open - 1 : key.GetLength());
       }
       node = list->GetByKey(key);
     }
@@ -37,8 +40,20 @@ void Resolve(VFVarRef& ref, const MTS::_String& text, Step step) {
     if (node) ref.Var = node->payload;
     return;
   }
+  if (type && type->HasPlainMemberLookup()) {
+    // The class-kind member lookup of a single name, without building texts for it.
+    void* value = ref.Var->GetValueAt(ref.Base);
+    std::uint32_t partOffset = 0;
+    VFVarBase* member = value ? type->FindMemberInParts(text, length, &partOffset) : nullptr;
+    ref = VFVarRef();
+    if (member) {
+      ref.Var = member;
+      ref.Base = static_cast<char*>(value) + partOffset;
+    }
+    return;
+  }
   VFVarRef next;
-  ref.Var->GetMember(next, text, ref.Base);
+  ref.Var->GetMember(next, MTS::_String(text, length), ref.Base);
   ref = next;
 }
 
@@ -67,10 +82,10 @@ VFVarRef FindVarByPath(const MTS::_String& path) {
         i += gbk::CharLength(p + i);
       }
       if (i >= length) return VFVarRef();
-      const MTS::_String key(p + start, i - start);
+      const int keyLength = i - start;
       ++i;  // the "]"
-      const bool number = key.GetLength() > 0 && key.GetString()[0] >= '0' && key.GetString()[0] <= '9';
-      Resolve(ref, key, number ? Step::kNumber : Step::kNameKey);
+      const bool number = keyLength > 0 && p[start] >= '0' && p[start] <= '9';
+      Resolve(ref, p + start, keyLength, number ? Step::kNumber : Step::kNameKey);
       if (!ref.Var) return VFVarRef();
       continue;
     }
@@ -85,7 +100,7 @@ VFVarRef FindVarByPath(const MTS::_String& path) {
       if (p[i] == ']') return VFVarRef();
       i += gbk::CharLength(p + i);
     }
-    Resolve(ref, MTS::_String(p + start, i - start), Step::kMember);
+    Resolve(ref, p + start, i - start, Step::kMember);
     if (!ref.Var) return VFVarRef();
   }
   return ref;
