@@ -198,6 +198,7 @@ void* VFTypeBase::FinishLayout() {
   void* image = AllocStorage(size_);
   ConstructValue(image, nullptr);
   defaultImage_ = image;
+  imageSize_ = size_;
   return defaultImage_;
 }
 
@@ -513,7 +514,8 @@ void* VFTypeBase::AllocValue(VFVarDataBase* owner) {
   char* buffer = static_cast<char*>(AllocStorage(kValueHeader + size_));
   std::memcpy(buffer, &owner, sizeof(owner));
   char* value = buffer + kValueHeader;
-  if (defaultImage_) std::memcpy(value, defaultImage_, size_);
+  // An image built before the layout last changed covers only its own size.
+  if (defaultImage_) std::memcpy(value, defaultImage_, imageSize_ < size_ ? imageSize_ : size_);
   ConstructValue(value, nullptr);
   return value;
 }

@@ -199,6 +199,7 @@ class VFTypeBase {
   std::uint32_t size_ = 0;
   std::uint32_t align_ = 1;
   void* defaultImage_ = nullptr;
+  std::uint32_t imageSize_ = 0;  // the value size the image was built with
   MTLN::_ArrayOfKey<VFVarBase*> members_;
   MTS::_String comment_;
   MTLN::_ArrayOfKey<RParentType> parents_;

@@ -13,6 +13,8 @@
 #include "framework/VFTypeBase.h"
 #include "framework/VFVarRef.h"
 #include "platform/kernel/Crt.h"
+#include "platform/kernel/Path.h"
+#include "support/TempDir.h"
 
 namespace framework_test {
 namespace {
@@ -99,12 +101,19 @@ TEST_F(BuiltInValuesTest, AFileValueSplitsItsPathAndNeverSharesAStream) {
   const MTS::_String other("D:\\dir\\b.ini");
   Assign("F.FileName", &other);
   EXPECT_EQ(Str(file->GetName()), "b");
-  // A copy takes the path, not the open stream: both values close only their own.
-  ASSERT_TRUE(file->Open(MTS::_String("r"), MTS::_String()) || true);
+  // A copy takes the path, not the open stream: each value closes only its own.
+  testing_support::TempDir dir;
+  dir.Write("open.txt", "x");
+  const MTS::_String real(platform::WindowsPath(dir.File("open.txt")).c_str());
+  Assign("F.FileName", &real);
+  ASSERT_TRUE(file->Open(MTS::_String("r"), MTS::_String()));
   VarPtr copy(f->CloneAt(MTS::_String("G"), nullptr));
   MTLN::_FileClass* copied = static_cast<MTLN::_FileClass*>(copy->GetValueAt(nullptr));
   EXPECT_FALSE(copied->IsOpen());
+  EXPECT_TRUE(file->IsOpen());
   EXPECT_EQ(Str(copied->GetPathName()), Str(file->GetPathName()));
+  copy.reset();
+  f.reset();
 }
 
 TEST_F(BuiltInValuesTest, PointersAndTypeReferencesStayOutOfText) {
