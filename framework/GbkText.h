@@ -3,6 +3,8 @@
 // of a character (0x40-0xFE after a lead byte 0x81-0xFE) may equal "[", "]", "\", "{",
 // "}", "|" or "~", which are syntax of the data language and of paths. Positions are
 // 1-based (0: not found) and must start on a character boundary.
+//
+// Threads: any thread (the functions keep no state).
 
 #include "base/String.h"
 
