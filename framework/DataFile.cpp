@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "base/FileClass.h"
 #include "base/RAutoPointer.h"
@@ -86,6 +87,22 @@ MTS::_String ReadHeader(const MTS::_String& text, const MTS::_String& folder, MT
   return text.SubString(bodyStart, text.GetLength() - bodyStart + 1);
 }
 
+namespace {
+
+// The data files being read on this thread, innermost last.
+thread_local std::vector<MTS::_String> t_loading;
+
+}  // namespace
+
+LoadingFile::LoadingFile(const MTS::_String& fullPath) : ok_(true) {
+  for (const MTS::_String& path : t_loading) ok_ = ok_ && !(path == fullPath);
+  if (ok_) t_loading.push_back(fullPath);
+}
+
+LoadingFile::~LoadingFile() {
+  if (ok_) t_loading.pop_back();
+}
+
 VFFileVarBase* FindLoadedFile(const MTS::_String& fullPath, bool* known) {
   VFTypeManager::FileTree::Node* node = VFTypeManager::GetInstance().GetLoadedFiles().Find(fullPath);
   if (known) *known = node != nullptr;
@@ -112,6 +129,8 @@ bool LoadDataFile(const MTS::_String& path, VFFileVarBase** variable, MTS::_Stri
   MTS::_String text;
   MTS::_String folder;
   if (!detail::OpenDataFile(path, base, &full, &text, &folder)) return false;
+  detail::LoadingFile loading(full);
+  if (!loading.Ok()) return false;
 
   VFFileVarBase* cached = detail::FindLoadedFile(full, nullptr);
   bool created = false;

@@ -53,6 +53,21 @@ bool OpenDataFile(const MTS::_String& path, const MTS::_String& base, MTS::_Stri
 // Reads the header (its include lines load their type files relative to folder and are
 // appended to includeText, then one more CR LF) and answers the text of the definition.
 MTS::_String ReadHeader(const MTS::_String& text, const MTS::_String& folder, MTS::_String* includeText);
+// Marks a data file as being read for its lifetime: a file whose header (directly or
+// through other files) includes itself again is refused instead of recursing forever.
+class LoadingFile {
+ public:
+  explicit LoadingFile(const MTS::_String& fullPath);
+  ~LoadingFile();
+  LoadingFile(const LoadingFile&) = delete;
+  LoadingFile& operator=(const LoadingFile&) = delete;
+  // False when the file was already being read.
+  bool Ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
 // Enters the variable in the loaded-file tree under the path.
 void EnterLoadedFile(const MTS::_String& fullPath, VFFileVarBase* variable);
 // The variable the loaded-file tree holds for the path, or null.

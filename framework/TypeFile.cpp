@@ -246,6 +246,8 @@ bool LoadElementListInto(const MTS::_String& path, VFFileVarBase* variable, MTS:
   MTS::_String text;
   MTS::_String folder;
   if (!OpenDataFile(path, base, &full, &text, &folder)) return false;
+  LoadingFile loading(full);
+  if (!loading.Ok()) return false;
   MTS::_String localInclude;
   const MTS::_String body = ReadHeader(text, folder, includeText ? includeText : &localInclude);
   return ReadElements(variable, body, instanceBase);
@@ -261,6 +263,8 @@ bool LoadElementListFile(const MTS::_String& path, VFFileVarBase** variable, MTS
   MTS::_String text;
   MTS::_String folder;
   if (!detail::OpenDataFile(path, base, &full, &text, &folder)) return false;
+  detail::LoadingFile loading(full);
+  if (!loading.Ok()) return false;
   VFFileVarBase* cached = detail::FindLoadedFile(full, nullptr);
   bool created = false;
   if (*variable) {

@@ -146,6 +146,18 @@ TEST_F(DataFileTest, ClassBlocksSkipUnknownMembersAndStopAtTheirBrace) {
             "\tafter = 0\r\n\ta_b = 0\r\n}\r\n");
 }
 
+TEST_F(DataFileTest, DataFilesThatIncludeEachOtherLoadOnce) {
+  testing_support::TempDir dir;
+  dir.Write("a.ini", "#include \"b.ini\"\nA = [VFIntType] 1\n");
+  dir.Write("b.ini", "#include \"a.ini\"\nB = [VFIntType] 2\n");
+  VFFileVarBase* a = nullptr;
+  ASSERT_TRUE(LoadDataFile(Win(dir.File("a.ini")), &a));
+  int b = 0;
+  FindVarByPath(MTS::_String("B")).GetValue(b);
+  EXPECT_EQ(b, 2);  // b.ini loaded; its include of a.ini, still being read, was refused
+  delete a;
+}
+
 TEST_F(DataFileTest, OutsideTextIsNeverAFormat) {
   bool ok = true;
   VarPtr v = Read("%s%n%s = [%n%s] 1\n", &ok);
