@@ -13,6 +13,23 @@
 
 namespace {
 
+// The documented WM_DRAWITEM record (DRAWITEMSTRUCT); its numbers for menus.
+struct DrawItemRecord {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+constexpr UINT kDrawEntire = 0x0001;  // ODA_DRAWENTIRE
+constexpr UINT kStateSelected = 0x0001;  // ODS_SELECTED
+constexpr UINT kStateDisabled = 0x0004;  // ODS_DISABLED
+constexpr UINT kStateChecked = 0x0008;  // ODS_CHECKED
+
 struct MenuItem {
   UINT flags = 0;
   UINT_PTR id = 0;        // command id, or the submenu handle with MF_POPUP
@@ -225,11 +242,11 @@ void Paint(Tracking& t) {
     const bool hot = static_cast<int>(i) == t.hot;
     if (item.flags & MF_OWNERDRAW) {
       UINT state = 0;
-      if (hot) state |= ODS_SELECTED;
+      if (hot) state |= kStateSelected;
       if (item.flags & MF_GRAYED) state |= ODS_GRAYED;
-      if (item.flags & MF_DISABLED) state |= ODS_DISABLED;
-      if (item.flags & MF_CHECKED) state |= ODS_CHECKED;
-      DRAWITEMSTRUCT dis{ODT_MENU, 0, static_cast<UINT>(item.id), ODA_DRAWENTIRE, state,
+      if (item.flags & MF_DISABLED) state |= kStateDisabled;
+      if (item.flags & MF_CHECKED) state |= kStateChecked;
+      DrawItemRecord dis{ODT_MENU, 0, static_cast<UINT>(item.id), kDrawEntire, state,
                          reinterpret_cast<HWND>(t.menu), dc, t.rects[i], item.data};
       const int saved = SaveDC(dc);
       SendMessageA(t.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));

@@ -4,8 +4,7 @@
 // to it and reports the chosen item as WM_COMMAND to the owner (or returns it).
 //
 // Owner-drawn items (MF_OWNERDRAW) are measured with WM_MEASUREITEM and drawn with
-// WM_DRAWITEM, both sent to the owner window with CtlType ODT_MENU; the structures below
-// are the ones every owner-drawn control of the layer uses too.
+// WM_DRAWITEM, both sent to the owner window with CtlType ODT_MENU.
 //
 // Threads: menus may be built on any thread (one lock guards the table); TrackPopupMenu
 // runs on the owner window's thread. A submenu (MF_POPUP) is kept with its item but is not
@@ -15,23 +14,11 @@
 
 #include "platform/user/User.h"
 
-// ---- owner drawing (menus, buttons, list and combo boxes) ----
+// ---- owner-drawn menu items ----
+// WM_DRAWITEM carries the DRAWITEMSTRUCT of the standard controls (controls/ControlTypes.h,
+// the same documented record) with CtlType ODT_MENU and hwndItem = the menu handle.
 inline constexpr UINT ODT_MENU = 1;
-inline constexpr UINT ODT_LISTBOX = 2;
-inline constexpr UINT ODT_COMBOBOX = 3;
-inline constexpr UINT ODT_BUTTON = 4;
-inline constexpr UINT ODT_STATIC = 5;
-
-inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
-inline constexpr UINT ODA_SELECT = 0x0002;
-inline constexpr UINT ODA_FOCUS = 0x0004;
-
-inline constexpr UINT ODS_SELECTED = 0x0001;
 inline constexpr UINT ODS_GRAYED = 0x0002;
-inline constexpr UINT ODS_DISABLED = 0x0004;
-inline constexpr UINT ODS_CHECKED = 0x0008;
-inline constexpr UINT ODS_FOCUS = 0x0010;
-inline constexpr UINT ODS_DEFAULT = 0x0020;
 
 struct MEASUREITEMSTRUCT {
   UINT CtlType;
@@ -42,19 +29,6 @@ struct MEASUREITEMSTRUCT {
   ULONG_PTR itemData;
 };
 using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
-
-struct DRAWITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  UINT itemAction;
-  UINT itemState;
-  HWND hwndItem;  // for ODT_MENU the menu handle
-  HDC hDC;
-  RECT rcItem;
-  ULONG_PTR itemData;
-};
-using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
 // ---- menu items ----
 inline constexpr UINT MF_INSERT = 0x00000000;
