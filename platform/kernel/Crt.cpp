@@ -74,30 +74,37 @@ namespace {
 constexpr bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 constexpr unsigned char Fold(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b; }
 
+// True when byte i of a GBK text is the trail byte of a double-byte character. Looking
+// back from i: the first byte outside the lead range (or the text's start) is followed by
+// a character start, and within a run of lead-range bytes leads and trails alternate.
+bool IsTrailByte(const unsigned char* text, size_t i) {
+  size_t run = 0;
+  while (run < i && IsLead(text[i - 1 - run])) ++run;
+  return run % 2 == 1;
+}
+
 int Compare(const char* a, const char* b, bool foldCase) {
   if (a == b) return 0;
   if (!a) return -1;
   if (!b) return 1;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
   const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+  size_t i = 0;
   for (;;) {
-    const unsigned char x = *p;
-    const unsigned char y = *q;
-    if (x != y) {
-      const unsigned char fx = foldCase ? Fold(x) : x;
-      const unsigned char fy = foldCase ? Fold(y) : y;
+    while (p[i] == q[i] && p[i]) ++i;
+    const unsigned char x = p[i];
+    const unsigned char y = q[i];
+    if (x == y) return 0;  // both ended
+    // The texts agree up to i (equal bytes, or ASCII letters that differ only in case,
+    // which are single-byte characters), so byte i has the same role in both.
+    if (foldCase && !IsTrailByte(p, i)) {
+      const unsigned char fx = Fold(x);
+      const unsigned char fy = Fold(y);
       if (fx != fy) return fx < fy ? -1 : 1;
+      ++i;
+      continue;
     }
-    if (!x) return 0;
-    ++p;
-    ++q;
-    // Both texts carry the same lead byte here; its trail byte is compared exactly.
-    if (IsLead(x)) {
-      if (*p != *q) return *p < *q ? -1 : 1;
-      if (!*p) return 0;
-      ++p;
-      ++q;
-    }
+    return x < y ? -1 : 1;
   }
 }
 

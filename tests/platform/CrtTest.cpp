@@ -79,6 +79,12 @@ TEST(Crt, ComparisonsFoldAsciiOnlyAndNeverTrailBytes) {
       {"ab", "abc", -1, -1},
       {"\x81\x41", "\x81\x61", -1, -1},  // two characters whose trail bytes differ by case
       {"\x81\x41X", "\x81\x41x", 0, -1},
+      // Runs of lead-range bytes pair up from their start: 81 81 is one character, so the
+      // next byte starts a character; 81 81 81 leaves a lead whose trail follows.
+      {"\x81\x81\x41", "\x81\x81\x61", 0, -1},
+      {"\x81\x81\x81\x41", "\x81\x81\x81\x61", -1, -1},
+      {"A\x81\x41", "a\x81\x61", -1, -1},
+      {"Ab\x81\x41c", "aB\x81\x41C", 0, -1},
       {"中文", "中文", 0, 0},
       {nullptr, "", -1, -1},
       {"", nullptr, 1, 1},
