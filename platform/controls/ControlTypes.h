@@ -252,15 +252,12 @@ inline constexpr LRESULT CB_ERR = -1;
 inline constexpr LRESULT CB_ERRSPACE = -2;
 
 inline constexpr WORD CBN_SELCHANGE = 1;
-inline constexpr WORD CBN_DBLCLK = 2;
 inline constexpr WORD CBN_SETFOCUS = 3;
 inline constexpr WORD CBN_KILLFOCUS = 4;
 inline constexpr WORD CBN_EDITCHANGE = 5;
 inline constexpr WORD CBN_EDITUPDATE = 6;
 inline constexpr WORD CBN_DROPDOWN = 7;
 inline constexpr WORD CBN_CLOSEUP = 8;
-inline constexpr WORD CBN_SELENDOK = 9;
-inline constexpr WORD CBN_SELENDCANCEL = 10;
 
 inline constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
 inline constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;

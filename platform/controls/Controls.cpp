@@ -2,7 +2,13 @@
 
 #include "platform/controls/Controls.h"
 
+#include "platform/controls/ButtonControl.h"
+#include "platform/controls/ComboBoxControl.h"
+#include "platform/controls/ComboListControl.h"
 #include "platform/controls/EditControl.h"
+#include "platform/controls/ProgressControl.h"
+#include "platform/controls/ScrollBarControl.h"
+#include "platform/controls/StaticControl.h"
 
 namespace {
 
@@ -20,7 +26,18 @@ void Register(const char* name, WNDPROC proc, const char* cursor, UINT style) {
 }
 
 void RegisterStandardClasses() {
-  Register(WC_EDITA, Control::Proc<platform::controls::EditControl>, IDC_IBEAM, CS_DBLCLKS);
+  using namespace platform::controls;
+  Register(WC_EDITA, Control::Proc<EditControl>, IDC_IBEAM, CS_DBLCLKS);
+  Register(WC_BUTTONA, Control::Proc<ButtonControl>, IDC_ARROW, CS_DBLCLKS);
+  Register(WC_STATICA, Control::Proc<StaticControl>, IDC_ARROW, CS_DBLCLKS);
+  Register(WC_SCROLLBARA, Control::Proc<ScrollBarControl>, IDC_ARROW, CS_DBLCLKS);
+  Register(WC_COMBOBOXA, Control::Proc<ComboBoxControl>, IDC_ARROW, CS_DBLCLKS);
+  Register(WC_COMBOLBOXA, Control::Proc<ComboListControl>, IDC_ARROW, CS_SAVEBITS);
+}
+
+void RegisterCommonClasses(DWORD flags) {
+  using namespace platform::controls;
+  if (flags & ICC_PROGRESS_CLASS) Register(PROGRESS_CLASSA, Control::Proc<ProgressControl>, IDC_ARROW, 0);
 }
 
 }  // namespace
@@ -28,12 +45,17 @@ void RegisterStandardClasses() {
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
   if (!init || init->dwSize < sizeof(INITCOMMONCONTROLSEX)) return FALSE;
   RegisterStandardClasses();
+  RegisterCommonClasses(init->dwICC);
   return TRUE;
 }
 
 void InitCommonControls() {
   INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&init);
+}
+
+BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info) {
+  return SendMessageA(combo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(info)) ? TRUE : FALSE;
 }
 
 namespace platform::controls {

@@ -83,6 +83,8 @@ LRESULT EditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: OnPaint(); return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      // Enter and Escape close an open drop-down list instead of the dialog.
+      if (comboChild_ && SendMessageA(GetParent(Hwnd()), CB_GETDROPPEDSTATE, 0, 0)) code |= DLGC_WANTALLKEYS;
       if (Multiline()) {
         code |= DLGC_WANTALLKEYS;
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
