@@ -417,7 +417,10 @@ void ComboBoxControl::ShowDropDown(bool show) {
     ShowWindow(listBar_, SW_HIDE);
   }
   ListScrollTo(top_);
-  SetWindowPos(list_, HWND_TOPMOST, wr.left, y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  // Placed first and shown after: the window manager invalidates a window that it shows
+  // and sizes in one step only over its old client area.
+  SetWindowPos(list_, HWND_TOPMOST, wr.left, y, width, height, SWP_NOACTIVATE);
+  SetWindowPos(list_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
   dropped_ = true;
   SetCapture(list_);
   Invalidate();
