@@ -1,0 +1,30 @@
+#pragma once
+// The framework classes in one include: application, windows, dialogs, device contexts
+// and GDI objects, menus, image lists, the web view, message boxes and the wrappers of
+// the standard controls.
+
+#include "platform/app/CBitmap.h"
+#include "platform/app/CBrush.h"
+#include "platform/app/CClientDC.h"
+#include "platform/app/CDC.h"
+#include "platform/app/CDataExchange.h"
+#include "platform/app/CDialog.h"
+#include "platform/app/CFont.h"
+#include "platform/app/CHtmlView.h"
+#include "platform/app/CImageList.h"
+#include "platform/app/CMenu.h"
+#include "platform/app/CPaintDC.h"
+#include "platform/app/CPen.h"
+#include "platform/app/CRect.h"
+#include "platform/app/CRgn.h"
+#include "platform/app/CString.h"
+#include "platform/app/CWinApp.h"
+#include "platform/app/CWinAppEx.h"
+#include "platform/app/CWindowDC.h"
+#include "platform/app/CWnd.h"
+#include "platform/app/DialogApi.h"
+#include "platform/app/DialogTemplate.h"
+#include "platform/app/MessageBoxWindow.h"
+#include "platform/controls/Controls.h"
+#include "platform/kernel/MessageBox.h"
+#include "platform/shell/Shell.h"
