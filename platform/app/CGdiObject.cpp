@@ -1,6 +1,7 @@
 #include "platform/app/CGdiObject.h"
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -10,13 +11,43 @@ namespace {
 struct TempTable {
   std::vector<std::unique_ptr<CGdiObject>> objects;
   ~TempTable() {
-    for (auto& o : objects) o->Detach();
+    for (auto& o : objects) o->m_hObject = nullptr;
   }
 };
 
 thread_local TempTable t_temps;
 
+std::mutex g_lock;
+std::unordered_map<HGDIOBJ, CGdiObject*> g_attached;
+
 }  // namespace
+
+BOOL CGdiObject::Attach(HGDIOBJ object) {
+  if (m_hObject || !object) return FALSE;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_attached[object] = this;
+  }
+  m_hObject = object;
+  return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach() {
+  HGDIOBJ h = m_hObject;
+  if (h) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = g_attached.find(h);
+    if (it != g_attached.end() && it->second == this) g_attached.erase(it);
+  }
+  m_hObject = nullptr;
+  return h;
+}
+
+CGdiObject* CGdiObject::FindPermanent(HGDIOBJ object) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  auto it = g_attached.find(object);
+  return it == g_attached.end() ? nullptr : it->second;
+}
 
 CGdiObject* CGdiObject::FindTemporary(HGDIOBJ object) {
   for (auto it = t_temps.objects.rbegin(); it != t_temps.objects.rend(); ++it)
@@ -29,6 +60,6 @@ void CGdiObject::KeepTemporary(std::unique_ptr<CGdiObject> object) { t_temps.obj
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return TemporaryOf<CGdiObject>(object); }
 
 void AfxDeleteTempGdiObjects() {
-  for (auto& o : t_temps.objects) o->Detach();
+  for (auto& o : t_temps.objects) o->m_hObject = nullptr;
   t_temps.objects.clear();
 }

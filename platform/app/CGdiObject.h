@@ -2,9 +2,10 @@
 // The base of the GDI object wrappers (CPen, CBrush, CFont, CBitmap, CRgn): owns one GDI
 // handle and deletes it with the object, unless it was detached.
 //
-// Temporary wrappers: FromHandle and CDC::SelectObject hand out wrappers of handles that
-// no C++ object owns; they belong to the calling thread, never delete their handle and
-// live until the thread's next idle moment (AfxDeleteTempGdiObjects).
+// FromHandle and CDC::SelectObject answer the attached object of a handle; for a handle
+// that no object owns they hand out a temporary wrapper, which belongs to the calling
+// thread, never deletes its handle and lives until the thread's next idle moment
+// (AfxDeleteTempGdiObjects).
 //
 // Threads: an object is used by one thread at a time; temporaries by their thread only.
 
@@ -24,16 +25,9 @@ class CGdiObject : public CObject {
 
   HGDIOBJ GetSafeHandle() const { return m_hObject; }
   operator HGDIOBJ() const { return m_hObject; }
-  BOOL Attach(HGDIOBJ object) {
-    if (m_hObject || !object) return FALSE;
-    m_hObject = object;
-    return TRUE;
-  }
-  HGDIOBJ Detach() {
-    HGDIOBJ h = m_hObject;
-    m_hObject = nullptr;
-    return h;
-  }
+  // An attached object is the one FromHandle (and SelectObject) answer for its handle.
+  BOOL Attach(HGDIOBJ object);
+  HGDIOBJ Detach();
   BOOL DeleteObject() {
     if (!m_hObject) return FALSE;
     return ::DeleteObject(Detach());
@@ -48,6 +42,7 @@ class CGdiObject : public CObject {
   template <typename T>
   static T* TemporaryOf(HGDIOBJ object);
   static CGdiObject* FindTemporary(HGDIOBJ object);
+  static CGdiObject* FindPermanent(HGDIOBJ object);
   static void KeepTemporary(std::unique_ptr<CGdiObject> object);
 };
 
@@ -57,12 +52,15 @@ void AfxDeleteTempGdiObjects();
 template <typename T>
 T* CGdiObject::TemporaryOf(HGDIOBJ object) {
   if (!object) return nullptr;
+  if (CGdiObject* found = FindPermanent(object)) {
+    if (T* typed = dynamic_cast<T*>(found)) return typed;
+  }
   if (CGdiObject* found = FindTemporary(object)) {
     if (T* typed = dynamic_cast<T*>(found)) return typed;
   }
   auto wrapper = std::make_unique<T>();
   T* raw = wrapper.get();
-  raw->m_hObject = object;
+  raw->m_hObject = object;  // not attached: a temporary never deletes its handle
   KeepTemporary(std::move(wrapper));
   return raw;
 }
