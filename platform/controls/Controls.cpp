@@ -6,6 +6,8 @@
 #include "platform/controls/ComboBoxControl.h"
 #include "platform/controls/ComboListControl.h"
 #include "platform/controls/EditControl.h"
+#include "platform/controls/HeaderControl.h"
+#include "platform/controls/ListViewControl.h"
 #include "platform/controls/ProgressControl.h"
 #include "platform/controls/ScrollBarControl.h"
 #include "platform/controls/StaticControl.h"
@@ -38,6 +40,10 @@ void RegisterStandardClasses() {
 void RegisterCommonClasses(DWORD flags) {
   using namespace platform::controls;
   if (flags & ICC_PROGRESS_CLASS) Register(PROGRESS_CLASSA, Control::Proc<ProgressControl>, IDC_ARROW, 0);
+  if (flags & ICC_LISTVIEW_CLASSES) {
+    Register(WC_LISTVIEWA, Control::Proc<ListViewControl>, IDC_ARROW, CS_DBLCLKS);
+    Register(WC_HEADERA, Control::Proc<HeaderControl>, IDC_ARROW, CS_DBLCLKS);
+  }
 }
 
 }  // namespace
