@@ -1,0 +1,3 @@
+#include "platform/app/CButton.h"
+
+IMPLEMENT_DYNAMIC(CButton, CWnd)

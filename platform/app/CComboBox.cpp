@@ -1,0 +1,3 @@
+#include "platform/app/CComboBox.h"
+
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)

@@ -1,0 +1,3 @@
+#include "platform/app/CEdit.h"
+
+IMPLEMENT_DYNAMIC(CEdit, CWnd)

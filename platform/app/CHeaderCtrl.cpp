@@ -1,0 +1,3 @@
+#include "platform/app/CHeaderCtrl.h"
+
+IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)

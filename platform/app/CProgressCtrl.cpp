@@ -1,0 +1,3 @@
+#include "platform/app/CProgressCtrl.h"
+
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)

@@ -1,0 +1,3 @@
+#include "platform/app/CRichEditCtrl.h"
+
+IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)

@@ -1,0 +1,3 @@
+#include "platform/app/CScrollBar.h"
+
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)

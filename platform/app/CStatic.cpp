@@ -1,0 +1,3 @@
+#include "platform/app/CStatic.h"
+
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
