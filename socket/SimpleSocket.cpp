@@ -85,6 +85,7 @@ CSimpleSocket::~CSimpleSocket() {
 void CSimpleSocket::StopThreads() {
   if (m_bStopped) return;
   m_bStopped = true;
+  m_bExiting.store(true);
   m_bCloseMe.store(false);
   if (m_state.load() >= 1) {
     {
@@ -321,16 +322,23 @@ void CSimpleSocket::ReceiveLoop() {
   unsigned char buffer[kReceiveBufferSize];
   int have = 0;
   const WSAEVENT events[2] = {m_hConnected, m_hRcvExit};
+  bool wait = true;
   for (;;) {
-    const DWORD waited = WSAWaitForMultipleEvents(2, events, FALSE, WSA_INFINITE, FALSE);
-    if (waited == WSA_WAIT_EVENT_0 + 1) {
-      Log("_RcvDataThread", 0, 0, "收到退出事件通知, 线程_RcvDataThread退出");
-      return;
+    // After a read that brought bytes the connected event is still set (only this thread
+    // resets it) and the exit event is not, unless StopThreads has begun: the wait would
+    // return at once, so it is skipped.
+    if (wait || m_bExiting.load()) {
+      const DWORD waited = WSAWaitForMultipleEvents(2, events, FALSE, WSA_INFINITE, FALSE);
+      if (waited == WSA_WAIT_EVENT_0 + 1) {
+        Log("_RcvDataThread", 0, 0, "收到退出事件通知, 线程_RcvDataThread退出");
+        return;
+      }
+      if (waited != WSA_WAIT_EVENT_0) {
+        LogWaitError("_RcvDataThread::WSAWaitForMultipleEvents()", WSAGetLastError());
+        continue;
+      }
     }
-    if (waited != WSA_WAIT_EVENT_0) {
-      LogWaitError("_RcvDataThread::WSAWaitForMultipleEvents()", WSAGetLastError());
-      continue;
-    }
+    wait = true;
     const int got = recv(m_socket.load(), reinterpret_cast<char*>(buffer) + have, kReadSize, 0);
     if (got == SOCKET_ERROR) {
       const int error = WSAGetLastError();
@@ -353,6 +361,7 @@ void CSimpleSocket::ReceiveLoop() {
       continue;
     }
     have = CutFrames(buffer, have + got);
+    wait = false;
   }
 }
 
@@ -495,6 +504,7 @@ int CSimpleSocket::BaseSend(const unsigned char* frame, int length) {
   }
   return length;
 }
+
 
 int CSimpleSocket::ThreadSend(const unsigned char* data, int length) {
   if (!data || length < 1 || length > kMaxBody) return 0;

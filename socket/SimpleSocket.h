@@ -146,6 +146,10 @@ class CSimpleSocket : public CSocketBase {
   std::mutex m_connectionLock;  // Close against the receive thread's end of a connection
   bool m_bStarted = false;      // WSAStartup succeeded
   bool m_bStopped = false;
+  // Set by StopThreads before it closes the connection: the receive thread goes back to
+  // its event wait after every read only once this is set (until then a successful read
+  // leaves both events as they were).
+  std::atomic<bool> m_bExiting{false};
 };
 
 }  // namespace sock

@@ -216,10 +216,23 @@ long Recv(int fd, void* data, std::size_t length, int flags, int* error) {
   int linuxFlags;
   if (!TranslateFlags(flags, true, &linuxFlags)) return Fail(error, kWsaEopnotsupp);
   linuxFlags &= ~MSG_NOSIGNAL;
+  if (linuxFlags & MSG_WAITALL) {
+    for (;;) {
+      const ssize_t received = ::recv(fd, data, length, linuxFlags);
+      if (received >= 0) return static_cast<long>(received);
+      if (errno != EINTR) return FailErrno(error);
+    }
+  }
+  // A reader blocked inside recv is woken by every acknowledgement that frees send space
+  // (and then contends for the socket lock with the sending thread), which halves what
+  // another thread can send on the same socket. poll for input only is not woken by those.
   for (;;) {
-    const ssize_t received = ::recv(fd, data, length, linuxFlags);
+    const ssize_t received = ::recv(fd, data, length, linuxFlags | MSG_DONTWAIT);
     if (received >= 0) return static_cast<long>(received);
-    if (errno != EINTR) return FailErrno(error);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return FailErrno(error);
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, -1) < 0 && errno != EINTR) return FailErrno(error);
   }
 }
 

@@ -350,7 +350,7 @@ int recv(SOCKET s, char* buffer, int length, int flags) {
 }
 
 int setsockopt(SOCKET s, int level, int option, const char* value, int valueLength) {
-  posix::Option which;
+  posix::Option which = posix::Option::KeepAlive;
   const bool known = TranslateOption(level, option, &which);
   int v = 0, v2 = 0;
   if (known && which == posix::Option::Linger) {
@@ -378,7 +378,7 @@ int setsockopt(SOCKET s, int level, int option, const char* value, int valueLeng
 }
 
 int getsockopt(SOCKET s, int level, int option, char* value, int* valueLength) {
-  posix::Option which;
+  posix::Option which = posix::Option::KeepAlive;
   const bool known = TranslateOption(level, option, &which);
   const int needed = known && which == posix::Option::Linger ? static_cast<int>(sizeof(linger))
                                                               : static_cast<int>(sizeof(int));
@@ -505,14 +505,8 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll
     FailWith(WSA_INVALID_PARAMETER);
     return WSA_WAIT_FAILED;
   }
-  for (DWORD i = 0; i < count; ++i) {
-    platform::KernelObject* object = platform::AcquireHandle(events[i]);
-    if (!object) {
-      FailWith(WSA_INVALID_HANDLE);
-      return WSA_WAIT_FAILED;
-    }
-    platform::ReleaseObject(object);
-  }
+  // With the arguments checked, the kernel's wait fails only for a handle that is not a
+  // live object.
   const DWORD result = WaitForMultipleObjects(count, events, waitAll, timeout);
   if (result == WAIT_FAILED) FailWith(WSA_INVALID_HANDLE);
   return result;
