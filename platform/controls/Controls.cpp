@@ -9,6 +9,7 @@
 #include "platform/controls/HeaderControl.h"
 #include "platform/controls/ListViewControl.h"
 #include "platform/controls/ProgressControl.h"
+#include "platform/controls/RichEditControl.h"
 #include "platform/controls/ScrollBarControl.h"
 #include "platform/controls/StaticControl.h"
 
@@ -68,7 +69,9 @@ namespace platform::controls {
 
 bool InitRichEdit() {
   RegisterStandardClasses();
-  return true;
+  Register(RICHEDIT_CLASSA, Control::Proc<RichEditControl>, IDC_IBEAM, CS_DBLCLKS);
+  WNDCLASSA wc{};
+  return GetClassInfoA(nullptr, RICHEDIT_CLASSA, &wc) != FALSE;
 }
 
 }  // namespace platform::controls

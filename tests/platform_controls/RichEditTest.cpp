@@ -1,0 +1,184 @@
+// The rich edit control: coloured runs and the default format, display lines with
+// wrapping, scrolling to the bottom, pictures as one character, selection, read-only
+// behaviour and the change notification behind its event mask.
+
+#include <cstring>
+
+#include "ControlFixture.h"
+#include "platform/user/Clipboard.h"
+
+namespace {
+
+using ctltest::Command;
+using ctltest::ControlTest;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+class RichEdit : public ControlTest {
+ protected:
+  // 200 x 100 at (10, 10); the default format is the test font at 9 points (12 pixels:
+  // characters of 6 x 12, ascent 9) in red on white. Text starts 1 pixel in.
+  HWND MakeBox(DWORD style = 0) {
+    HWND box = h.Call([&] {
+      HWND hwnd = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | style, 10, 10, 200,
+                                  100, parent, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(300)), nullptr, nullptr);
+      CHARFORMAT2A cf{};
+      cf.cbSize = sizeof cf;
+      cf.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE;
+      cf.crTextColor = kRed;
+      cf.yHeight = 9 * 20;
+      std::strcpy(cf.szFaceName, platform::gdi::kFixedTestFontFace);
+      SendMessageA(hwnd, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+      SendMessageA(hwnd, EM_SETBKGNDCOLOR, 0, kWhite);
+      return hwnd;
+    });
+    return box;
+  }
+  // What the chat box does: caret to the end, the colour for the insertion, the text.
+  void Append(HWND box, const char* text, COLORREF color) {
+    h.Run([&] {
+      SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+      CHARFORMAT2A cf{};
+      cf.cbSize = sizeof cf;
+      cf.dwMask = CFM_COLOR;
+      cf.crTextColor = color;
+      SendMessageA(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+      SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+    });
+  }
+  LRESULT Length(HWND box, DWORD flags) {
+    GETTEXTLENGTHEX how{flags, 936};
+    return Send(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how));
+  }
+  CHARRANGE Selection(HWND box) {
+    CHARRANGE range{};
+    Send(box, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    return range;
+  }
+};
+
+TEST_F(RichEdit, TextRunsKeepTheirColoursAndNewTextStartsInTheDefaultFormat) {
+  HWND box = MakeBox(ES_READONLY);
+  Send(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));  // the default format
+  Append(box, "ab", kBlue);
+  Append(box, "c汉\r\n", kGreen);
+  Send(box, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  Send(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("d"));  // the format of the character before
+  EXPECT_EQ(Text(box), "xabc汉\r\nd");
+  EXPECT_EQ(Length(box, GTL_DEFAULT), 7);  // x a b c 汉, the paragraph end, d
+  EXPECT_EQ(Length(box, GTL_USECRLF), 8);
+  EXPECT_EQ(Length(box, GTL_NUMBYTES | GTL_USECRLF), 9);
+  EXPECT_EQ(Send(box, EM_GETLINECOUNT), 2);
+  ASSERT_TRUE(h.WaitIdle());
+  EXPECT_EQ(h.WindowPixel(box, 1 + 3, 6), kRed);
+  EXPECT_EQ(h.WindowPixel(box, 7 + 3, 6), kBlue);
+  EXPECT_EQ(h.WindowPixel(box, 19 + 3, 6), kGreen);
+  EXPECT_EQ(h.WindowPixel(box, 25 + 6, 6), kGreen);  // the double-byte character, 12 wide
+  EXPECT_EQ(h.WindowPixel(box, 38, 6), kWhite);
+  EXPECT_EQ(h.WindowPixel(box, 1 + 3, 12 + 6), kGreen);
+  // Every piece at once.
+  h.Run([&] {
+    CHARFORMAT2A cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = kBlue;
+    SendMessageA(box, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+  });
+  ASSERT_TRUE(h.WaitIdle());
+  EXPECT_EQ(h.WindowPixel(box, 1 + 3, 6), kBlue);
+  EXPECT_EQ(h.WindowPixel(box, 19 + 3, 6), kBlue);
+}
+
+TEST_F(RichEdit, DisplayLinesCountTheWrappedOnesAndScrollToTheBottom) {
+  HWND box = MakeBox();  // no scroll bar: 198 pixels hold 33 characters
+  Append(box, std::string(70, 'a').c_str(), kRed);
+  EXPECT_EQ(Send(box, EM_GETLINECOUNT), 3);  // 33 + 33 + 4
+  Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  Append(box, "aaaa bbbb cccc dddd eeee ffff gggg hhhh", kRed);  // wraps after a blank
+  EXPECT_EQ(Send(box, EM_GETLINECOUNT), 2);
+  EXPECT_EQ(Send(box, EM_GETFIRSTVISIBLELINE), 0);
+  Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  for (int i = 0; i < 20; ++i) Append(box, "line\r\n", kRed);
+  EXPECT_EQ(Send(box, EM_GETLINECOUNT), 21);  // the empty line after the last paragraph end too
+  // 21 lines of 12 pixels in 100: scrolled 252 - 100 = 152 pixels, line 12 is partly shown.
+  Send(box, WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(Send(box, EM_GETFIRSTVISIBLELINE), 12);
+  Send(box, EM_LINESCROLL, 0, -5);
+  EXPECT_EQ(Send(box, EM_GETFIRSTVISIBLELINE), 7);
+  Send(box, WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(Send(box, EM_GETFIRSTVISIBLELINE), 0);
+}
+
+TEST_F(RichEdit, PictureIsOneCharacterStandingOnTheBaseline) {
+  HWND box = MakeBox();
+  Append(box, "ab", kBlue);
+  Send(box, EM_SETSEL, 1, 1);
+  EXPECT_TRUE(h.Call([&] {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, 10, 20);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, picture);
+    RECT all{0, 0, 10, 20};
+    HBRUSH green = CreateSolidBrush(kGreen);
+    FillRect(dc, &all, green);
+    DeleteObject(green);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const BOOL inserted = RichEdit_InsertImage(box, picture);
+    DeleteObject(picture);  // the control keeps its own copy
+    return inserted;
+  }));
+  EXPECT_EQ(Length(box, GTL_DEFAULT), 3);
+  EXPECT_EQ(Selection(box).cpMin, 2);
+  EXPECT_EQ(Text(box), "a b");
+  ASSERT_TRUE(h.WaitIdle());
+  // The line is as high as the picture over the baseline: "a" and "b" stand lower.
+  EXPECT_EQ(h.WindowPixel(box, 7 + 5, 2), kGreen);
+  EXPECT_EQ(h.WindowPixel(box, 1 + 3, 2), kWhite);
+  EXPECT_EQ(h.WindowPixel(box, 1 + 3, 20 - 9 + 2), kBlue);
+  EXPECT_EQ(h.WindowPixel(box, 17 + 3, 20 - 9 + 2), kBlue);
+  // Select everything, then the caret at the end.
+  Send(box, EM_SETSEL, 0, -1);
+  EXPECT_EQ(Selection(box).cpMax, 3);
+  Send(box, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(Selection(box).cpMin, 3);
+  EXPECT_EQ(Selection(box).cpMax, 3);
+  // The program may replace everything; only a set limit cuts it.
+  Send(box, EM_EXLIMITTEXT, 0, 4);
+  Send(box, EM_SETSEL, 0, -1);
+  Send(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("123456"));
+  EXPECT_EQ(Text(box), "1234");
+}
+
+TEST_F(RichEdit, ReadOnlyBoxCopiesButTakesNoTypingAndReportsChangesOnlyWhenAsked) {
+  HWND box = MakeBox(ES_READONLY);
+  Append(box, "one\r\ntwo", kRed);
+  EXPECT_TRUE(Commands().empty());
+  Send(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  Append(box, "!", kRed);
+  EXPECT_EQ(Commands(), (std::vector<Command>{{300, EN_CHANGE}}));
+  h.Run([&] { SetFocus(box); });
+  h.Type("zz");
+  EXPECT_EQ(Text(box), "one\r\ntwo!");
+  CtrlKey('A');
+  CtrlKey('C');
+  const std::string copied = h.Call([&] {
+    std::string text;
+    OpenClipboard(nullptr);
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+      text = static_cast<const char*>(GlobalLock(block));
+      GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+  });
+  EXPECT_EQ(copied, "one\r\ntwo!");
+  CtrlKey('X');
+  EXPECT_EQ(Text(box), "one\r\ntwo!");
+}
+
+}  // namespace
