@@ -12,6 +12,7 @@
 #include "platform/controls/RichEditControl.h"
 #include "platform/controls/ScrollBarControl.h"
 #include "platform/controls/StaticControl.h"
+#include "platform/controls/ToolTipControl.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void RegisterStandardClasses() {
 void RegisterCommonClasses(DWORD flags) {
   using namespace platform::controls;
   if (flags & ICC_PROGRESS_CLASS) Register(PROGRESS_CLASSA, Control::Proc<ProgressControl>, IDC_ARROW, 0);
+  if (flags & ICC_BAR_CLASSES) Register(TOOLTIPS_CLASSA, Control::Proc<ToolTipControl>, IDC_ARROW, CS_SAVEBITS);
   if (flags & ICC_LISTVIEW_CLASSES) {
     Register(WC_LISTVIEWA, Control::Proc<ListViewControl>, IDC_ARROW, CS_DBLCLKS);
     Register(WC_HEADERA, Control::Proc<HeaderControl>, IDC_ARROW, CS_DBLCLKS);
