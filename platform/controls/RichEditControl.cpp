@@ -374,7 +374,7 @@ int RichEditControl::FirstVisibleLine() const {
 }
 
 void RichEditControl::UpdateScrollBar() {
-  if (!(Style() & WS_VSCROLL) && !(Style() & ES_AUTOVSCROLL)) return;
+  if (!wantsBar_) return;
   // Showing or hiding the bar changes the width, and with it the wrapping; the size
   // change that comes back here while the bar is set only marks the lines stale.
   if (updatingBar_) {
@@ -410,6 +410,9 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       background_ = GetSysColor(COLOR_WINDOW);
       formats_[0].face = "宋体";
       const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      // The bar comes and goes with the content (and the style bit with it); whether the
+      // control has one at all is decided here.
+      wantsBar_ = cs && (cs->style & WS_VSCROLL);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) text_ = Parse(cs->lpszName, 0);
       return Default(message, wParam, lParam);
     }

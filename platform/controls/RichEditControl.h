@@ -141,6 +141,7 @@ class RichEditControl : public Control {
   int contentHeight_ = 0;
   int scrollY_ = 0;
   bool tracking_ = false;
+  bool wantsBar_ = false;
   bool updatingBar_ = false;
   bool barDirty_ = false;
 };
