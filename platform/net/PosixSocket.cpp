@@ -130,22 +130,12 @@ void Close(int fd) {
   ::close(fd);
 }
 
-void WakeForClose(int fd) {
+void WakeForClose(int fd, bool sendersInside) {
   ::linger l{};
   socklen_t length = sizeof l;
-  int listening = 0;
-  socklen_t listeningLength = sizeof listening;
-  const bool abortive = ::getsockopt(fd, SOL_SOCKET, SO_LINGER, &l, &length) == 0 && l.l_onoff &&
-                        l.l_linger == 0;
-  ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &listeningLength);
-  if (abortive && !listening) {
-    // Disconnecting a TCP socket sends RST and wakes its waiters, as the abortive close
-    // would; a FIN from shutdown must not go out first.
-    sockaddr unspecified{};
-    unspecified.sa_family = AF_UNSPEC;
-    if (::connect(fd, &unspecified, sizeof unspecified) == 0) return;
-  }
-  ::shutdown(fd, SHUT_RDWR);
+  const bool abortive =
+      ::getsockopt(fd, SOL_SOCKET, SO_LINGER, &l, &length) == 0 && l.l_onoff && l.l_linger == 0;
+  ::shutdown(fd, abortive && !sendersInside ? SHUT_RD : SHUT_RDWR);
 }
 
 int Shutdown(int fd, int how, int* error) {

@@ -28,10 +28,12 @@ int WsaErrorFromErrno(int errnoValue);
 int Socket(int af, int type, int protocol, int* error);
 // Closes a descriptor that no thread uses any more.
 void Close(int fd);
-// Wakes every thread blocked on the descriptor before its close: an abortive close (linger
-// on with 0 seconds) resets the connection at once, any other shuts it down both ways (a
-// FIN after the data already queued).
-void WakeForClose(int fd);
+// Wakes the threads blocked on the descriptor before its close. A graceful close shuts the
+// connection down both ways (a FIN after the data already queued). An abortive close
+// (linger on with 0 seconds) must reset without a FIN first: it only shuts the receiving
+// side (nothing goes out; the close that follows sends the reset), unless a thread is
+// inside send, which only the full shutdown wakes.
+void WakeForClose(int fd, bool sendersInside);
 // how: SD_RECEIVE, SD_SEND or SD_BOTH.
 int Shutdown(int fd, int how, int* error);
 int Bind(int fd, const Endpoint& local, int* error);

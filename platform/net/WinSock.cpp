@@ -49,28 +49,31 @@ class SocketTable {
     Slot& slot = slots_[index];
     slot.fd = fd;
     slot.users = 0;
+    slot.senders = 0;
     slot.open = true;
     slot.closing = false;
     return MakeHandle(index, slot.generation);
   }
 
   // A live socket's descriptor with one more user; -1 with WSAENOTSOCK otherwise.
-  int Acquire(SOCKET s, std::uint32_t* index) {
+  int Acquire(SOCKET s, std::uint32_t* index, bool sending) {
     std::lock_guard<std::mutex> guard(lock_);
     Slot* slot = Find(s, index);
     if (!slot || slot->closing) return -1;
     ++slot->users;
+    if (sending) ++slot->senders;
     return slot->fd;
   }
 
   // Ends one use. True when the socket was closed during the use (the call was aborted).
-  bool Release(std::uint32_t index) {
+  bool Release(std::uint32_t index, bool sending) {
     int closeFd = -1;
     bool closed;
     {
       std::lock_guard<std::mutex> guard(lock_);
       Slot& slot = slots_[index];
       --slot.users;
+      if (sending) --slot.senders;
       closed = slot.closing;
       if (closed && slot.users == 0) closeFd = Retire(index);
     }
@@ -83,12 +86,14 @@ class SocketTable {
     std::uint32_t index;
     int fd;
     bool inUse;
+    bool sendersInside = false;
     {
       std::lock_guard<std::mutex> guard(lock_);
       Slot* slot = Find(s, &index);
       if (!slot || slot->closing) return false;
       slot->closing = true;
       inUse = slot->users > 0;
+      sendersInside = slot->senders > 0;
       if (inUse) {
         // Hold a use of our own so the descriptor outlives the shutdown below.
         ++slot->users;
@@ -102,8 +107,8 @@ class SocketTable {
       posix::Close(fd);
       return true;
     }
-    posix::WakeForClose(fd);  // wakes recv, send, connect and accept
-    Release(index);
+    posix::WakeForClose(fd, sendersInside);  // wakes recv, send, connect and accept
+    Release(index, false);
     return true;
   }
 
@@ -112,6 +117,7 @@ class SocketTable {
     int fd = -1;
     std::uint32_t generation = 1;
     int users = 0;
+    int senders = 0;  // users inside send
     bool open = false;
     bool closing = false;
   };
@@ -151,9 +157,10 @@ class SocketTable {
 // One use of a socket for the length of a call.
 class SocketUse {
  public:
-  explicit SocketUse(SOCKET s) : fd_(SocketTable::Get().Acquire(s, &index_)) {}
+  explicit SocketUse(SOCKET s, bool sending = false)
+      : sending_(sending), fd_(SocketTable::Get().Acquire(s, &index_, sending)) {}
   ~SocketUse() {
-    if (fd_ >= 0 && !ended_) SocketTable::Get().Release(index_);
+    if (fd_ >= 0 && !ended_) SocketTable::Get().Release(index_, sending_);
   }
   SocketUse(const SocketUse&) = delete;
   SocketUse& operator=(const SocketUse&) = delete;
@@ -163,11 +170,12 @@ class SocketUse {
   // Ends the use; true when closesocket came while it lasted.
   bool End() {
     ended_ = true;
-    return SocketTable::Get().Release(index_);
+    return SocketTable::Get().Release(index_, sending_);
   }
 
  private:
   std::uint32_t index_ = 0;
+  bool sending_;
   int fd_;
   bool ended_ = false;
 };
@@ -176,8 +184,8 @@ class SocketUse {
 // socket was closed while the call ran (unless bytes were moved), else the call's own
 // result and error.
 template <class Call>
-long WithSocket(SOCKET s, Call call) {
-  SocketUse use(s);
+long WithSocket(SOCKET s, Call call, bool sending = false) {
+  SocketUse use(s, sending);
   if (!use.Valid()) return FailWith(WSAENOTSOCK);
   int error = 0;
   const long result = call(use.Fd(), &error);
@@ -337,9 +345,12 @@ SOCKET accept(SOCKET s, sockaddr* address, int* addressLength) {
 
 int send(SOCKET s, const char* buffer, int length, int flags) {
   if (length < 0 || (length > 0 && !buffer)) return FailWith(WSAEFAULT);
-  return static_cast<int>(WithSocket(s, [&](int fd, int* error) {
-    return posix::Send(fd, buffer, static_cast<std::size_t>(length), flags, error);
-  }));
+  return static_cast<int>(WithSocket(
+      s,
+      [&](int fd, int* error) {
+        return posix::Send(fd, buffer, static_cast<std::size_t>(length), flags, error);
+      },
+      true));
 }
 
 int recv(SOCKET s, char* buffer, int length, int flags) {
