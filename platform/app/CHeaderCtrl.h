@@ -1,6 +1,5 @@
 #pragma once
-// The header control wrapper ("SysHeader32"); no data of its own, so the list view's
-// GetHeaderCtrl may answer a temporary window object. Threads: the window's thread.
+// The header control wrapper ("SysHeader32"). Threads: the window's thread.
 
 #include "platform/app/CWnd.h"
 

@@ -13,7 +13,7 @@ class CListCtrl : public CWnd {
   }
   // The list's header window: its attached object (a skinned header), or a temporary one.
   CHeaderCtrl* GetHeaderCtrl() const {
-    return static_cast<CHeaderCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))));
+    return CWnd::FromHandleAs<CHeaderCtrl>(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)));
   }
   DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
   // Sets every extended style bit to newStyle's; the previous styles.

@@ -1,7 +1,5 @@
 #pragma once
-// The scroll bar control wrapper ("ScrollBar"). It has no data of its own, so a
-// temporary window object may stand for it (the WM_HSCROLL/WM_VSCROLL handlers' argument).
-// Threads: the window's thread.
+// The scroll bar control wrapper ("ScrollBar"). Threads: the window's thread.
 
 #include "platform/app/CWnd.h"
 

@@ -208,11 +208,21 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd) { return hwnd ? HandleMap::Get().Find
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!hwnd) return nullptr;
   if (CWnd* wnd = FromHandlePermanent(hwnd)) return wnd;
-  for (auto& t : t_state.temps)
-    if (t->m_hWnd == hwnd) return t.get();
+  if (CWnd* found = FindTemporary(hwnd, [](CWnd* w) { return w; })) return found;
   auto temp = std::make_unique<CWnd>();
   temp->m_hWnd = hwnd;  // not in the permanent map: never destroys or detaches the window
-  t_state.temps.push_back(std::move(temp));
+  return KeepTemporary(std::move(temp));
+}
+
+CWnd* CWnd::FindTemporary(HWND hwnd, CWnd* (*match)(CWnd*)) {
+  for (auto& t : t_state.temps)
+    if (t->m_hWnd == hwnd)
+      if (CWnd* m = match(t.get())) return m;
+  return nullptr;
+}
+
+CWnd* CWnd::KeepTemporary(std::unique_ptr<CWnd> wnd) {
+  t_state.temps.push_back(std::move(wnd));
   return t_state.temps.back().get();
 }
 

@@ -21,6 +21,8 @@
 // Threads: an object is used on its window's thread. The handle map itself may be read
 // from any thread (FromHandlePermanent).
 
+#include <memory>
+
 #include "platform/app/CCmdTarget.h"
 #include "platform/app/CDC.h"
 #include "platform/app/CRect.h"
@@ -56,6 +58,10 @@ class CWnd : public CCmdTarget {
   // ---- the handle map ----
   static CWnd* FromHandle(HWND hwnd);
   static CWnd* FromHandlePermanent(HWND hwnd);
+  // The attached object when it is a T, else a temporary T of the calling thread (the
+  // wrappers' typed answers, such as a list view's header or a scroll bar argument).
+  template <typename T>
+  static T* FromHandleAs(HWND hwnd);
   BOOL Attach(HWND hwnd);
   HWND Detach();
   BOOL SubclassWindow(HWND hwnd);
@@ -275,11 +281,24 @@ class CWnd : public CCmdTarget {
   friend LRESULT AfxCallWndProc(CWnd*, HWND, UINT, WPARAM, LPARAM);
   // WM_NCDESTROY has been handled: detach, end a modal loop, quit for the main window.
   void FinishNcDestroy();
+  static CWnd* FindTemporary(HWND hwnd, CWnd* (*match)(CWnd*));
+  static CWnd* KeepTemporary(std::unique_ptr<CWnd> wnd);
   // Constant insert-after markers (wndTop, ...).
   explicit CWnd(HWND marker);
 
   bool subclassed_ = false;  // SubclassWindow replaced the window's procedure
 };
+
+template <typename T>
+T* CWnd::FromHandleAs(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  if (T* attached = dynamic_cast<T*>(FromHandlePermanent(hwnd))) return attached;
+  if (CWnd* found = FindTemporary(hwnd, [](CWnd* w) -> CWnd* { return dynamic_cast<T*>(w); }))
+    return static_cast<T*>(found);
+  auto temp = std::make_unique<T>();
+  temp->m_hWnd = hwnd;  // not attached: it never destroys or detaches the window
+  return static_cast<T*>(KeepTemporary(std::move(temp)));
+}
 
 // The window procedure of every window with an object.
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

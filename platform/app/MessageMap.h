@@ -152,7 +152,7 @@ struct AFX_MSGMAP {
   AFX_MSG_ENTRY(0x0037 /* WM_QUERYDRAGICON */, *afxResult = reinterpret_cast<LRESULT>(self->OnQueryDragIcon()))
 #define AFX_SCROLL_ENTRY(message, fn)                                                            \
   AFX_MSG_ENTRY(message, self->fn(LOWORD(wParam), static_cast<UINT>(static_cast<short>(HIWORD(wParam))), \
-                                  reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))))
+                                  CWnd::FromHandleAs<CScrollBar>(reinterpret_cast<HWND>(lParam))))
 #define ON_WM_HSCROLL() AFX_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() AFX_SCROLL_ENTRY(WM_VSCROLL, OnVScroll)
 #define ON_WM_DRAWITEM() \

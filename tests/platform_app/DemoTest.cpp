@@ -86,7 +86,10 @@ constexpr RECT kDialogInside{48, 66, 548, 408};
 
 TEST(ControlsDemo, WalkthroughOnTheHeadlessDisplay) {
   testing_support::TempDir dir;
-  Child demo = Child::Start({HALL_DEMO, "--controls-script", dir.Native()}, {"HALL_DISPLAY=headless", "SDL_AUDIODRIVER=dummy"});
+  // Leak checks of sanitizer builds leave out what SDL keeps for its lifetime (lsan.supp).
+  const std::string suppressions = "LSAN_OPTIONS=suppressions=" + std::string(HALL_LSAN_SUPPRESSIONS);
+  Child demo = Child::Start({HALL_DEMO, "--controls-script", dir.Native()},
+                            {"HALL_DISPLAY=headless", "SDL_AUDIODRIVER=dummy", suppressions});
   ASSERT_GT(demo.pid, 0);
   ASSERT_EQ(demo.Wait(), 0) << "the walkthrough names the step that failed on standard error";
   CImage shots[5];
