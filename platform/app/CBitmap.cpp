@@ -7,9 +7,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
   return Attach(::CreateCompatibleBitmap(dc ? dc->GetSafeHdc() : nullptr, width, height));
 }
 
-BOOL CBitmap::LoadBitmap(UINT id) {
-  return Attach(::LoadBitmapA(nullptr, MAKEINTRESOURCEA(static_cast<WORD>(id))));
-}
+BOOL CBitmap::LoadBitmap(UINT id) { return Attach(::LoadBitmapA(nullptr, MAKEINTRESOURCEA(static_cast<WORD>(id)))); }
 
 CSize CBitmap::GetSize() const {
   BITMAP bm{};

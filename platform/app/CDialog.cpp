@@ -7,9 +7,9 @@
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
-  ON_COMMAND(IDOK, &CDialog::OnOK)
-  ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
@@ -93,8 +93,7 @@ BOOL CDialog::CreateFromTemplate(const platform::app::DialogTemplate& t, HWND ow
   }
   if (t.style & DS_CENTER) CenterWindow();
   HWND first = ::GetNextDlgTabItem(self, nullptr, FALSE);
-  const LRESULT focusDefault =
-      ::SendMessageA(self, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0);
+  const LRESULT focusDefault = ::SendMessageA(self, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0);
   if (!::IsWindow(self) || m_hWnd != self) return FALSE;
   if (focusDefault) {
     // The initialisation may have changed the controls: the first tab stop again.

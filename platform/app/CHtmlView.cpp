@@ -17,10 +17,10 @@ constexpr int kScrollStrip = 16;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CHtmlView, CWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_RBUTTONUP()
-  ON_MESSAGE(kNavigationDone, &CHtmlView::OnNavigationDone)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_RBUTTONUP()
+ON_MESSAGE(kNavigationDone, &CHtmlView::OnNavigationDone)
 END_MESSAGE_MAP()
 
 BOOL CHtmlView::Create(LPCTSTR, LPCTSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {

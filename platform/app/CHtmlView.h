@@ -70,8 +70,8 @@ class CHtmlView : public CWnd {
   DWORD GetHostFlags() const { return hostFlags_; }
 
   // ---- browser events and host hooks ----
-  virtual void OnBeforeNavigate2(LPCTSTR url, DWORD flags, LPCTSTR targetFrame, CByteArray& postData,
-                                 LPCTSTR headers, BOOL* cancel);
+  virtual void OnBeforeNavigate2(LPCTSTR url, DWORD flags, LPCTSTR targetFrame, CByteArray& postData, LPCTSTR headers,
+                                 BOOL* cancel);
   virtual void OnNavigateComplete2(LPCTSTR url);
   virtual void OnDocumentComplete(LPCTSTR url);
   // S_OK: the host handled it (no menu); S_FALSE (the default): the view shows its menu.

@@ -120,7 +120,8 @@ BOOL CListCtrl::GetItemRect(int index, LPRECT rect, UINT code) const {
 BOOL CListCtrl::GetSubItemRect(int index, int subItem, int code, CRect& rect) const {
   rect.top = subItem;
   rect.left = code;
-  return static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)));
+  return static_cast<BOOL>(
+      SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)));
 }
 
 int CListCtrl::HitTest(CPoint point, UINT* flags) const {

@@ -35,11 +35,11 @@ inline const CRuntimeClass CObject::classCObject{"CObject", nullptr};
 
 #define RUNTIME_CLASS(theClass) (&theClass::class##theClass)
 
-#define DECLARE_DYNAMIC(theClass)                      \
- public:                                               \
-  static const CRuntimeClass class##theClass;          \
+#define DECLARE_DYNAMIC(theClass)             \
+ public:                                      \
+  static const CRuntimeClass class##theClass; \
   const CRuntimeClass* GetRuntimeClass() const override;
 
-#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                                        \
-  const CRuntimeClass theClass::class##theClass{#theClass, RUNTIME_CLASS(baseClass)};       \
+#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                           \
+  const CRuntimeClass theClass::class##theClass { #theClass, RUNTIME_CLASS(baseClass) }; \
   const CRuntimeClass* theClass::GetRuntimeClass() const { return &theClass::class##theClass; }

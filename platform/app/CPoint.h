@@ -9,7 +9,8 @@ class CPoint : public POINT {
   CPoint() : POINT{0, 0} {}
   CPoint(int x, int y) : POINT{x, y} {}
   CPoint(POINT p) : POINT(p) {}  // NOLINT: converting, as the framework's own
-  explicit CPoint(LPARAM lParam) : POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)} {}
+  explicit CPoint(LPARAM lParam)
+      : POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)} {}
 
   void Offset(int dx, int dy) {
     x += dx;

@@ -23,12 +23,12 @@ class CRichEditCtrl : public CWnd {
   DWORD GetDefaultCharFormat(CHARFORMAT2A& format) const { return GetCharFormat(SCF_DEFAULT, format); }
   DWORD GetSelectionCharFormat(CHARFORMAT2A& format) const { return GetCharFormat(SCF_SELECTION, format); }
   // (0, -1) selects everything; (-1, -1) puts the caret at the end.
-  void SetSel(long start, long end) {
+  void SetSel(LONG start, LONG end) {
     CHARRANGE range{start, end};
     SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
   }
   void SetSel(CHARRANGE& range) { SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range)); }
-  void GetSel(long& start, long& end) const {
+  void GetSel(LONG& start, LONG& end) const {
     CHARRANGE range{0, 0};
     SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
     start = range.cpMin;
@@ -46,14 +46,16 @@ class CRichEditCtrl : public CWnd {
     return static_cast<BOOL>(SendMessage(EM_LINESCROLL, static_cast<WPARAM>(chars), lines));
   }
   BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
-  DWORD SetEventMask(DWORD mask) { return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, static_cast<LPARAM>(mask))); }
-  DWORD GetEventMask() const { return static_cast<DWORD>(SendMessage(EM_GETEVENTMASK)); }
-  void LimitText(long chars = 0) { SendMessage(EM_EXLIMITTEXT, 0, chars); }
-  long GetTextLengthEx(DWORD flags = GTL_DEFAULT, UINT codepage = 0) const {
-    GETTEXTLENGTHEX info{flags, codepage};
-    return static_cast<long>(SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&info)));
+  DWORD SetEventMask(DWORD mask) {
+    return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, static_cast<LPARAM>(mask)));
   }
-  long GetTextLength() const { return static_cast<long>(SendMessage(WM_GETTEXTLENGTH)); }
+  DWORD GetEventMask() const { return static_cast<DWORD>(SendMessage(EM_GETEVENTMASK)); }
+  void LimitText(LONG chars = 0) { SendMessage(EM_EXLIMITTEXT, 0, chars); }
+  LONG GetTextLengthEx(DWORD flags = GTL_DEFAULT, UINT codepage = 0) const {
+    GETTEXTLENGTHEX info{flags, codepage};
+    return static_cast<LONG>(SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&info)));
+  }
+  LONG GetTextLength() const { return static_cast<LONG>(SendMessage(WM_GETTEXTLENGTH)); }
 
  private:
   BOOL SetCharFormat(WPARAM which, CHARFORMAT2A& format) {

@@ -17,8 +17,8 @@
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-  ON_WM_DRAWITEM()
-  ON_WM_MEASUREITEM()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 const CWnd CWnd::wndTop(HWND_TOP);
@@ -63,7 +63,7 @@ class HandleMap {
 };
 
 struct ThreadState {
-  MSG lastSent{};             // the message being handled (Default)
+  MSG lastSent{};               // the message being handled (Default)
   CWnd* pendingInit = nullptr;  // CreateEx: the object the next new window belongs to
   std::vector<std::unique_ptr<CWnd>> temps;
   ~ThreadState() {
@@ -113,7 +113,6 @@ class SuperClasses {
 // A private instance token: classes registered with it shadow the global ones of the
 // same name for CreateEx only.
 HINSTANCE const kSuperInstance = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x5AFE0000));
-
 
 // The instance to create a window of this class with, so that AfxWndProc gets its
 // messages; null when the class does not exist.
@@ -250,7 +249,8 @@ HWND CWnd::Detach() {
 BOOL CWnd::SubclassWindow(HWND hwnd) {
   if (!::IsWindow(hwnd) || !Attach(hwnd)) return FALSE;
   PreSubclassWindow();
-  const auto old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
+  const auto old =
+      reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
   if (old == AfxWndProc) {
     m_pfnSuper = SuperProcOf(hwnd);
     subclassed_ = false;
@@ -287,8 +287,7 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCTA& cs) {
   return TRUE;
 }
 
-BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                  void*) {
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*) {
   return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id);
 }
 
@@ -302,8 +301,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU idOrMenu, LPVOID param) {
   if (m_hWnd) return FALSE;
-  CREATESTRUCTA cs{param, nullptr, idOrMenu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                   className, exStyle};
+  CREATESTRUCTA cs{param,      nullptr,   idOrMenu, parent, height, width, y, x, static_cast<LONG>(style),
+                   windowName, className, exStyle};
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
     return FALSE;
@@ -437,7 +436,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   if (IsCtlColor(message)) {
     AFX_CTLCOLOR color{m_hWnd, reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
     return DispatchToMap(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, wParam, reinterpret_cast<LPARAM>(&color), result) ? TRUE
-                                                                                                                   : FALSE;
+                                                                                                                : FALSE;
   }
   return FALSE;
 }

@@ -93,9 +93,8 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
   if (msg->message != WM_KEYDOWN) return FALSE;
   const int key = static_cast<int>(msg->wParam);
   if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return FALSE;
-  const LRESULT code = msg->hwnd == dialog
-                           ? 0
-                           : SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+  const LRESULT code =
+      msg->hwnd == dialog ? 0 : SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
   if (code & DLGC_WANTALLKEYS) return FALSE;
   switch (key) {
     case VK_TAB: {
@@ -120,14 +119,16 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
     case VK_ESCAPE:
       SendButtonCommand(dialog, IDCANCEL);
       return TRUE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND: {
-      HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageA(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+      HBRUSH brush =
+          reinterpret_cast<HBRUSH>(SendMessageA(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
       if (!brush) brush = GetSysColorBrush(COLOR_BTNFACE);
       RECT r;
       GetClientRect(dialog, &r);
@@ -148,9 +149,14 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         RestoreFocus(dialog);
       }
       return 0;
-    case WM_SETFOCUS: RestoreFocus(dialog); return 0;
-    case WM_SETFONT: SetPropA(dialog, kFontProp, reinterpret_cast<HANDLE>(wParam)); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(GetPropA(dialog, kFontProp));
+    case WM_SETFOCUS:
+      RestoreFocus(dialog);
+      return 0;
+    case WM_SETFONT:
+      SetPropA(dialog, kFontProp, reinterpret_cast<HANDLE>(wParam));
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(GetPropA(dialog, kFontProp));
     case WM_NEXTDLGCTL:
       if (lParam)
         SetDialogFocus(reinterpret_cast<HWND>(wParam));
@@ -165,14 +171,16 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case DM_SETDEFID:
       SetPropA(dialog, kDefIdProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(wParam)));
       return TRUE;
-    case WM_GETDLGCODE: return 0;
+    case WM_GETDLGCODE:
+      return 0;
     case WM_NCDESTROY:
       RemovePropA(dialog, kFocusProp);
       RemovePropA(dialog, kFontProp);
       RemovePropA(dialog, kDefIdProp);
       RemovePropA(dialog, kUnitsProp);
       return DefWindowProcA(dialog, message, wParam, lParam);
-    default: return DefWindowProcA(dialog, message, wParam, lParam);
+    default:
+      return DefWindowProcA(dialog, message, wParam, lParam);
   }
 }
 

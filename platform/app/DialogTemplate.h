@@ -18,7 +18,7 @@ struct DialogItem {
   std::string className;  // "EDIT", "BUTTON", "COMBOBOX", ...
   std::string text;       // GBK
   int id = 0;
-  DWORD style = 0;        // WS_CHILD is added
+  DWORD style = 0;  // WS_CHILD is added
   DWORD exStyle = 0;
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
 };

@@ -26,12 +26,18 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "确定"}, {IDCANCEL, "取消"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "中止"}, {IDRETRY, "重试"}, {IDIGNORE, "忽略"}};
-    case MB_YESNOCANCEL: return {{IDYES, "是"}, {IDNO, "否"}, {IDCANCEL, "取消"}};
-    case MB_YESNO: return {{IDYES, "是"}, {IDNO, "否"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "重试"}, {IDCANCEL, "取消"}};
-    default: return {{IDOK, "确定"}};
+    case MB_OKCANCEL:
+      return {{IDOK, "确定"}, {IDCANCEL, "取消"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, "中止"}, {IDRETRY, "重试"}, {IDIGNORE, "忽略"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, "是"}, {IDNO, "否"}, {IDCANCEL, "取消"}};
+    case MB_YESNO:
+      return {{IDYES, "是"}, {IDNO, "否"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, "重试"}, {IDCANCEL, "取消"}};
+    default:
+      return {{IDOK, "确定"}};
   }
 }
 
@@ -87,9 +93,9 @@ class MessageBoxDialog : public CDialog {
     HWND focus = nullptr;
     for (size_t i = 0; i < buttons_.size(); ++i) {
       const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == which ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-      HWND button = ::CreateWindowExA(0, WC_BUTTONA, buttons_[i].label, style, x, y, kButtonWidth, kButtonHeight,
-                                      m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttons_[i].id)),
-                                      nullptr, nullptr);
+      HWND button =
+          ::CreateWindowExA(0, WC_BUTTONA, buttons_[i].label, style, x, y, kButtonWidth, kButtonHeight, m_hWnd,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttons_[i].id)), nullptr, nullptr);
       if (button) ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
       if (i == which) focus = button;
       x += kButtonWidth + kButtonGap;
@@ -145,7 +151,8 @@ class MessageBoxDialog : public CDialog {
     if (icon == MB_ICONEXCLAMATION) {
       HBRUSH yellow = ::CreateSolidBrush(RGB(250, 200, 30));
       HGDIOBJ oldBrush = ::SelectObject(dc, yellow);
-      const POINT tri[3] = {{box.left + kIconSize / 2, box.top + 1}, {box.right - 1, box.bottom - 2}, {box.left + 1, box.bottom - 2}};
+      const POINT tri[3] = {
+          {box.left + kIconSize / 2, box.top + 1}, {box.right - 1, box.bottom - 2}, {box.left + 1, box.bottom - 2}};
       HRGN shape = ::CreatePolygonRgn(tri, 3, WINDING);
       ::FillRgn(dc, shape, yellow);
       ::DeleteObject(shape);
@@ -159,7 +166,10 @@ class MessageBoxDialog : public CDialog {
       ::DeleteObject(disc);
     }
     ::SelectObject(dc, oldPen);
-    const char* mark = icon == MB_ICONHAND ? "×" : icon == MB_ICONEXCLAMATION ? "!" : icon == MB_ICONQUESTION ? "?" : "i";
+    const char* mark = icon == MB_ICONHAND          ? "×"
+                       : icon == MB_ICONEXCLAMATION ? "!"
+                       : icon == MB_ICONQUESTION    ? "?"
+                                                    : "i";
     HFONT big = ::CreateFontA(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
     HGDIOBJ oldFont = ::SelectObject(dc, big);
     ::SetBkMode(dc, TRANSPARENT);

@@ -73,7 +73,7 @@ class AppTest : public ::testing::Test {
 
 // A template in pixels-friendly units: a popup dialog with a caption and the given items.
 inline platform::app::DialogTemplate SimpleTemplate(std::vector<platform::app::DialogItem> items = {},
-                                                     DWORD extraStyle = 0) {
+                                                    DWORD extraStyle = 0) {
   platform::app::DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | extraStyle;
   t.cx = 200;

@@ -132,7 +132,7 @@ TEST_F(ControlWrapperTest, RichEditSelectionAndTooltipTools) {
     ASSERT_TRUE(chat.Create(WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 300, 120), &host, 1));
     chat.ReplaceSel("第一行\r\n第二行");
     chat.SetSel(0, -1);
-    long start = -1, end = -1;
+    LONG start = -1, end = -1;
     chat.GetSel(start, end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 7);  // characters: six double-byte ones and one paragraph end

@@ -2,9 +2,8 @@
 // selecting, scrolling, a popup menu, a modal box, a tooltip, a sound) with its
 // screenshots, and the same dialog under Xvfb with the sdl display, pixel for pixel.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -112,9 +111,8 @@ TEST(ControlsDemo, LooksTheSameUnderXvfbWithTheSdlDisplay) {
 
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  Child xvfb = Child::Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                             "tcp"},
-                            {});
+  Child xvfb = Child::Start(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
   ::close(fds[1]);
   ASSERT_GT(xvfb.pid, 0);
   std::string number;
@@ -124,7 +122,8 @@ TEST(ControlsDemo, LooksTheSameUnderXvfbWithTheSdlDisplay) {
   ASSERT_FALSE(number.empty()) << "Xvfb did not start";
 
   const std::string ready = dir.File("ready");
-  Child sdl = Child::Start({HALL_DEMO, "--controls", "--ready-file", ready}, {"DISPLAY=:" + number, "HALL_DISPLAY=sdl"});
+  Child sdl =
+      Child::Start({HALL_DEMO, "--controls", "--ready-file", ready}, {"DISPLAY=:" + number, "HALL_DISPLAY=sdl"});
   ASSERT_GT(sdl.pid, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)

@@ -63,9 +63,9 @@ class TestDialog : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(TestDialog, CDialog)
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDBLCLK()
-  ON_MESSAGE(kPing, &TestDialog::OnPing)
+ON_WM_TIMER()
+ON_WM_LBUTTONDBLCLK()
+ON_MESSAGE(kPing, &TestDialog::OnPing)
 END_MESSAGE_MAP()
 
 // A plain top-level window to own dialogs.
@@ -83,7 +83,7 @@ class Owner : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(Owner, CWnd)
-  ON_MESSAGE(kPing, &Owner::OnPing)
+ON_MESSAGE(kPing, &Owner::OnPing)
 END_MESSAGE_MAP()
 
 class DialogTest : public AppTest {
@@ -91,10 +91,12 @@ class DialogTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     DialogTemplates::Register(
-        kTemplate, SimpleTemplate({DialogItem{"EDIT", "", 1001, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 10, 10, 100, 12},
-                                   DialogItem{"EDIT", "", 1002, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 10, 30, 100, 12},
-                                   DialogItem{"BUTTON", "确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 40, 70, 50, 14},
-                                   DialogItem{"BUTTON", "取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 100, 70, 50, 14}}));
+        kTemplate,
+        SimpleTemplate(
+            {DialogItem{"EDIT", "", 1001, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 10, 10, 100, 12},
+             DialogItem{"EDIT", "", 1002, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 10, 30, 100, 12},
+             DialogItem{"BUTTON", "确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 40, 70, 50, 14},
+             DialogItem{"BUTTON", "取消", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 100, 70, 50, 14}}));
     h.Run([&] { owner.Make(); });
   }
   void TearDown() override {

@@ -68,9 +68,9 @@ TEST_F(HtmlViewTest, NavigationAsksFirstAndCompletesLater) {
     EXPECT_EQ(view.events.size(), 1u);
     EXPECT_TRUE(view.GetBusy());
   });
-  EXPECT_EQ(Events(), (std::vector<std::string>{"before http://hall.example/ad.html",
-                                                "navigated http://hall.example/ad.html",
-                                                "complete http://hall.example/ad.html"}));
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"before http://hall.example/ad.html", "navigated http://hall.example/ad.html",
+                                      "complete http://hall.example/ad.html"}));
   EXPECT_EQ(h.Call([&] { return std::string(view.GetLocationURL()); }), "http://hall.example/ad.html");
   EXPECT_FALSE(view.GetBusy());
   EXPECT_TRUE(ShowsText());

@@ -19,7 +19,7 @@ class MenuOwner : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(MenuOwner, CWnd)
-  ON_COMMAND_RANGE(1000, 1010, &MenuOwner::OnMenu)
+ON_COMMAND_RANGE(1000, 1010, &MenuOwner::OnMenu)
 END_MESSAGE_MAP()
 
 // An owner-drawn menu: every item 100 x 24, red while selected, grey otherwise.
@@ -100,8 +100,8 @@ TEST_F(MenuTest, AClickChoosesAnItemAndTheOwnerGetsItsCommand) {
 TEST_F(MenuTest, KeysMoveTheHighlightChooseAndDismiss) {
   Open(menu);
   ASSERT_TRUE(MenuWindow());
-  h.Key(VK_DOWN);  // 关于
-  h.Key(VK_DOWN);  // 禁用 (the separator is skipped)
+  h.Key(VK_DOWN);    // 关于
+  h.Key(VK_DOWN);    // 禁用 (the separator is skipped)
   h.Key(VK_RETURN);  // a disabled item: nothing
   EXPECT_TRUE(MenuWindow());
   h.Key(VK_UP);

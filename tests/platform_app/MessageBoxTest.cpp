@@ -65,16 +65,13 @@ TEST_F(MessageBoxTest, AnOwnedOkBoxDisablesItsOwnerAndAnswersEnter) {
 TEST_F(MessageBoxTest, OkCancelBoxesAnswerTheirButtonsEscapeAndTheDefaultButton) {
   struct Case {
     UINT type;
-    int key;       // 0: click the button below
+    int key;  // 0: click the button below
     int button;
     int expected;
   } cases[] = {
-      {MB_OKCANCEL, 0, IDCANCEL, IDCANCEL},
-      {MB_OKCANCEL, 0, IDOK, IDOK},
-      {MB_OKCANCEL, VK_ESCAPE, 0, IDCANCEL},
-      {MB_OKCANCEL | MB_DEFBUTTON2, VK_RETURN, 0, IDCANCEL},
-      {MB_YESNO | MB_ICONQUESTION, 0, IDNO, IDNO},
-      {MB_OK, VK_ESCAPE, 0, IDOK},
+      {MB_OKCANCEL, 0, IDCANCEL, IDCANCEL},        {MB_OKCANCEL, 0, IDOK, IDOK},
+      {MB_OKCANCEL, VK_ESCAPE, 0, IDCANCEL},       {MB_OKCANCEL | MB_DEFBUTTON2, VK_RETURN, 0, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, 0, IDNO, IDNO}, {MB_OK, VK_ESCAPE, 0, IDOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " key " << c.key << " button " << c.button);
@@ -97,8 +94,7 @@ TEST_F(MessageBoxTest, OkCancelBoxesAnswerTheirButtonsEscapeAndTheDefaultButton)
 }
 
 TEST_F(MessageBoxTest, ABoxWithoutOwnerIsCentredOnTheScreenAndLeavesWindowsEnabled) {
-  Show(nullptr, "您的显示器颜色位数低于32位，游戏将无法正常运行，请更改显示器设置后重新运行程序。",
-       MB_ICONWARNING);
+  Show(nullptr, "您的显示器颜色位数低于32位，游戏将无法正常运行，请更改显示器设置后重新运行程序。", MB_ICONWARNING);
   HWND box = Box();
   ASSERT_TRUE(box);
   EXPECT_EQ(h.Call([&] { return GetWindow(box, GW_OWNER); }), nullptr);

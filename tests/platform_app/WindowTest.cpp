@@ -35,10 +35,10 @@ class BaseWindow : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(BaseWindow, CWnd)
-  ON_WM_CREATE()
-  ON_WM_SIZE()
-  ON_MESSAGE(kAsk, &BaseWindow::OnAsk)
-  ON_REGISTERED_MESSAGE(g_registered, &BaseWindow::OnRegistered)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_MESSAGE(kAsk, &BaseWindow::OnAsk)
+ON_REGISTERED_MESSAGE(g_registered, &BaseWindow::OnRegistered)
 END_MESSAGE_MAP()
 
 class DerivedWindow : public BaseWindow {
@@ -51,7 +51,7 @@ class DerivedWindow : public BaseWindow {
 };
 
 BEGIN_MESSAGE_MAP(DerivedWindow, BaseWindow)
-  ON_MESSAGE(kAsk, &DerivedWindow::OnAsk)
+ON_MESSAGE(kAsk, &DerivedWindow::OnAsk)
 END_MESSAGE_MAP()
 
 TEST_F(AppTest, MessageMapsRouteMessagesAndADerivedMapWins) {
@@ -78,9 +78,7 @@ TEST_F(AppTest, MessageMapsRouteMessagesAndADerivedMapWins) {
 TEST_F(AppTest, ControlClassesAreSeenFromTheirFirstMessageAndRefusalsDetach) {
   h.Run([] { InitCommonControls(); });
   BaseWindow edit;
-  ASSERT_TRUE(h.Call([&] {
-    return edit.CreateEx(0, "EDIT", "文字", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr);
-  }));
+  ASSERT_TRUE(h.Call([&] { return edit.CreateEx(0, "EDIT", "文字", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr); }));
   char cls[32] = {};
   GetClassNameA(edit.GetSafeHwnd(), cls, sizeof cls);
   EXPECT_EQ(lstrcmpiA(cls, "EDIT"), 0);
@@ -130,11 +128,11 @@ constexpr UINT kCustomCode = 0u - 900u;
 constexpr UINT kDeclinedCode = 0u - 901u;
 
 BEGIN_MESSAGE_MAP(Child, CWnd)
-  ON_CONTROL_REFLECT(EN_CHANGE, &Child::OnChange)
-  ON_NOTIFY_REFLECT(kCustomCode, &Child::OnCustom)
-  ON_NOTIFY_REFLECT_EX(kDeclinedCode, &Child::OnDeclined)
-  ON_WM_CTLCOLOR_REFLECT()
-  ON_WM_CHAR()
+ON_CONTROL_REFLECT(EN_CHANGE, &Child::OnChange)
+ON_NOTIFY_REFLECT(kCustomCode, &Child::OnCustom)
+ON_NOTIFY_REFLECT_EX(kDeclinedCode, &Child::OnDeclined)
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 class Parent : public CWnd {
@@ -155,10 +153,10 @@ class Parent : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(Parent, CWnd)
-  ON_EN_CHANGE(7, &Parent::OnChange)
-  ON_NOTIFY(kCustomCode, 7, &Parent::OnNotifyAny)
-  ON_NOTIFY(kDeclinedCode, 7, &Parent::OnNotifyAny)
-  ON_WM_CTLCOLOR()
+ON_EN_CHANGE(7, &Parent::OnChange)
+ON_NOTIFY(kCustomCode, 7, &Parent::OnNotifyAny)
+ON_NOTIFY(kDeclinedCode, 7, &Parent::OnNotifyAny)
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 TEST_F(AppTest, NotificationsAreReflectedToTheChildFirst) {
@@ -304,7 +302,8 @@ TEST_F(AppTest, TheLoopEndsAtOnceWhenStartUpLeftNoMainWindow) {
 
 TEST_F(AppTest, DcWrappersFillFrameAndSelectBack) {
   CWnd w;
-  ASSERT_TRUE(h.Call([&] { return w.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr); }));
+  ASSERT_TRUE(
+      h.Call([&] { return w.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr); }));
   h.Run([&] {
     CClientDC dc(&w);
     dc.FillSolidRect(0, 0, 60, 40, RGB(10, 20, 30));

@@ -36,11 +36,14 @@ DialogTemplate ControlsTemplate() {
   t.caption = "标准控件演示";
   t.fontFace = "宋体";
   t.pointSize = 9;
-  auto label = [&](const char* text, int y) { t.items.push_back({"STATIC", text, -1, child | SS_LEFT, 0, 8, y + 2, 32, 10}); };
+  auto label = [&](const char* text, int y) {
+    t.items.push_back({"STATIC", text, -1, child | SS_LEFT, 0, 8, y + 2, 32, 10});
+  };
   label("账号：", 8);
   t.items.push_back({"EDIT", "player01", kAccount, child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 42, 8, 100, 12});
   label("密码：", 24);
-  t.items.push_back({"EDIT", "", kPassword, child | WS_TABSTOP | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL, 0, 42, 24, 100, 12});
+  t.items.push_back(
+      {"EDIT", "", kPassword, child | WS_TABSTOP | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL, 0, 42, 24, 100, 12});
   label("金额：", 40);
   t.items.push_back({"EDIT", "", kAmount, child | WS_TABSTOP | WS_BORDER | ES_NUMBER, 0, 42, 40, 100, 12});
   label("账号：", 56);
@@ -51,10 +54,11 @@ DialogTemplate ControlsTemplate() {
   t.items.push_back({"BUTTON", "网通", kNetcom, child | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0, 66, 90, 36, 10});
   t.items.push_back({"BUTTON", "电信", kTelecom, child | BS_AUTORADIOBUTTON, 0, 104, 90, 36, 10});
   t.items.push_back({"SysListView32", "", kPlayers,
-                     child | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 8, 106, 142, 80});
+                     child | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 8, 106, 142,
+                     80});
   if (ClassExists(RICHEDIT_CLASSA))
-    t.items.push_back({RICHEDIT_CLASSA, "", kChat, child | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 160, 8,
-                       172, 64});
+    t.items.push_back(
+        {RICHEDIT_CLASSA, "", kChat, child | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 160, 8, 172, 64});
   t.items.push_back({"STATIC", "音量：", -1, child | SS_LEFT, 0, 160, 80, 30, 10});
   t.items.push_back({"SCROLLBAR", "", kVolume, child | SBS_HORZ, 0, 192, 79, 140, 10});
   t.items.push_back({"msctls_progress32", "", kProgress, child, 0, 160, 95, 172, 10});
@@ -79,7 +83,8 @@ std::string BeepFile() {
     pcm[i] = static_cast<std::int16_t>(9000 * fade * std::sin(2 * 3.14159265358979 * 880 * i / rate));
   }
   auto u32 = [](std::ofstream& o, std::uint32_t v) {
-    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
     o.write(b, 4);
   };
   auto u16 = [](std::ofstream& o, std::uint16_t v) {
@@ -134,8 +139,8 @@ class DemoSound {
     if (platform::sound::CreateSoundSystem(&system_) != platform::sound::kOk) return false;
     if (system_->init(32, 0, nullptr) != platform::sound::kOk) return false;
     const std::string file = BeepFile();
-    if (file.empty() || system_->createSound(file.c_str(), platform::sound::kModeLoopOff, nullptr, &clip_) !=
-                            platform::sound::kOk)
+    if (file.empty() ||
+        system_->createSound(file.c_str(), platform::sound::kModeLoopOff, nullptr, &clip_) != platform::sound::kOk)
       return false;
     open_ = true;
     return true;
@@ -221,13 +226,24 @@ class ControlsDialog : public CDialog {
     if (!bar || bar->GetSafeHwnd() != volume_.GetSafeHwnd()) return;
     int now = volume_.GetScrollPos();
     switch (code) {
-      case SB_LINELEFT: now -= 1; break;
-      case SB_LINERIGHT: now += 1; break;
-      case SB_PAGELEFT: now -= 10; break;
-      case SB_PAGERIGHT: now += 10; break;
+      case SB_LINELEFT:
+        now -= 1;
+        break;
+      case SB_LINERIGHT:
+        now += 1;
+        break;
+      case SB_PAGELEFT:
+        now -= 10;
+        break;
+      case SB_PAGERIGHT:
+        now += 10;
+        break;
       case SB_THUMBTRACK:
-      case SB_THUMBPOSITION: now = static_cast<int>(pos); break;
-      default: return;
+      case SB_THUMBPOSITION:
+        now = static_cast<int>(pos);
+        break;
+      default:
+        return;
     }
     now = std::max(0, std::min(91, now));
     volume_.SetScrollPos(now);
@@ -269,8 +285,8 @@ class ControlsDialog : public CDialog {
   void OnAbout() { Status("菜单：关于"); }
   void OnExit() { OnCancel(); }
   void OnBox() {
-    const int answer = ::MessageBoxA(m_hWnd, "这是一个模态提示框。按确定或取消。", "提示",
-                                     MB_OKCANCEL | MB_ICONINFORMATION);
+    const int answer =
+        ::MessageBoxA(m_hWnd, "这是一个模态提示框。按确定或取消。", "提示", MB_OKCANCEL | MB_ICONINFORMATION);
     Status(answer == IDOK ? "提示框：确定" : "提示框：取消");
   }
   void OnSound() {
@@ -371,19 +387,19 @@ class ControlsDialog : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(ControlsDialog, CDialog)
-  ON_CBN_SELCHANGE(kServers, &ControlsDialog::OnServer)
-  ON_CBN_SELCHANGE(kAccounts, &ControlsDialog::OnAccount)
-  ON_BN_CLICKED(kRemember, &ControlsDialog::OnRemember)
-  ON_COMMAND_RANGE(kNetcom, kTelecom, &ControlsDialog::OnRadio)
-  ON_WM_HSCROLL()
-  ON_NOTIFY(NM_CUSTOMDRAW, kPlayers, &ControlsDialog::OnPlayersDraw)
-  ON_NOTIFY(LVN_ITEMCHANGED, kPlayers, &ControlsDialog::OnPlayerChanged)
-  ON_BN_CLICKED(kMenuButton, &ControlsDialog::OnMenuButton)
-  ON_COMMAND(kMenuAbout, &ControlsDialog::OnAbout)
-  ON_COMMAND(kMenuExit, &ControlsDialog::OnExit)
-  ON_BN_CLICKED(kBoxButton, &ControlsDialog::OnBox)
-  ON_BN_CLICKED(kSoundButton, &ControlsDialog::OnSound)
-  ON_WM_TIMER()
+ON_CBN_SELCHANGE(kServers, &ControlsDialog::OnServer)
+ON_CBN_SELCHANGE(kAccounts, &ControlsDialog::OnAccount)
+ON_BN_CLICKED(kRemember, &ControlsDialog::OnRemember)
+ON_COMMAND_RANGE(kNetcom, kTelecom, &ControlsDialog::OnRadio)
+ON_WM_HSCROLL()
+ON_NOTIFY(NM_CUSTOMDRAW, kPlayers, &ControlsDialog::OnPlayersDraw)
+ON_NOTIFY(LVN_ITEMCHANGED, kPlayers, &ControlsDialog::OnPlayerChanged)
+ON_BN_CLICKED(kMenuButton, &ControlsDialog::OnMenuButton)
+ON_COMMAND(kMenuAbout, &ControlsDialog::OnAbout)
+ON_COMMAND(kMenuExit, &ControlsDialog::OnExit)
+ON_BN_CLICKED(kBoxButton, &ControlsDialog::OnBox)
+ON_BN_CLICKED(kSoundButton, &ControlsDialog::OnSound)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 std::unique_ptr<ControlsDialog> g_dialog;
