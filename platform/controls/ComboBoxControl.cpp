@@ -60,6 +60,9 @@ void ComboBoxControl::LayoutChildren() {
 
 LRESULT ComboBoxControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE:
+      KeepCreationParent(reinterpret_cast<const CREATESTRUCTA*>(lParam));
+      return Default(message, wParam, lParam);
     case WM_CREATE: OnCreate(reinterpret_cast<const CREATESTRUCTA*>(lParam)); return 0;
     case WM_DESTROY:
       if (IsWindow(list_)) DestroyWindow(list_);

@@ -63,7 +63,10 @@ RECT Control::Client() const {
   return r;
 }
 
-HWND Control::NotifyTarget() const { return GetParent(hwnd_); }
+HWND Control::NotifyTarget() const {
+  if (creationParent_ && IsWindow(creationParent_)) return creationParent_;
+  return GetParent(hwnd_);
+}
 
 void Control::Command(WORD code) const {
   if (HWND target = NotifyTarget())

@@ -53,8 +53,11 @@ class Control {
   bool Enabled() const;
   bool Focused() const;
   RECT Client() const;
-  // The window that hears the control's notifications and colour questions: the parent.
+  // The window that hears the control's notifications and colour questions: the parent,
+  // or for controls that keep it (as the Windows edit, combo box, list view and header do)
+  // the parent the window was made with, also after SetParent.
   virtual HWND NotifyTarget() const;
+  void KeepCreationParent(const CREATESTRUCTA* cs) { creationParent_ = cs ? cs->hwndParent : nullptr; }
   // WM_COMMAND (id, code) to the notify target.
   void Command(WORD code) const;
   // Fills the header (this window, its id, code) and sends WM_NOTIFY to the notify target.
@@ -75,6 +78,7 @@ class Control {
 
   HWND hwnd_;
   HFONT font_ = nullptr;
+  HWND creationParent_ = nullptr;
 };
 
 // A device context of BeginPaint for one WM_PAINT, ended when it goes.

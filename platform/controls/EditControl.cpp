@@ -39,6 +39,7 @@ size_t EditControl::MaxLimit() const { return Multiline() ? 0xFFFFFFFFu : 0x7FFF
 LRESULT EditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE:
+      KeepCreationParent(reinterpret_cast<const CREATESTRUCTA*>(lParam));
       OnCreate(reinterpret_cast<const CREATESTRUCTA*>(lParam));
       return Default(message, wParam, lParam);
     case WM_SETTEXT:

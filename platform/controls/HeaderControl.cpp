@@ -77,6 +77,9 @@ bool HeaderControl::Change(int index, const HDITEMA& change) {
 
 LRESULT HeaderControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE:
+      KeepCreationParent(reinterpret_cast<const CREATESTRUCTA*>(lParam));
+      return Default(message, wParam, lParam);
     case WM_CREATE:
     case WM_SETFONT:
       if (message == WM_SETFONT) Control::Handle(message, wParam, lParam);

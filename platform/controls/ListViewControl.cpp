@@ -498,6 +498,9 @@ void ListViewControl::OnCreate() {
 
 LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE:
+      KeepCreationParent(reinterpret_cast<const CREATESTRUCTA*>(lParam));
+      return Default(message, wParam, lParam);
     case WM_CREATE: OnCreate(); return 0;
     case WM_DESTROY:
       // Image lists belong to the list view unless it was told they are shared.

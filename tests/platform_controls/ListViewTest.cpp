@@ -218,6 +218,13 @@ TEST_F(ListView, MouseAndKeysSelectAndNotify) {
   EXPECT_EQ(Notifications(kListCodes).back(), NM_RCLICK);
   h.DoubleClick(list, POINT{20, row2.top + 5});
   EXPECT_EQ(Notifications(kListCodes).back(), NM_DBLCLK);
+  // Put into another window, as a frame of skinned scroll bars does, the list still tells
+  // the parent it was made with.
+  HWND frame = Make(WC_STATICA, 0, RECT{0, 0, 400, 300}, 9);
+  h.Run([&] { SetParent(list, frame); });
+  ClearRecord();
+  h.Click(list, POINT{20, row2.top + 5});
+  EXPECT_EQ(Notifications(kListCodes).back(), NM_CLICK);
   // Items are found by their data.
   LVFINDINFOA find{LVFI_PARAM, nullptr, 1003};
   EXPECT_EQ(Send(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 3);
