@@ -198,6 +198,15 @@ bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
     if (elements.size() > room) elements.resize(room);
   }
   if (a == b && elements.empty()) return false;
+  // A picture is in the text once: the ones that go are freed (a long-running chat box
+  // replaces its whole content again and again).
+  for (LONG i = a; i < b; ++i) {
+    const int picture = text_[static_cast<size_t>(i)].picture;
+    if (picture < 0) continue;
+    Picture& p = pictures_[static_cast<size_t>(picture)];
+    if (p.bitmap) DeleteObject(p.bitmap);
+    p = Picture{};
+  }
   text_.erase(text_.begin() + a, text_.begin() + b);
   text_.insert(text_.begin() + a, elements.begin(), elements.end());
   anchor_ = active_ = a + static_cast<LONG>(elements.size());
@@ -494,6 +503,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       HBITMAP source = reinterpret_cast<HBITMAP>(lParam);
       BITMAP bm{};
       if (!source || !GetObjectA(source, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return FALSE;
+      if (limit_ && text_.size() - static_cast<size_t>(SelMax() - SelMin()) >= limit_) return FALSE;
       HDC screen = GetDC(nullptr);
       HBITMAP copy = CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
       ReleaseDC(nullptr, screen);
@@ -504,8 +514,12 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SelectObject(to, oldTo);
       DeleteDC(from);
       DeleteDC(to);
-      pictures_.push_back(Picture{copy, bm.bmWidth, bm.bmHeight});
-      Replace({Element{0, InsertionFormat(), static_cast<int>(pictures_.size()) - 1}}, true);
+      // A slot freed by removed text is used again.
+      auto slot = std::find_if(pictures_.begin(), pictures_.end(), [](const Picture& p) { return !p.bitmap; });
+      if (slot == pictures_.end()) slot = pictures_.insert(pictures_.end(), Picture{});
+      *slot = Picture{copy, bm.bmWidth, bm.bmHeight};
+      const int index = static_cast<int>(slot - pictures_.begin());
+      Replace({Element{0, InsertionFormat(), index}}, true);
       return TRUE;
     }
     case EM_SETCHARFORMAT: {
