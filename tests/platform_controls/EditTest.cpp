@@ -137,6 +137,20 @@ TEST_F(Edit, CaretKeysStepOverWholeCharactersAndShiftExtendsTheSelection) {
   EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 2}));
 }
 
+TEST_F(Edit, SingleLineFieldScrollsToKeepTheCaretInView) {
+  // 64 pixels less the margins show 10 characters.
+  HWND edit = Make(WC_EDITA, ES_AUTOHSCROLL, RECT{10, 10, 74, 30}, 3);
+  h.Run([&] { SetFocus(edit); });
+  h.Type("abcdefghijklmnopqrst");
+  const LRESULT first = Send(edit, EM_GETFIRSTVISIBLELINE);
+  EXPECT_GE(first, 10);  // the caret at the end is in view
+  EXPECT_LE(first, 11);
+  h.Key(VK_HOME);
+  EXPECT_EQ(Send(edit, EM_GETFIRSTVISIBLELINE), 0);
+  ASSERT_TRUE(h.WaitIdle());
+  EXPECT_EQ(h.WindowPixel(edit, 2 + 3, 10), RGB(0, 0, 0));  // "a" shows again
+}
+
 TEST_F(Edit, ClipboardKeysAndMessages) {
   HWND edit = Field(ES_AUTOHSCROLL, "hello world");
   CtrlKey('A');

@@ -25,6 +25,7 @@ TEST_F(WindowServices, CaretIsDrawnByItsOwnerAndBlinks) {
     GetCaretPos(&p);
     return std::make_pair(p.x, p.y);
   }), std::make_pair(2, 4));
+  ASSERT_TRUE(h.WaitIdle());
   EXPECT_EQ(h.WindowPixel(edit, 2, 10), RGB(0, 0, 0));
   EXPECT_EQ(h.WindowPixel(edit, 3, 10), RGB(255, 255, 255));
   h.AdvanceClock(GetCaretBlinkTime());
