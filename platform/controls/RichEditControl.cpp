@@ -423,6 +423,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // control has one at all is decided here.
       wantsBar_ = cs && (cs->style & WS_VSCROLL);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) text_ = Parse(cs->lpszName, 0);
+      LayoutLines();  // there is always at least one line
       return Default(message, wParam, lParam);
     }
     case WM_CREATE: Layout(); return 0;
