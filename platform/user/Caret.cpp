@@ -55,7 +55,9 @@ void BlinkProc(HWND hwnd, UINT, UINT_PTR, DWORD) {
 // A caret that just moved or appeared is lit and starts a fresh blink period.
 void Relight() {
   caret.lit = true;
-  if (caret.hidden == 0) SetTimer(caret.owner, kBlinkTimer, blinkTime.load(), BlinkProc);
+  const UINT period = blinkTime.load();
+  if (caret.hidden == 0 && period != INFINITE) SetTimer(caret.owner, kBlinkTimer, period, BlinkProc);
+  if (period == INFINITE) KillTimer(caret.owner, kBlinkTimer);
 }
 
 }  // namespace

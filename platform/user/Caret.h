@@ -24,6 +24,8 @@ BOOL HideCaret(HWND hwnd);
 BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(POINT* point);
 UINT GetCaretBlinkTime();
+// INFINITE: carets do not blink (from their next move or show on); screenshots that are
+// compared across runs want that.
 BOOL SetCaretBlinkTime(UINT milliseconds);
 
 namespace platform::user {

@@ -43,9 +43,16 @@ TEST_F(WindowServices, CaretIsDrawnByItsOwnerAndBlinks) {
   h.Run([&] { ShowCaret(edit); });
   ASSERT_TRUE(h.WaitIdle());
   EXPECT_EQ(h.WindowPixel(edit, 2, 10), RGB(0, 0, 0));
+  // A blink time of INFINITE keeps carets lit, for screenshots compared across runs.
+  const UINT blink = GetCaretBlinkTime();
+  SetCaretBlinkTime(INFINITE);
+  h.Type("x");
+  h.AdvanceClock(5 * static_cast<int>(blink));
+  EXPECT_EQ(h.WindowPixel(edit, 8, 10), RGB(0, 0, 0));
+  SetCaretBlinkTime(blink);
   h.Run([&] { SetFocus(parent); });
   ASSERT_TRUE(h.WaitIdle());
-  EXPECT_EQ(h.WindowPixel(edit, 2, 10), RGB(255, 255, 255));
+  EXPECT_EQ(h.WindowPixel(edit, 8, 10), RGB(255, 255, 255));
   EXPECT_FALSE(h.Call([&] {
     POINT p;
     return GetCaretPos(&p);
