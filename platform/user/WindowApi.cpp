@@ -1104,7 +1104,19 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                (shown || !(pos.flags & SWP_NOZORDER)) && WM().active != hwnd;
     SurfaceChangedLocked(w);
   }
-  if (sizeChanged || frame) RecalcClient(hwnd);
+  if (sizeChanged || frame) {
+    RecalcClient(hwnd);
+    // The invalidation above covered the client area as it was; the new one is known only
+    // now (a window that grows, or is shown and enlarged in one call, must paint all of it).
+    if (!(pos.flags & SWP_NOREDRAW)) {
+      auto guard = WM().Lock();
+      Window* w = WM().Find(hwnd);
+      if (w && w->Visible()) {
+        InvalidateWholeLocked(w, true);
+        SurfaceChangedLocked(w);
+      }
+    }
+  }
   if (hidden) {
     HWND capture = GetCapture();
     if (capture == hwnd || IsChild(hwnd, capture)) ReleaseCapture();

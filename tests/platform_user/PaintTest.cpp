@@ -114,6 +114,26 @@ TEST(Paint, ChildrenDrawIntoTheTopLevelSurfaceClippedToThemselvesFromAnyThread) 
   h.Run([&] { DestroyWindow(top); });
 }
 
+TEST(Paint, ShowingAndEnlargingInOneCallPaintsTheWholeNewClientArea) {
+  Harness h;
+  Handler painter = testwin::Painter(RGB(0, 128, 0));
+  HWND top = nullptr;
+  h.Run([&] {
+    top = testwin::Make(&painter, WinSetup{.style = WS_POPUP, .rect = {10, 10, 30, 30}});
+  });
+  ASSERT_TRUE(h.WaitIdle());
+  // Hidden and small; one call shows it and makes it larger (the drop-down list's pattern),
+  // and then a visible window grows.
+  h.Run([&] { SetWindowPos(top, HWND_TOP, 10, 10, 120, 90, SWP_SHOWWINDOW | SWP_NOACTIVATE); });
+  ASSERT_TRUE(h.WaitIdle());
+  EXPECT_EQ(h.WindowPixel(top, 5, 5), RGB(0, 128, 0));
+  EXPECT_EQ(h.WindowPixel(top, 115, 85), RGB(0, 128, 0));
+  h.Run([&] { SetWindowPos(top, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); });
+  ASSERT_TRUE(h.WaitIdle());
+  EXPECT_EQ(h.WindowPixel(top, 195, 145), RGB(0, 128, 0));
+  h.Run([&] { DestroyWindow(top); });
+}
+
 TEST(Paint, WindowRegionsClipTheScreenAndHitTesting) {
   Harness h;
   Handler below = testwin::Painter(RGB(0, 255, 0));
