@@ -15,46 +15,11 @@ constexpr int kLabelPad = 2;     // between an icon (or the column's edge) and t
 constexpr int kSubItemPad = 6;   // inside the other columns
 constexpr int kHorizontalLine = 8;
 
-// The cell size of an image list. The image-list calls offer no size query, so it is read
-// off a drawing: a 1 x 1 section whose pixel is marked opaque is drawn over with image 0 at
-// growing offsets; drawn pixels get alpha 0, and a style other than ILD_NORMAL and
-// ILD_TRANSPARENT draws every pixel of the cell.
-SIZE ProbeImageSize(HIMAGELIST list) {
-  if (!list || ImageList_GetImageCount(list) <= 0) return SIZE{0, 0};
-  constexpr UINT kEveryPixel = 0x0020;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 1;
-  info.bmiHeader.biHeight = -1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) return SIZE{0, 0};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  auto* pixel = static_cast<std::uint32_t*>(bits);
-  auto covers = [&](int x, int y) {
-    *pixel = 0xFF000000u;
-    ImageList_Draw(list, 0, dc, -x, -y, kEveryPixel);
-    return (*pixel >> 24) == 0;
-  };
-  auto extent = [&](bool horizontal) {
-    int low = 0, high = 4096;  // covers(low) holds, covers(high) does not
-    if (!covers(0, 0)) return 0;
-    while (high - low > 1) {
-      const int mid = (low + high) / 2;
-      if (horizontal ? covers(mid, 0) : covers(0, mid)) low = mid;
-      else high = mid;
-    }
-    return high;
-  };
-  const SIZE size{extent(true), extent(false)};
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
-  return size;
+// The cell size of an image list; none while it holds no image.
+SIZE ImageSizeOf(HIMAGELIST list) {
+  int cx = 0, cy = 0;
+  if (!list || ImageList_GetImageCount(list) <= 0 || !ImageList_GetIconSize(list, &cx, &cy)) return SIZE{0, 0};
+  return SIZE{cx, cy};
 }
 
 }  // namespace
@@ -96,7 +61,7 @@ RECT ListViewControl::RowRect(int index) const {
 }
 
 SIZE ListViewControl::SmallImageSize() {
-  if (smallImages_ && smallSize_.cx == 0) smallSize_ = ProbeImageSize(smallImages_);
+  if (smallImages_ && smallSize_.cx == 0) smallSize_ = ImageSizeOf(smallImages_);
   return smallImages_ ? smallSize_ : SIZE{0, 0};
 }
 

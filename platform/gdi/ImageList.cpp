@@ -126,6 +126,14 @@ int ImageList_GetImageCount(HIMAGELIST list) {
   return l ? l->Count() : 0;
 }
 
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
+  auto l = Find(list);
+  if (!l || !cx || !cy) return FALSE;
+  *cx = l->Width();
+  *cy = l->Height();
+  return TRUE;
+}
+
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
   auto l = Find(list);
   std::vector<std::uint32_t> pixels;

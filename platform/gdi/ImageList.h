@@ -31,6 +31,8 @@ inline constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 int ImageList_GetImageCount(HIMAGELIST list);
+// The size of one image (the cx, cy given at creation).
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 // Adds every cx-wide image of the bitmap; the mask bitmap's non-black pixels are
 // transparent. Returns the index of the first image added, or -1.
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);

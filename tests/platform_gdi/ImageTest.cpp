@@ -228,6 +228,10 @@ TEST(ImageList, MaskColourMakesPixelsTransparent) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(ImageList_AddMasked(list, strip.bitmap(), 0x808000), 0);
   EXPECT_EQ(ImageList_GetImageCount(list), 2);
+  int cx = 0, cy = 0;
+  EXPECT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
+  EXPECT_EQ(cx, 2);
+  EXPECT_EQ(cy, 2);
   DibDC target(2, 2);
   target.Fill(0x00FFFFFF);
   ASSERT_TRUE(ImageList_Draw(list, 1, target.dc(), 0, 0, ILD_TRANSPARENT));
@@ -239,6 +243,7 @@ TEST(ImageList, MaskColourMakesPixelsTransparent) {
   EXPECT_TRUE(ImageList_Destroy(list));
   EXPECT_FALSE(ImageList_Destroy(list));
   EXPECT_EQ(ImageList_GetImageCount(list), 0);
+  EXPECT_FALSE(ImageList_GetIconSize(list, &cx, &cy));
 }
 
 TEST(Screenshot, SavesSurfaceAsPng) {
