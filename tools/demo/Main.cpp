@@ -23,14 +23,17 @@
 #include "ControlsDemo.h"
 #include "DemoWindows.h"
 #include "platform/kernel/Sync.h"
+#include "platform/kernel/Time.h"
 #include "platform/user/Harness.h"
 
 namespace {
 
-// Handles messages until nothing happened for quietMs.
+// Handles messages until nothing happened for quietMs, or for at most 10 s (a window that
+// keeps animating must not keep a screenshot from being taken).
 void Settle(int quietMs) {
   int quiet = 0;
-  while (quiet < quietMs) {
+  const DWORD start = GetTickCount();
+  while (quiet < quietMs && GetTickCount() - start < 10000) {
     MSG msg;
     bool any = false;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
