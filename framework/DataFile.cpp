@@ -119,6 +119,23 @@ void EnterLoadedFile(const MTS::_String& fullPath, VFFileVarBase* variable) {
   files.Insert(variable, fullPath);
 }
 
+bool UseLoadedFile(const MTS::_String& fullPath, VFFileVarBase** variable, bool* created) {
+  *created = false;
+  if (VFFileVarBase* cached = FindLoadedFile(fullPath, nullptr)) {
+    if (*variable != cached) {
+      delete *variable;
+      *variable = cached;
+    }
+    return true;
+  }
+  if (!*variable) {
+    *variable = new VFFileVarBase();
+    *created = true;
+  }
+  (*variable)->SetFilePath(fullPath);
+  return false;
+}
+
 }  // namespace detail
 
 bool LoadDataFile(const MTS::_String& path, VFFileVarBase** variable, MTS::_String* includeText,
@@ -132,27 +149,8 @@ bool LoadDataFile(const MTS::_String& path, VFFileVarBase** variable, MTS::_Stri
   detail::LoadingFile loading(full);
   if (!loading.Ok()) return false;
 
-  VFFileVarBase* cached = detail::FindLoadedFile(full, nullptr);
   bool created = false;
-  if (*variable) {
-    if (cached) {
-      // The caller's own variable may be the cached one: it is handed back, never freed.
-      if (cached != *variable) {
-        delete *variable;
-        *variable = cached;
-      }
-      return true;
-    }
-    (*variable)->SetFilePath(full);
-  } else {
-    if (cached) {
-      *variable = cached;
-      return true;
-    }
-    *variable = new VFFileVarBase();
-    (*variable)->SetFilePath(full);
-    created = true;
-  }
+  if (detail::UseLoadedFile(full, variable, &created)) return true;
 
   MTS::_String localInclude;
   const MTS::_String body = detail::ReadHeader(text, folder, includeText ? includeText : &localInclude);

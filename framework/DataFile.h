@@ -72,6 +72,12 @@ class LoadingFile {
 void EnterLoadedFile(const MTS::_String& fullPath, VFFileVarBase* variable);
 // The variable the loaded-file tree holds for the path, or null.
 VFFileVarBase* FindLoadedFile(const MTS::_String& fullPath, bool* known);
+// The loaders' choice of variable. When the path is loaded already, *variable becomes the
+// variable the tree holds (a different variable of the caller's is deleted; the caller's own
+// one when it is the cached one is handed back, never freed) and the result is true.
+// Otherwise *variable, the caller's or a new one (*created tells), gets the path and the
+// result is false: the file is to be read into it.
+bool UseLoadedFile(const MTS::_String& fullPath, VFFileVarBase** variable, bool* created);
 
 }  // namespace detail
 

@@ -265,26 +265,8 @@ bool LoadElementListFile(const MTS::_String& path, VFFileVarBase** variable, MTS
   if (!detail::OpenDataFile(path, base, &full, &text, &folder)) return false;
   detail::LoadingFile loading(full);
   if (!loading.Ok()) return false;
-  VFFileVarBase* cached = detail::FindLoadedFile(full, nullptr);
   bool created = false;
-  if (*variable) {
-    if (cached) {
-      if (cached != *variable) {
-        delete *variable;
-        *variable = cached;
-      }
-      return true;
-    }
-    (*variable)->SetFilePath(full);
-  } else {
-    if (cached) {
-      *variable = cached;
-      return true;
-    }
-    *variable = new VFFileVarBase();
-    (*variable)->SetFilePath(full);
-    created = true;
-  }
+  if (detail::UseLoadedFile(full, variable, &created)) return true;
   MTS::_String localInclude;
   const MTS::_String body = detail::ReadHeader(text, folder, includeText ? includeText : &localInclude);
   if (!VFListT::IsList((*variable)->GetType()) || !(*variable)->GetValueAt(instanceBase)) {
