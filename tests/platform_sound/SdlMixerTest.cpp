@@ -14,30 +14,12 @@
 #include "platform/kernel/Charset.h"
 #include "platform/sound/FakeSoundDevice.h"
 #include "platform/sound/SoundLibrary.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 // 16-bit mono PCM at 44100 Hz: a square wave of the given length.
 std::string Wav(int milliseconds) {
