@@ -7,21 +7,13 @@
 
 #include "platform/kernel/MMTimer.h"
 #include "platform/kernel/Thread.h"
+#include "support/Eventually.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Waits (loosely) until pred holds; false after the deadline.
-template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds limit = 5000ms) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using testing_support::Eventually;
 
 struct Probe {
   std::atomic<int> calls{0};
