@@ -8,6 +8,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,7 +24,9 @@ namespace {
 // Windows values used at this boundary (WinSock.h holds the public ones).
 constexpr int kWinAfInet = 2;
 constexpr int kWinSockStream = 1;
+constexpr int kWinSockDgram = 2;
 constexpr int kWinIpprotoTcp = 6;
+constexpr int kWinIpprotoUdp = 17;
 constexpr int kWinSdReceive = 0;
 constexpr int kWinSdSend = 1;
 constexpr int kWinSdBoth = 2;
@@ -32,6 +36,8 @@ constexpr int kWinMsgWaitAll = 0x8;
 
 constexpr int kWsaNotEnoughMemory = 8;
 constexpr int kWsaEinval = 10022;
+constexpr int kWsaEwouldblock = 10035;
+constexpr int kWsaEmsgsize = 10040;
 constexpr int kWsaEafnosupport = 10047;
 constexpr int kWsaEsocktnosupport = 10044;
 constexpr int kWsaEprotonosupport = 10043;
@@ -118,11 +124,24 @@ int WsaErrorFromErrno(int errnoValue) {
 
 int Socket(int af, int type, int protocol, int* error) {
   if (af != kWinAfInet) return Fail(error, kWsaEafnosupport);
-  if (type != kWinSockStream) return Fail(error, kWsaEsocktnosupport);
-  if (protocol != 0 && protocol != kWinIpprotoTcp) return Fail(error, kWsaEprotonosupport);
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  int fd;
+  if (type == kWinSockStream) {
+    if (protocol != 0 && protocol != kWinIpprotoTcp) return Fail(error, kWsaEprotonosupport);
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  } else if (type == kWinSockDgram) {
+    if (protocol != 0 && protocol != kWinIpprotoUdp) return Fail(error, kWsaEprotonosupport);
+    fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+  } else {
+    return Fail(error, kWsaEsocktnosupport);
+  }
   if (fd < 0) return FailErrno(error);
   return fd;
+}
+
+bool IsDatagram(int fd) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM;
 }
 
 void Close(int fd) {
@@ -188,6 +207,13 @@ int Accept(int fd, Endpoint* peer, int* error) {
       if (peer) *peer = FromSockaddr(address);
       return client;
     }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A listening socket that also serves overlapped accepts is non-blocking.
+      pollfd entry{fd, POLLIN, 0};
+      if (::poll(&entry, 1, -1) < 0 && errno != EINTR) return FailErrno(error);
+      if (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) return Fail(error, kWsaEinval);
+      continue;
+    }
     if (errno != EINTR) return FailErrno(error);
   }
 }
@@ -224,6 +250,166 @@ long Recv(int fd, void* data, std::size_t length, int flags, int* error) {
     pollfd entry{fd, POLLIN, 0};
     if (::poll(&entry, 1, -1) < 0 && errno != EINTR) return FailErrno(error);
   }
+}
+
+long SendTo(int fd, const void* data, std::size_t length, int flags, const Endpoint& to, int* error) {
+  int linuxFlags;
+  if (!TranslateFlags(flags, false, &linuxFlags)) return Fail(error, kWsaEopnotsupp);
+  const sockaddr_in address = ToSockaddr(to);
+  for (;;) {
+    const ssize_t sent = ::sendto(fd, data, length, linuxFlags,
+                                  reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (sent >= 0) return static_cast<long>(sent);
+    if (errno != EINTR) return FailErrno(error);
+  }
+}
+
+long RecvFrom(int fd, void* data, std::size_t length, int flags, Endpoint* from, int* error) {
+  int linuxFlags;
+  if (!TranslateFlags(flags, true, &linuxFlags)) return Fail(error, kWsaEopnotsupp);
+  linuxFlags &= ~MSG_NOSIGNAL;
+  for (;;) {
+    sockaddr_in address{};
+    socklen_t addressLength = sizeof address;
+    const ssize_t received = ::recvfrom(fd, data, length, linuxFlags | MSG_TRUNC,
+                                        reinterpret_cast<sockaddr*>(&address), &addressLength);
+    if (received >= 0) {
+      if (from) *from = FromSockaddr(address);
+      // Windows fails a datagram that did not fit, after filling the buffer.
+      if (static_cast<std::size_t>(received) > length) return Fail(error, kWsaEmsgsize);
+      return static_cast<long>(received);
+    }
+    if (errno != EINTR) return FailErrno(error);
+  }
+}
+
+namespace {
+
+long TryMessage(int fd, const IoVec* pieces, int count, bool sending, const Endpoint* to,
+                Endpoint* from, int* error) {
+  iovec vectors[16];
+  if (count < 0 || count > 16) return Fail(error, kWsaEinval);
+  std::size_t capacity = 0;
+  for (int i = 0; i < count; ++i) {
+    vectors[i].iov_base = pieces[i].data;
+    vectors[i].iov_len = pieces[i].length;
+    capacity += pieces[i].length;
+  }
+  sockaddr_in address{};
+  if (to) address = ToSockaddr(*to);
+  msghdr message{};
+  message.msg_iov = vectors;
+  message.msg_iovlen = static_cast<std::size_t>(count);
+  if (to || from) {
+    message.msg_name = &address;
+    message.msg_namelen = sizeof address;
+  }
+  for (;;) {
+    const ssize_t moved = sending ? ::sendmsg(fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                  : ::recvmsg(fd, &message, MSG_DONTWAIT | (from ? MSG_TRUNC : 0));
+    if (moved >= 0) {
+      if (from) {
+        *from = FromSockaddr(address);
+        if ((message.msg_flags & MSG_TRUNC) || static_cast<std::size_t>(moved) > capacity) {
+          return Fail(error, kWsaEmsgsize);
+        }
+      }
+      return static_cast<long>(moved);
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return Fail(error, kWsaEwouldblock);
+    return FailErrno(error);
+  }
+}
+
+}  // namespace
+
+long TrySend(int fd, const IoVec* pieces, int count, int* error) {
+  return TryMessage(fd, pieces, count, true, nullptr, nullptr, error);
+}
+
+long TryRecv(int fd, const IoVec* pieces, int count, int* error) {
+  return TryMessage(fd, pieces, count, false, nullptr, nullptr, error);
+}
+
+long TrySendTo(int fd, const IoVec* pieces, int count, const Endpoint& to, int* error) {
+  return TryMessage(fd, pieces, count, true, &to, nullptr, error);
+}
+
+long TryRecvFrom(int fd, const IoVec* pieces, int count, Endpoint* from, int* error) {
+  return TryMessage(fd, pieces, count, false, nullptr, from, error);
+}
+
+int TryAccept(int fd, Endpoint* peer, int* error) {
+  for (;;) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    const int client = ::accept4(fd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
+    if (client >= 0) {
+      if (peer) *peer = FromSockaddr(address);
+      return client;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return Fail(error, kWsaEwouldblock);
+    return FailErrno(error);
+  }
+}
+
+void SetNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+int ReplaceDescriptor(int target, int source, int* error) {
+  int result;
+  while ((result = ::dup3(source, target, O_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  const int saved = errno;
+  ::close(source);
+  if (result < 0) return Fail(error, WsaErrorFromErrno(saved));
+  return 0;
+}
+
+bool IsReadable(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  return ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN);
+}
+
+int PollerCreate() { return ::epoll_create1(EPOLL_CLOEXEC); }
+
+void PollerAdd(int poller, int fd, std::uint64_t value) {
+  epoll_event event{};
+  event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+  event.data.u64 = value;
+  ::epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event);
+}
+
+void PollerRemove(int poller, int fd) { ::epoll_ctl(poller, EPOLL_CTL_DEL, fd, nullptr); }
+
+int PollerWait(int poller, PollEvent* events, int capacity, int timeoutMs) {
+  epoll_event raw[256];
+  if (capacity > 256) capacity = 256;
+  const int n = ::epoll_wait(poller, raw, capacity, timeoutMs);
+  if (n <= 0) return 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t e = raw[i].events;
+    events[i].value = raw[i].data.u64;
+    events[i].readable = (e & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0;
+    events[i].writable = (e & (EPOLLOUT | EPOLLHUP | EPOLLERR)) != 0;
+  }
+  return n;
+}
+
+int WakerCreate() { return ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
+
+void WakerSignal(int waker) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(waker, &one, sizeof one);
+}
+
+void WakerDrain(int waker) {
+  std::uint64_t count;
+  [[maybe_unused]] const ssize_t got = ::read(waker, &count, sizeof count);
 }
 
 int SetOption(int fd, Option option, int value, int value2, int* error) {

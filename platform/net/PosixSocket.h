@@ -21,11 +21,19 @@ struct Endpoint {
 
 enum class Option { KeepAlive, ReuseAddress, SendBuffer, ReceiveBuffer, Linger, NoDelay };
 
+// One piece of a scattered buffer.
+struct IoVec {
+  void* data;
+  std::size_t length;
+}; 
+
 // The Windows error number for an errno value.
 int WsaErrorFromErrno(int errnoValue);
 
-// af, type and protocol are the Windows values; only IPv4 TCP is served.
+// af, type and protocol are the Windows values; IPv4 TCP and UDP are served.
 int Socket(int af, int type, int protocol, int* error);
+// True for a datagram socket.
+bool IsDatagram(int fd);
 // Closes a descriptor that no thread uses any more.
 void Close(int fd);
 // Wakes the threads blocked on the descriptor before its close. A graceful close shuts the
@@ -39,10 +47,46 @@ int Shutdown(int fd, int how, int* error);
 int Bind(int fd, const Endpoint& local, int* error);
 int Connect(int fd, const Endpoint& remote, int* error);
 int Listen(int fd, int backlog, int* error);
+// Blocks until a connection comes, also on a descriptor made non-blocking.
 int Accept(int fd, Endpoint* peer, int* error);
 // flags: Windows MSG_* values. Send never raises SIGPIPE.
 long Send(int fd, const void* data, std::size_t length, int flags, int* error);
 long Recv(int fd, void* data, std::size_t length, int flags, int* error);
+long SendTo(int fd, const void* data, std::size_t length, int flags, const Endpoint& to, int* error);
+long RecvFrom(int fd, void* data, std::size_t length, int flags, Endpoint* from, int* error);
+
+// Non-blocking calls of the completion service: they never wait, also on a blocking
+// descriptor, and fail with WSAEWOULDBLOCK when nothing can move now.
+long TrySend(int fd, const IoVec* pieces, int count, int* error);
+long TryRecv(int fd, const IoVec* pieces, int count, int* error);
+long TrySendTo(int fd, const IoVec* pieces, int count, const Endpoint& to, int* error);
+// A datagram longer than the pieces fails with WSAEMSGSIZE after filling them (*length).
+long TryRecvFrom(int fd, const IoVec* pieces, int count, Endpoint* from, int* error);
+// fd must be non-blocking (SetNonBlocking). The new descriptor is blocking.
+int TryAccept(int fd, Endpoint* peer, int* error);
+void SetNonBlocking(int fd);
+// Makes `target` name the connection of `source` (the old socket of target is closed) and
+// closes `source`.
+int ReplaceDescriptor(int target, int source, int* error);
+// Input (or a connection) is waiting.
+bool IsReadable(int fd);
+
+// An epoll set whose entries are edge-triggered and carry a 64-bit value.
+int PollerCreate();
+void PollerAdd(int poller, int fd, std::uint64_t value);
+void PollerRemove(int poller, int fd);
+struct PollEvent {
+  std::uint64_t value;
+  bool readable;  // input, end of input or an error
+  bool writable;  // send space, or an error
+};
+// Waits up to timeoutMs (-1: no limit); returns the number of events (0 on a time-out or
+// a signal).
+int PollerWait(int poller, PollEvent* events, int capacity, int timeoutMs);
+// An eventfd that wakes a poller it is added to.
+int WakerCreate();
+void WakerSignal(int waker);
+void WakerDrain(int waker);
 // Linger: value = on/off, value2 = seconds. Other options use value only.
 int SetOption(int fd, Option option, int value, int value2, int* error);
 int GetOption(int fd, Option option, int* value, int* value2, int* error);

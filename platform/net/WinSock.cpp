@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Time.h"
+#include "platform/net/AsyncSocket.h"
 #include "platform/net/PosixSocket.h"
+#include "platform/net/SocketTable.h"
 
 namespace {
 
 namespace posix = platform::net::posix;
+using platform::net::SocketTable;
+using platform::net::SocketUse;
 
 thread_local int t_lastError = 0;
 
@@ -21,164 +26,6 @@ int FailWith(int error) {
   t_lastError = error;
   return SOCKET_ERROR;
 }
-
-// The socket handle table. A handle is (generation << 32) | (slot index + 1), so a handle
-// whose socket was closed never names the next socket of the same slot.
-//
-// A slot's descriptor stays open while any thread is inside a call on it ("users"). A
-// close marks the slot dead, shuts the connection down to wake blocked callers, and the
-// last user closes the descriptor and frees the slot. Server-side socket kinds extend
-// Slot with their own state when they come.
-class SocketTable {
- public:
-  static SocketTable& Get() {
-    static SocketTable* table = new SocketTable;  // never destroyed: threads may outlive statics
-    return *table;
-  }
-
-  SOCKET Add(int fd) {
-    std::lock_guard<std::mutex> guard(lock_);
-    std::uint32_t index;
-    if (!free_.empty()) {
-      index = free_.back();
-      free_.pop_back();
-    } else {
-      index = static_cast<std::uint32_t>(slots_.size());
-      slots_.emplace_back();
-    }
-    Slot& slot = slots_[index];
-    slot.fd = fd;
-    slot.users = 0;
-    slot.senders = 0;
-    slot.open = true;
-    slot.closing = false;
-    return MakeHandle(index, slot.generation);
-  }
-
-  // A live socket's descriptor with one more user; -1 with WSAENOTSOCK otherwise.
-  int Acquire(SOCKET s, std::uint32_t* index, bool sending) {
-    std::lock_guard<std::mutex> guard(lock_);
-    Slot* slot = Find(s, index);
-    if (!slot || slot->closing) return -1;
-    ++slot->users;
-    if (sending) ++slot->senders;
-    return slot->fd;
-  }
-
-  // Ends one use. True when the socket was closed during the use (the call was aborted).
-  bool Release(std::uint32_t index, bool sending) {
-    int closeFd = -1;
-    bool closed;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      Slot& slot = slots_[index];
-      --slot.users;
-      if (sending) --slot.senders;
-      closed = slot.closing;
-      if (closed && slot.users == 0) closeFd = Retire(index);
-    }
-    if (closeFd >= 0) posix::Close(closeFd);
-    return closed;
-  }
-
-  // Marks the socket closed. Returns false when the handle is not a live socket.
-  bool Close(SOCKET s) {
-    std::uint32_t index;
-    int fd;
-    bool inUse;
-    bool sendersInside = false;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      Slot* slot = Find(s, &index);
-      if (!slot || slot->closing) return false;
-      slot->closing = true;
-      inUse = slot->users > 0;
-      sendersInside = slot->senders > 0;
-      if (inUse) {
-        // Hold a use of our own so the descriptor outlives the shutdown below.
-        ++slot->users;
-        fd = slot->fd;
-      } else {
-        fd = Retire(index);
-      }
-    }
-    if (!inUse) {
-      // Nobody can reach the slot any more; closed outside the lock (a linger may block).
-      posix::Close(fd);
-      return true;
-    }
-    posix::WakeForClose(fd, sendersInside);  // wakes recv, send, connect and accept
-    Release(index, false);
-    return true;
-  }
-
- private:
-  struct Slot {
-    int fd = -1;
-    std::uint32_t generation = 1;
-    int users = 0;
-    int senders = 0;  // users inside send
-    bool open = false;
-    bool closing = false;
-  };
-
-  static SOCKET MakeHandle(std::uint32_t index, std::uint32_t generation) {
-    return (static_cast<SOCKET>(generation) << 32) | (static_cast<SOCKET>(index) + 1);
-  }
-
-  Slot* Find(SOCKET s, std::uint32_t* index) {
-    if (s == 0 || s == INVALID_SOCKET) return nullptr;
-    const std::uint64_t low = s & 0xFFFFFFFFu;
-    if (low == 0 || low > slots_.size()) return nullptr;
-    Slot& slot = slots_[low - 1];
-    if (!slot.open || slot.generation != static_cast<std::uint32_t>(s >> 32)) return nullptr;
-    *index = static_cast<std::uint32_t>(low - 1);
-    return &slot;
-  }
-
-  // With the lock held: frees the slot and returns its descriptor for closing.
-  int Retire(std::uint32_t index) {
-    Slot& slot = slots_[index];
-    const int fd = slot.fd;
-    slot.fd = -1;
-    slot.open = false;
-    slot.closing = false;
-    // Generation 0xFFFFFFFF would let a handle equal INVALID_SOCKET.
-    if (++slot.generation == 0xFFFFFFFFu) slot.generation = 1;
-    free_.push_back(index);
-    return fd;
-  }
-
-  std::mutex lock_;
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> free_;
-};
-
-// One use of a socket for the length of a call.
-class SocketUse {
- public:
-  explicit SocketUse(SOCKET s, bool sending = false)
-      : sending_(sending), fd_(SocketTable::Get().Acquire(s, &index_, sending)) {}
-  ~SocketUse() {
-    if (fd_ >= 0 && !ended_) SocketTable::Get().Release(index_, sending_);
-  }
-  SocketUse(const SocketUse&) = delete;
-  SocketUse& operator=(const SocketUse&) = delete;
-
-  bool Valid() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
-  // Ends the use; true when closesocket came while it lasted.
-  bool End() {
-    ended_ = true;
-    return SocketTable::Get().Release(index_, sending_);
-  }
-
- private:
-  std::uint32_t index_ = 0;
-  bool sending_;
-  int fd_;
-  bool ended_ = false;
-};
 
 // Runs a blocking call on a socket: WSAENOTSOCK for a dead handle, WSAEINTR when the
 // socket was closed while the call ran (unless bytes were moved), else the call's own
@@ -222,6 +69,11 @@ int WriteEndpoint(const posix::Endpoint& endpoint, sockaddr* name, int* length) 
   std::memcpy(name, &address, sizeof address);
   *length = sizeof address;
   return 0;
+}
+
+// Options served here rather than by the system.
+bool IsLocalOption(int level, int option) {
+  return level == SOL_SOCKET && (option == SO_UPDATE_ACCEPT_CONTEXT || option == SO_CONNECT_TIME);
 }
 
 bool TranslateOption(int level, int option, posix::Option* out) {
@@ -290,7 +142,23 @@ SOCKET socket(int af, int type, int protocol) {
     FailWith(error);
     return INVALID_SOCKET;
   }
-  return SocketTable::Get().Add(fd);
+  return SocketTable::Get().Add(fd, type == SOCK_DGRAM);
+}
+
+SOCKET WSASocketA(int af, int type, int protocol, void* protocolInfo, unsigned group, DWORD flags) {
+  if (protocolInfo || group != 0) {
+    FailWith(WSAEINVAL);
+    return INVALID_SOCKET;
+  }
+  const SOCKET s = socket(af, type, protocol);
+  if (s != INVALID_SOCKET && type == SOCK_STREAM && (flags & WSA_FLAG_OVERLAPPED)) {
+    // Windows binds a port whose old connections linger in TIME_WAIT; Linux does so only
+    // with SO_REUSEADDR (which, unlike on Windows, never lets two sockets listen on one port).
+    SocketUse use(s);
+    int error = 0;
+    if (use.Valid()) posix::SetOption(use.Fd(), posix::Option::ReuseAddress, 1, 0, &error);
+  }
+  return s;
 }
 
 int closesocket(SOCKET s) {
@@ -321,15 +189,27 @@ int connect(SOCKET s, const sockaddr* name, int nameLength) {
     SocketUse use(s);
     return FailWith(use.Valid() ? WSAEFAULT : WSAENOTSOCK);
   }
-  return static_cast<int>(WithSocket(s, [&](int fd, int* error) {
-    return static_cast<long>(posix::Connect(fd, endpoint, error));
-  }));
+  SocketUse use(s);
+  if (!use.Valid()) return FailWith(WSAENOTSOCK);
+  int error = 0;
+  const int result = posix::Connect(use.Fd(), endpoint, &error);
+  if (result == 0) SocketTable::Get().SetConnected(use.Index());
+  if (use.End()) return FailWith(WSAEINTR);  // closed meanwhile: aborted, as WithSocket
+  if (result != 0) return FailWith(error);
+  return 0;
 }
 
 int listen(SOCKET s, int backlog) {
-  return static_cast<int>(WithSocket(s, [backlog](int fd, int* error) {
-    return static_cast<long>(posix::Listen(fd, backlog, error));
-  }));
+  std::uint32_t index;
+  std::shared_ptr<platform::net::AsyncSocket> async;
+  const int fd = SocketTable::Get().AcquireAsync(s, &index, &async, true);
+  if (fd < 0) return FailWith(WSAENOTSOCK);
+  int error = 0;
+  const int result = posix::Listen(fd, backlog, &error);
+  if (result == 0) async->SetBacklog(backlog);
+  SocketTable::Get().Release(index, false);
+  if (result != 0) return FailWith(error);
+  return 0;
 }
 
 SOCKET accept(SOCKET s, sockaddr* address, int* addressLength) {
@@ -338,7 +218,12 @@ SOCKET accept(SOCKET s, sockaddr* address, int* addressLength) {
     return static_cast<long>(posix::Accept(listenFd, &peer, error));
   });
   if (fd < 0) return INVALID_SOCKET;
-  const SOCKET client = SocketTable::Get().Add(static_cast<int>(fd));
+  const SOCKET client = SocketTable::Get().Add(static_cast<int>(fd), false);
+  std::uint32_t index;
+  if (SocketTable::Get().Acquire(client, &index, false) >= 0) {
+    SocketTable::Get().SetConnected(index);
+    SocketTable::Get().Release(index, false);
+  }
   if (address || addressLength) WriteEndpoint(peer, address, addressLength);
   return client;
 }
@@ -360,7 +245,36 @@ int recv(SOCKET s, char* buffer, int length, int flags) {
   }));
 }
 
+int sendto(SOCKET s, const char* buffer, int length, int flags, const sockaddr* to, int toLength) {
+  if (length < 0 || (length > 0 && !buffer)) return FailWith(WSAEFAULT);
+  posix::Endpoint endpoint;
+  if (!ReadEndpoint(to, toLength, &endpoint)) return FailWith(WSAEFAULT);
+  return static_cast<int>(WithSocket(
+      s,
+      [&](int fd, int* error) {
+        return posix::SendTo(fd, buffer, static_cast<std::size_t>(length), flags, endpoint, error);
+      },
+      true));
+}
+
+int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int* fromLength) {
+  if (length < 0 || (length > 0 && !buffer)) return FailWith(WSAEFAULT);
+  posix::Endpoint endpoint;
+  const long result = WithSocket(s, [&](int fd, int* error) {
+    return posix::RecvFrom(fd, buffer, static_cast<std::size_t>(length), flags, &endpoint, error);
+  });
+  if (result < 0 && WSAGetLastError() != WSAEMSGSIZE) return SOCKET_ERROR;
+  if (from || fromLength) WriteEndpoint(endpoint, from, fromLength);
+  return static_cast<int>(result);
+}
+
 int setsockopt(SOCKET s, int level, int option, const char* value, int valueLength) {
+  if (IsLocalOption(level, option)) {
+    SocketUse use(s);
+    if (!use.Valid()) return FailWith(WSAENOTSOCK);
+    if (option == SO_CONNECT_TIME) return FailWith(WSAENOPROTOOPT);  // read only
+    return 0;
+  }
   posix::Option which = posix::Option::KeepAlive;
   const bool known = TranslateOption(level, option, &which);
   int v = 0, v2 = 0;
@@ -389,6 +303,23 @@ int setsockopt(SOCKET s, int level, int option, const char* value, int valueLeng
 }
 
 int getsockopt(SOCKET s, int level, int option, char* value, int* valueLength) {
+  if (IsLocalOption(level, option)) {
+    if (option != SO_CONNECT_TIME) return FailWith(WSAENOPROTOOPT);
+    if (!value || !valueLength || *valueLength < static_cast<int>(sizeof(DWORD))) {
+      return FailWith(WSAEFAULT);
+    }
+    SocketUse use(s);
+    if (!use.Valid()) return FailWith(WSAENOTSOCK);
+    const std::int64_t at = SocketTable::Get().ConnectedAt(use.Index());
+    DWORD seconds = 0xFFFFFFFFu;
+    if (at >= 0) {
+      const std::int64_t elapsed = platform::MonotonicNanoseconds() - at;
+      seconds = static_cast<DWORD>(elapsed > 0 ? elapsed / 1000000000 : 0);
+    }
+    std::memcpy(value, &seconds, sizeof seconds);
+    *valueLength = sizeof seconds;
+    return 0;
+  }
   posix::Option which = posix::Option::KeepAlive;
   const bool known = TranslateOption(level, option, &which);
   const int needed = known && which == posix::Option::Linger ? static_cast<int>(sizeof(linger))

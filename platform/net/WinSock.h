@@ -1,7 +1,8 @@
 #pragma once
 // Windows Sockets 2 in the shape the socket library calls it, over POSIX sockets.
 //
-// Only IPv4 stream sockets exist (AF_INET, SOCK_STREAM, IPPROTO_TCP). Constants, structures
+// Only IPv4 sockets exist: stream (SOCK_STREAM, IPPROTO_TCP) and datagram (SOCK_DGRAM,
+// IPPROTO_UDP). Constants, structures
 // and error numbers carry their documented Windows values; the implementation translates
 // them to the Linux ones. This header must never be included together with the system's
 // socket headers: the names are the same.
@@ -16,12 +17,15 @@
 // SIGPIPE. WSAStartup must have been called (and not undone by WSACleanup) before socket
 // and gethostbyname, as with Windows; WSACleanup does not close open sockets.
 //
+// Overlapped I/O (the calls at the end): see IoCompletionPort.h for the completion model.
+//
 // Threads: every call may be made from any thread.
 
 #include <cstdint>
 
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/WinTypes.h"
+#include "platform/net/IoCompletionPort.h"
 
 using USHORT = std::uint16_t;
 using SOCKET = UINT_PTR;
@@ -30,7 +34,9 @@ inline constexpr int SOCKET_ERROR = -1;
 
 inline constexpr int AF_INET = 2;
 inline constexpr int SOCK_STREAM = 1;
+inline constexpr int SOCK_DGRAM = 2;
 inline constexpr int IPPROTO_TCP = 6;
+inline constexpr int IPPROTO_UDP = 17;
 
 inline constexpr ULONG INADDR_ANY = 0x00000000u;
 inline constexpr ULONG INADDR_LOOPBACK = 0x7F000001u;  // host order
@@ -56,11 +62,19 @@ inline constexpr int SO_LINGER = 0x0080;
 inline constexpr int SO_SNDBUF = 0x1001;
 inline constexpr int SO_RCVBUF = 0x1002;
 inline constexpr int TCP_NODELAY = 0x0001;
+// Accepted (and ignored) on an accepted socket: its addresses are known without it.
+inline constexpr int SO_UPDATE_ACCEPT_CONTEXT = 0x700B;
+// getsockopt only: the seconds a socket has been connected (DWORD), 0xFFFFFFFF while it is
+// not. Measured on platform::MonotonicNanoseconds, so the test clock drives it.
+inline constexpr int SO_CONNECT_TIME = 0x700C;
 
 // Error numbers (WSAGetLastError).
 inline constexpr int WSA_INVALID_HANDLE = 6;
 inline constexpr int WSA_NOT_ENOUGH_MEMORY = 8;
 inline constexpr int WSA_INVALID_PARAMETER = 87;
+inline constexpr int WSA_OPERATION_ABORTED = 995;
+inline constexpr int WSA_IO_INCOMPLETE = 996;
+inline constexpr int WSA_IO_PENDING = 997;
 inline constexpr int WSAEINTR = 10004;
 inline constexpr int WSAEBADF = 10009;
 inline constexpr int WSAEACCES = 10013;
@@ -179,8 +193,12 @@ int listen(SOCKET s, int backlog);
 SOCKET accept(SOCKET s, sockaddr* address, int* addressLength);
 int send(SOCKET s, const char* buffer, int length, int flags);
 int recv(SOCKET s, char* buffer, int length, int flags);
-// Options: SOL_SOCKET with SO_KEEPALIVE, SO_REUSEADDR, SO_SNDBUF, SO_RCVBUF (int values)
-// and SO_LINGER (struct linger); IPPROTO_TCP with TCP_NODELAY. Anything else fails with
+int sendto(SOCKET s, const char* buffer, int length, int flags, const sockaddr* to, int toLength);
+// A datagram longer than the buffer fills it and fails with WSAEMSGSIZE.
+int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int* fromLength);
+// Options: SOL_SOCKET with SO_KEEPALIVE, SO_REUSEADDR, SO_SNDBUF, SO_RCVBUF (int values),
+// SO_LINGER (struct linger), SO_UPDATE_ACCEPT_CONTEXT and SO_CONNECT_TIME (above);
+// IPPROTO_TCP with TCP_NODELAY. Anything else fails with
 // WSAENOPROTOOPT. getsockopt reports the buffer sizes as set (Linux doubles them inside).
 int setsockopt(SOCKET s, int level, int option, const char* value, int valueLength);
 int getsockopt(SOCKET s, int level, int option, char* value, int* valueLength);
@@ -223,3 +241,69 @@ BOOL WSAResetEvent(WSAEVENT event);
 // alertable flag is ignored: there are no asynchronous procedure calls.
 DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll, DWORD timeout,
                                BOOL alertable);
+
+// ---- Overlapped I/O ----------------------------------------------------------------------
+
+using WSAOVERLAPPED = OVERLAPPED;
+using LPWSAOVERLAPPED = OVERLAPPED*;
+
+struct WSABUF {
+  ULONG len;
+  char* buf;
+};
+using LPWSABUF = WSABUF*;
+
+// Completion routines are not supported: the routine argument must be null.
+using LPWSAOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD error, DWORD bytes, OVERLAPPED* overlapped,
+                                                    DWORD flags);
+
+inline constexpr DWORD WSA_FLAG_OVERLAPPED = 0x01;
+inline constexpr long FD_ACCEPT = 0x08;
+
+// A socket for overlapped calls. An overlapped stream socket may be bound to an address in
+// TIME_WAIT (as on Windows), so a server restarts on its port at once.
+SOCKET WSASocketA(int af, int type, int protocol, void* protocolInfo, unsigned group, DWORD flags);
+
+// The overlapped calls. They return 0 when the operation ended at once (its packet or event
+// follows all the same) and SOCKET_ERROR with WSA_IO_PENDING when it goes on; any other
+// error means it never started (no packet, no event). A null overlapped, a routine, or
+// more than 16 buffers fail with WSAEINVAL.
+//
+// Sends of one socket go out whole and in the order they were posted: the service keeps
+// writing a send that the system took only in part before it starts the next one.
+// Receives of one socket are served in the order they were posted; a stream receive ends
+// with whatever bytes are there (0: the peer closed), a datagram receive with one datagram.
+int WSASend(SOCKET s, WSABUF* buffers, DWORD count, DWORD* bytesSent, DWORD flags,
+            OVERLAPPED* overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+int WSARecv(SOCKET s, WSABUF* buffers, DWORD count, DWORD* bytesReceived, DWORD* flags,
+            OVERLAPPED* overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+int WSASendTo(SOCKET s, WSABUF* buffers, DWORD count, DWORD* bytesSent, DWORD flags,
+              const sockaddr* to, int toLength, OVERLAPPED* overlapped,
+              LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+// from and *fromLength must stay valid until the operation ends.
+int WSARecvFrom(SOCKET s, WSABUF* buffers, DWORD count, DWORD* bytesReceived, DWORD* flags,
+                sockaddr* from, int* fromLength, OVERLAPPED* overlapped,
+                LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+// The outcome of an overlapped operation; with wait, waits for its event first (which the
+// operation must have). FALSE with WSA_IO_INCOMPLETE while it runs, else with its error.
+BOOL WSAGetOverlappedResult(SOCKET s, OVERLAPPED* overlapped, DWORD* bytes, BOOL wait, DWORD* flags);
+
+// Accepts the next connection of a listening socket into acceptSocket (a fresh socket of
+// WSASocketA). With dataLength above 0 the accept ends only when the first data has come
+// (its bytes, up to dataLength, are the operation's byte count; 0 when the peer closed
+// first); the local and the peer's address follow the data in the buffer (each field at
+// least sizeof(sockaddr_in) + 16 bytes). A closesocket of acceptSocket ends the accept with
+// ERROR_OPERATION_ABORTED. Returns FALSE with WSA_IO_PENDING, like WSARecv. As on Windows,
+// connections that posted accepts take do not count against the listen backlog (on Linux
+// the backlog is raised by the number of accepts posted).
+BOOL AcceptEx(SOCKET listenSocket, SOCKET acceptSocket, void* buffer, DWORD dataLength,
+              DWORD localAddressLength, DWORD remoteAddressLength, DWORD* bytesReceived,
+              OVERLAPPED* overlapped);
+// Points into an AcceptEx buffer at the two addresses.
+void GetAcceptExSockaddrs(void* buffer, DWORD dataLength, DWORD localAddressLength,
+                          DWORD remoteAddressLength, sockaddr** local, int* localLength,
+                          sockaddr** remote, int* remoteLength);
+
+// FD_ACCEPT only: the event is signalled when a connection waits on the listening socket
+// and no AcceptEx is posted to take it. Other network events fail with WSAEINVAL.
+int WSAEventSelect(SOCKET s, WSAEVENT event, long networkEvents);

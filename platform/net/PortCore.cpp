@@ -1,0 +1,142 @@
+#include "platform/net/PortCore.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/net/AsyncSocket.h"
+#include "platform/net/PosixSocket.h"
+#include "platform/net/SocketTable.h"
+
+namespace platform::net {
+
+namespace {
+
+// Packets taken from a busy queue before the poller looks at the sockets again.
+constexpr unsigned kPopsBetweenPolls = 32;
+constexpr int kEventsPerPoll = 256;
+
+}  // namespace
+
+PortCore::PortCore() : poller_(posix::PollerCreate()), waker_(posix::WakerCreate()) {
+  if (poller_ >= 0 && waker_ >= 0) posix::PollerAdd(poller_, waker_, 0);
+}
+
+PortCore::~PortCore() {
+  if (waker_ >= 0) posix::Close(waker_);
+  if (poller_ >= 0) posix::Close(poller_);
+}
+
+void PortCore::Push(const CompletionPacket& packet) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (closed_) return;
+  queue_.push_back(packet);
+  if (waiters_ > 0) {
+    changed_.notify_one();
+  } else if (polling_) {
+    posix::WakerSignal(waker_);  // the poller is the only thread that could take it
+  }
+}
+
+PortCore::Got PortCore::Get(DWORD milliseconds, CompletionPacket* packet) {
+  using Clock = std::chrono::steady_clock;
+  const bool forever = milliseconds == INFINITE;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
+  std::unique_lock<std::mutex> guard(lock_);
+  for (;;) {
+    if (closed_) return Got::Closed;
+    const bool pollDue = !polling_ && popsSincePoll_ >= kPopsBetweenPolls;
+    if (!queue_.empty() && !pollDue) {
+      *packet = queue_.front();
+      queue_.pop_front();
+      ++popsSincePoll_;
+      // More packets: another sleeper takes the next, or else the poller (which may sit in
+      // epoll without a time-out) is woken for it.
+      if (!queue_.empty()) {
+        if (waiters_ > 0) {
+          changed_.notify_one();
+        } else if (polling_) {
+          posix::WakerSignal(waker_);
+        }
+      }
+      return Got::Packet;
+    }
+    int timeoutMs = 0;
+    if (queue_.empty()) {
+      if (forever) {
+        timeoutMs = -1;
+      } else {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return Got::Timeout;
+        timeoutMs = static_cast<int>(left);
+      }
+    }
+    if (!polling_) {
+      polling_ = true;
+      guard.unlock();
+      PollOnce(timeoutMs);
+      guard.lock();
+      polling_ = false;
+      popsSincePoll_ = 0;
+      // Hand the poller's role (or the packets it queued) on to a sleeping waiter.
+      if (waiters_ > 0) changed_.notify_one();
+      continue;
+    }
+    ++waiters_;
+    if (forever) {
+      changed_.wait(guard);
+    } else if (changed_.wait_until(guard, deadline) == std::cv_status::timeout && queue_.empty()) {
+      --waiters_;
+      return closed_ ? Got::Closed : Got::Timeout;
+    }
+    --waiters_;
+  }
+}
+
+void PortCore::Close() {
+  std::lock_guard<std::mutex> guard(lock_);
+  closed_ = true;
+  queue_.clear();
+  changed_.notify_all();
+  if (polling_) posix::WakerSignal(waker_);
+}
+
+void PortCore::PollOnce(int timeoutMs) {
+  posix::PollEvent events[kEventsPerPoll];
+  const int n = posix::PollerWait(poller_, events, kEventsPerPoll, timeoutMs);
+  for (int i = 0; i < n; ++i) {
+    if (events[i].value == 0) {
+      posix::WakerDrain(waker_);
+      continue;
+    }
+    std::uint32_t index;
+    std::shared_ptr<AsyncSocket> async;
+    const int fd = SocketTable::Get().AcquireAsync(static_cast<SOCKET>(events[i].value), &index,
+                                                   &async, false);
+    if (fd < 0) continue;  // closed meanwhile: it has left the set
+    if (async) async->OnReady(fd, events[i].readable, events[i].writable);
+    SocketTable::Get().Release(index, false);
+  }
+}
+
+const std::shared_ptr<PortCore>& PortCore::EventService() {
+  // Never destroyed: its thread polls for as long as the process lives.
+  static const std::shared_ptr<PortCore>* service = [] {
+    auto* core = new std::shared_ptr<PortCore>(std::make_shared<PortCore>());
+    std::thread([core = *core] {
+      for (;;) core->PollOnce(-1);
+    }).detach();
+    return core;
+  }();
+  return *service;
+}
+
+std::shared_ptr<PortCore> PortFromHandle(HANDLE port) {
+  KernelObject* object = AcquireHandle(port);
+  if (!object) return nullptr;
+  std::shared_ptr<PortCore> core;
+  if (auto* portObject = dynamic_cast<PortObject*>(object)) core = portObject->Core();
+  ReleaseObject(object);
+  return core;
+}
+
+}  // namespace platform::net
