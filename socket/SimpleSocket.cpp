@@ -86,7 +86,8 @@ void CSimpleSocket::StopThreads() {
   if (m_bStopped) return;
   m_bStopped = true;
   m_bExiting.store(true);
-  m_bCloseMe.store(false);
+  // The flag is not cleared first: a Close by the program may still be on its way to the
+  // receive thread, which must report it as the program's own.
   if (m_state.load() >= 1) {
     {
       std::lock_guard<std::mutex> guard(m_connectionLock);

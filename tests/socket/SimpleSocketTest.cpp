@@ -384,6 +384,38 @@ class CountingSocket : public sock::CSimpleSocket {
   std::unique_ptr<std::vector<std::uint8_t>> seen_ = std::make_unique<std::vector<std::uint8_t>>();
 };
 
+// Records its closes where the test can read them after the socket is gone.
+class CloseCountingSocket : public sock::CSimpleSocket {
+ public:
+  explicit CloseCountingSocket(std::vector<CECloseMode>* closes) : closes_(closes) {}
+  ~CloseCountingSocket() override { StopThreads(); }
+  int OnClose(CECloseMode mode) override {
+    closes_->push_back(mode);
+    return 0;
+  }
+
+ private:
+  std::vector<CECloseMode>* closes_;
+};
+
+TEST(SimpleSocketTeardown, ACloseJustBeforeTheDestructorIsTheProgramsOwn) {
+  TestPeer peer;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<CECloseMode> closes;
+    {
+      CloseCountingSocket socket(&closes);
+      ASSERT_EQ(socket.Init(1), 0);
+      ASSERT_EQ(socket.ConnectToServer(reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                                       peer.Port(), CloseCountingSocket::kNoLocalPort),
+                0);
+      ASSERT_TRUE(peer.WaitConnected(5000));
+      EXPECT_EQ(socket.Close(CECloseMode_Program), 0);
+    }  // destroyed while the receive thread may still be handling the close
+    EXPECT_EQ(closes, std::vector<CECloseMode>{CECloseMode_Program}) << "round " << round;
+    ASSERT_TRUE(peer.WaitDisconnected(5000));
+  }
+}
+
 TEST(SimpleSocketTeardown, DestroyingDuringTrafficIsSafe) {
   TestPeer peer;
   for (int round = 0; round < 3; ++round) {
