@@ -33,6 +33,11 @@ void BigDataInbox::Release(CRBigDataBufferInfo* record) {
   if (at != m_records.end() && at->second.get() == record) Erase(at);
 }
 
+void BigDataInbox::Clear() {
+  m_records.clear();
+  m_bytes = 0;
+}
+
 void BigDataInbox::Expire(DWORD now) {
   for (auto at = m_records.begin(); at != m_records.end();) {
     auto next = std::next(at);

@@ -37,6 +37,8 @@ class BigDataInbox {
   CRBigDataBufferInfo* Find(std::uint32_t number);
   // Drops a record of this inbox (delivered or abandoned).
   void Release(CRBigDataBufferInfo* record);
+  // Drops every record (the socket starts a new connection).
+  void Clear();
   std::size_t GetCount() const { return m_records.size(); }
 
  private:

@@ -1,5 +1,6 @@
 #include "socket/LayerBridges.h"
 
+#include "socket/ErrorLog.h"
 #include "socket/LayerHeaders.h"
 #include "socket/SocketBase.h"
 
@@ -58,10 +59,19 @@ int CLayerBridges::Parse(sock::CSocketBase* socket, unsigned char*& cursor, int&
     case 2:  // echo: left in place, delivered with the payload
       if (!HeaderIs(cursor, length, sizeof(BridgeProbe))) return 1;
       return 0;
-    case 0:  // relay request: only a relay takes it
+    case 0:  // relay request: only a relay takes it, and only for a target it was given
       if (server && HeaderIs(cursor, length, sizeof(RelayRequest))) {
         const sock::TOnCntBridgesFunc& hook = socket->GetOnCntBridgesFunc();
-        if (hook.IsSet()) hook(layer, socket, cursor);
+        const RelayRequest request = Load<RelayRequest>(cursor);
+        if (hook.IsSet()) {
+          if (socket->IsRelayTargetAllowed({request.address, request.port})) {
+            hook(layer, socket, cursor);
+          } else {
+            CErrorLog::GetInstance().Report("CLayerBridges::BR_S_OnParsing(...)", request.port, 0,
+                                            "中继请求的目标不在允许的列表中, 请求被拒绝",
+                                            CErrorLog::kFileOnly);
+          }
+        }
       }
       return 1;
     default:

@@ -36,24 +36,40 @@ CParseLayerBase::~CParseLayerBase() {
 }
 
 void CParseLayerBase::SetLayerName(std::uint32_t flags) {
-  std::lock_guard<std::mutex> guard(m_chainLock);
-  if (flags == GetLayerName()) return;
-  StoreLayerName(flags);
-  m_pPrev = nullptr;
-  std::unique_ptr<CParseLayerBase> old = std::move(m_next);
-  m_pLast = this;
-  old.reset();
-  if (flags & DFLayerName_DataValidity) Append(std::make_unique<CLayerDataValidity>());
-  if (flags & DFLayerName_DataEncrypt) Append(std::make_unique<CLayerDataEncrypt>());
-  if (flags & DFLayerName_TimeSynchronal) Append(std::make_unique<CLayerTimeSynchronal>());
-  if (flags & DFLayerName_Bridges) Append(std::make_unique<CLayerBridges>());
+  std::unique_ptr<CParseLayerBase> old;
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_chainLock);
+    if (flags == GetLayerName()) return;
+    std::unique_ptr<CParseLayerBase> first;
+    CParseLayerBase* last = this;
+    auto append = [&](std::unique_ptr<CParseLayerBase> layer) {
+      layer->m_pPrev = last;
+      CParseLayerBase* added = layer.get();
+      if (last == this) {
+        first = std::move(layer);
+      } else {
+        last->m_next = std::move(layer);
+      }
+      last = added;
+    };
+    if (flags & DFLayerName_DataValidity) append(std::make_unique<CLayerDataValidity>());
+    if (flags & DFLayerName_DataEncrypt) append(std::make_unique<CLayerDataEncrypt>());
+    if (flags & DFLayerName_TimeSynchronal) append(std::make_unique<CLayerTimeSynchronal>());
+    if (flags & DFLayerName_Bridges) append(std::make_unique<CLayerBridges>());
+    StoreLayerName(flags);
+    m_pPrev = nullptr;
+    old = std::move(m_next);
+    m_next = std::move(first);
+    m_pLast = last;
+  }
+  // The old layers go outside the lock; no walker can hold them (walks hold the lock).
 }
 
-void CParseLayerBase::Append(std::unique_ptr<CParseLayerBase> layer) {
-  CParseLayerBase* last = m_pLast;
-  layer->m_pPrev = last;
-  m_pLast = layer.get();
-  last->m_next = std::move(layer);
+CParseLayerBase* CParseLayerBase::FindLayer(std::uint32_t id) {
+  for (CParseLayerBase* layer = this; layer; layer = layer->GetNext()) {
+    if (layer != this && layer->GetLayerName() == id) return layer;
+  }
+  return nullptr;
 }
 
 CParseLayerBase& CParseLayerBase::GetShakeLayer() {
@@ -125,7 +141,9 @@ int CParseLayerBase::Shake_S_OnParsing(CParseLayerBase* layer, sock::CSocketBase
       if (!HeaderIs(cursor, length, 3)) return 1;
       ShakeAnswer answer;
       answer.head = {DFLayerName_Shake, 1, sizeof(ShakeAnswer)};
-      answer.flags = layer->GetLayerName();
+      // The flags configured for this server: its own chain head's when the connection has
+      // one (a server connecter shares its server's), else this layer's.
+      answer.flags = ShakeStateOf(layer, socket)->GetLayerName();
       answer.seed = LayerTables::GetInstance().GetSeed();
       unsigned char bytes[sizeof answer];
       Store(bytes, answer);

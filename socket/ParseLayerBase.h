@@ -11,10 +11,12 @@
 // state of its own chain head, so two connections that handshake at once never share it;
 // an answer is taken only while its socket awaits one.
 //
-// Threads: the function table is immutable after construction. SetLayerName on a socket's
-// head runs on its owner's thread before the socket connects; on the process-wide
-// handshake layer it runs under that layer's own lock. The done and awaiting flags are
-// atomic; the event is a kernel event.
+// Threads: the function table is immutable after construction. A chain is rebuilt under
+// its head's chain lock and swapped in whole; sockets that run their own chain (the
+// outgoing completion-port connection, the advanced UDP socket) walk it only while they
+// hold that lock (LockChain), so no pack or unpack ever sees layers change under it. The
+// lock is recursive: a handshake answer met during an unpack walk rebuilds the chain on
+// the walking thread. The done and awaiting flags are atomic; the event is a kernel event.
 
 #include <atomic>
 #include <cstdint>
@@ -83,6 +85,13 @@ class CParseLayerBase : public MTS::_RAutoPointer {
   // Rebuilds the chain from the flags (nothing when they equal the current name).
   virtual void SetLayerName(std::uint32_t flags);
 
+  // Held while the chain is walked; pointers into the chain are valid only under it.
+  std::unique_lock<std::recursive_mutex> LockChain() const {
+    return std::unique_lock<std::recursive_mutex>(m_chainLock);
+  }
+  // The first layer chained after this one with that id, or null. Under LockChain.
+  CParseLayerBase* FindLayer(std::uint32_t id);
+
   std::uint32_t GetLayerName() const { return m_layerName.load(std::memory_order_relaxed); }
   CParseLayerBase* GetPrev() const { return m_pPrev; }
   CParseLayerBase* GetNext() const { return m_next.get(); }
@@ -114,9 +123,8 @@ class CParseLayerBase : public MTS::_RAutoPointer {
   void SetDone(std::uint8_t done) { m_done.store(done, std::memory_order_release); }
 
  private:
-  void Append(std::unique_ptr<CParseLayerBase> layer);
-  // The handshake state that an exchange of `socket` uses: its own chain head when it has
-  // one, else this object.
+  // The handshake state (and, for a server, the configured flags) that an exchange of
+  // `socket` uses: its own chain head when it has one, else this object.
   static CParseLayerBase* ShakeStateOf(CParseLayerBase* layer, sock::CSocketBase* socket);
 
   CParseLayerBase* m_pPrev = nullptr;
@@ -127,5 +135,5 @@ class CParseLayerBase : public MTS::_RAutoPointer {
   std::atomic<bool> m_awaiting{false};
   HANDLE m_event = nullptr;  // manual reset
   FunctionTable m_funcs;
-  std::mutex m_chainLock;  // the process-wide layer's rebuilds from several receive threads
+  mutable std::recursive_mutex m_chainLock;
 };

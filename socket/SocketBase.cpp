@@ -169,6 +169,42 @@ _EMParseResult CSocketBase::Unpack_S_Layer(const unsigned char* body, int length
   return Unpack<true>(body, length, cursor, outLength, params);
 }
 
+int CSocketBase::PackChain(CParseLayerBase& head, bool server, unsigned char*& cursor, int& length,
+                           const unsigned char* payload, int payloadLength) {
+  int count = 0;
+  for (CParseLayerBase* layer = head.GetLast(); layer; layer = layer->GetPrev()) {
+    const CParseLayerBase::PackFunc entry =
+        server ? layer->GetFunctions().S_OnPacking : layer->GetFunctions().C_OnPacking;
+    if (!entry) continue;
+    const int result = entry(layer, this, cursor, length, payload, payloadLength, nullptr, 0);
+    if (result == 0) {
+      ++count;
+    } else if (result == 1) {
+      break;
+    }
+  }
+  return count;
+}
+
+int CSocketBase::UnpackChain(CParseLayerBase& head, bool server, unsigned char*& cursor, int& length,
+                             int headerCount, bool (*atPayload)(const unsigned char*, int)) {
+  // Headers are offered only while the frame says more are there: a payload whose first
+  // byte happens to carry a layer's bit is never taken for a header.
+  int left = headerCount;
+  for (CParseLayerBase* layer = &head; layer && length > 0; layer = layer->GetNext()) {
+    if (left == 0 || (atPayload && atPayload(cursor, length))) break;
+    const CParseLayerBase::UnpackFunc entry =
+        server ? layer->GetFunctions().S_OnParsing : layer->GetFunctions().C_OnParsing;
+    if (!entry) continue;
+    const unsigned char* before = cursor;
+    // The handshake entry may rebuild the chain after this layer (on this thread, under the
+    // lock the caller holds); the loop goes on with the new chain.
+    if (entry(layer, this, cursor, length, nullptr, 0) == 1) return 1;
+    if (cursor != before && left > 0) --left;
+  }
+  return 0;
+}
+
 int CSocketBase::CloseSocket(std::atomic<SOCKET>& handle) {
   SOCKET s = handle.load();
   if (s == INVALID_SOCKET) return 0;
@@ -179,6 +215,13 @@ int CSocketBase::CloseSocket(std::atomic<SOCKET>& handle) {
     return 0;
   }
   return WSAGetLastError() == WSAEWOULDBLOCK ? -1 : 0;
+}
+
+bool CSocketBase::IsRelayTargetAllowed(const RelayTarget& target) const {
+  for (const RelayTarget& allowed : m_relayTargets) {
+    if (allowed == target) return true;
+  }
+  return false;
 }
 
 void CSocketBase::SetLayerBridgesFunc(const TOnCntBridgesFunc& connect,

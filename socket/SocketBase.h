@@ -8,10 +8,12 @@
 // scrambling (4), time (8), large message (128), bridges (16).
 //
 // Threads: Pack_* run on the sending thread, Unpack_* on the socket's receive thread; the
-// hooks are set before the socket connects. The inbox of large messages belongs to the
+// hooks and the relay targets are set before the socket connects. The inbox of large messages belongs to the
 // receive thread.
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #include "platform/net/WinSock.h"
 #include "socket/BigDataInbox.h"
@@ -57,6 +59,14 @@ struct TOnSendBridgesFunc {
                  const unsigned char* payload, int length) const {
     return func ? func(target, layer, socket, header, payload, length) : 0;
   }
+};
+
+// A server that a relay may connect on to: IPv4 address in network byte order, port as the
+// relay request carries it.
+struct RelayTarget {
+  std::uint32_t address = 0;
+  std::uint16_t port = 0;
+  bool operator==(const RelayTarget&) const = default;
 };
 
 class CSocketBase : public VField::VFPureDevice {
@@ -113,6 +123,11 @@ class CSocketBase : public VField::VFPureDevice {
   TOnCntBridgesFunc& GetOnCntBridgesFunc() { return m_onCntBridges; }
   TOnParseBridgesFunc& GetOnParseBridgesFunc() { return m_onParseBridges; }
   TOnSendBridgesFunc& GetOnSendBridgesFunc() { return m_onSendBridges; }
+  // The targets a relay request may name. The connect-bridges hook is called only for a
+  // request whose target is on the list (none is, until the program gives one): a relay
+  // must not connect wherever a peer asks it to.
+  void SetRelayTargets(std::vector<RelayTarget> targets) { m_relayTargets = std::move(targets); }
+  bool IsRelayTargetAllowed(const RelayTarget& target) const;
 
   // The head of this socket's own layer chain (null for a socket without one): the
   // handshake state of its connections lives there.
@@ -121,6 +136,17 @@ class CSocketBase : public VField::VFPureDevice {
 
  protected:
   void SetLayerHead(CParseLayerBase* head) { m_pLayerHead = head; }
+
+  // For sockets that run the layers of their own chain; the caller holds the head's chain
+  // lock. Pack: the pack entries from the last layer back to the head, stopping at a result
+  // 1; returns the number of headers written. Unpack: the header at the cursor is offered
+  // to each layer in chain order while bytes remain and headers are left (headerCount, or
+  // until atPayload says the cursor has reached the payload); returns 1 when a layer ended
+  // the frame, else 0 (cursor and length then describe the payload).
+  int PackChain(CParseLayerBase& head, bool server, unsigned char*& cursor, int& length,
+                const unsigned char* payload, int payloadLength);
+  int UnpackChain(CParseLayerBase& head, bool server, unsigned char*& cursor, int& length,
+                  int headerCount, bool (*atPayload)(const unsigned char* cursor, int length));
 
  private:
   template <bool Server>
@@ -133,6 +159,7 @@ class CSocketBase : public VField::VFPureDevice {
   TOnCntBridgesFunc m_onCntBridges;
   TOnParseBridgesFunc m_onParseBridges;
   TOnSendBridgesFunc m_onSendBridges;
+  std::vector<RelayTarget> m_relayTargets;
   CParseLayerBase* m_pLayerHead = nullptr;
   BigDataInbox m_bigDataInbox;
 };

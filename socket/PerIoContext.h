@@ -1,0 +1,69 @@
+#pragma once
+// sock::_PER_IO_CONTEXT: one posted operation of the completion-port sockets (an accept, a
+// receive or a send) with its 8192-byte buffer. A context lives in a node of the locked
+// lists of an IoContextStore and is on exactly one of them at a time: free, posted
+// accepts, receives, or sends.
+//
+// Threads: a context belongs to the thread that posted it until its completion is taken,
+// then to the worker that took it. The pending count of a send shared by several
+// connections (SendMulSocket) is changed atomically by the senders and the workers.
+
+#include <atomic>
+
+#include "base/DLinkNode.h"
+#include "platform/net/WinSock.h"
+
+namespace sock {
+
+struct _PER_HANDLE_CONTEXT;
+
+enum _EMIoOperation : int {
+  IoAccept = 0,
+  IoRead = 1,
+  IoWrite = 2,
+};
+
+struct _PER_IO_CONTEXT {
+  static constexpr int kBufferSize = 8192;
+
+  // First: a completion hands back its address, which is the context's.
+  OVERLAPPED m_Overlapped;
+  // Sends that still use the context (a frame packed once and sent to several connections).
+  LONG m_nPending;
+  unsigned char m_Buffer[kBufferSize];
+  // Received bytes not yet cut into frames, or the length of the frame to send.
+  int m_nHeld;
+  WSABUF m_wsaBuf;
+  int m_Operation;
+  // Clock seconds of its last completion.
+  double m_LastTime;
+  // The connection (none for accepts and for shared sends).
+  _PER_HANDLE_CONTEXT* m_pHandle;
+  unsigned m_nSequence;
+  SOCKET m_Socket;
+
+  // Ready for a new operation.
+  void Clear() {
+    m_Overlapped = OVERLAPPED{};
+    m_nPending = 0;
+    m_nHeld = 0;
+    m_wsaBuf = WSABUF{};
+    m_Operation = IoRead;
+    m_LastTime = 0.0;
+    m_pHandle = nullptr;
+    m_nSequence = 0;
+    m_Socket = INVALID_SOCKET;
+  }
+  // Changes the pending count and returns the new value.
+  LONG AddPending(LONG delta) {
+    return std::atomic_ref<LONG>(m_nPending).fetch_add(delta, std::memory_order_acq_rel) + delta;
+  }
+
+  static _PER_IO_CONTEXT* FromOverlapped(OVERLAPPED* overlapped) {
+    return reinterpret_cast<_PER_IO_CONTEXT*>(overlapped);
+  }
+};
+
+static_assert(offsetof(_PER_IO_CONTEXT, m_Overlapped) == 0);
+
+}  // namespace sock
