@@ -664,4 +664,9 @@ std::vector<CConnecter*> IOCPBase::GetConnected() {
 
 unsigned IOCPBase::GetFreeSlotCount() { return m_freeHandles.GetCount(); }
 
+unsigned IOCPBase::GetSlotCount() {
+  MTS::_AutoLock guard(m_freeHandles.GetLock());
+  return static_cast<unsigned>(m_connecters.size());
+}
+
 }  // namespace sock

@@ -109,6 +109,7 @@ class IOCPBase {
   // The connections and their slots now in use.
   std::vector<CConnecter*> GetConnected();
   unsigned GetFreeSlotCount();
+  unsigned GetSlotCount();
   const IoContextStore& GetContexts() const { return m_contexts; }
 
  protected:

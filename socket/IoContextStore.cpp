@@ -10,15 +10,16 @@ static_assert(std::is_standard_layout_v<IoContextStore::Node>);
 _PER_IO_CONTEXT* IoContextStore::GetFree() {
   Node* node;
   {
+    // One hold of the lock: a new node is on the free list between AddNew and Remove,
+    // where no other thread may take it.
     MTS::_AutoLock guard(free_.GetLock());
     node = free_.GetHead();
-    if (node) free_.Remove(node);
-  }
-  if (!node) {
-    try {
-      node = free_.AddNew(nullptr);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
+    if (!node) {
+      try {
+        node = free_.AddNew(nullptr);
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
     }
     free_.Remove(node);
   }

@@ -66,6 +66,7 @@ class EchoServer : public sock::IOCPBase {
   }
 
   void Record(const Bytes& payload) {
+    if (!record) return;
     {
       std::lock_guard<std::mutex> guard(lock_);
       payloads_.push_back(payload);
@@ -111,6 +112,7 @@ class EchoServer : public sock::IOCPBase {
   std::vector<CECloseMode> Closes() { std::lock_guard<std::mutex> g(lock_); return closes_; }
 
   bool echo = true;
+  bool record = true;  // off for load: every payload kept would cost more than the echo
 
  private:
   std::mutex lock_;
@@ -123,7 +125,7 @@ class EchoServer : public sock::IOCPBase {
 inline EchoConnecter::EchoConnecter(EchoServer* server) : sock::CConnecter(server), m_pEcho(server) {}
 
 inline int EchoConnecter::OnParsing(const unsigned char* data, int length, unsigned int) {
-  m_pEcho->Record(Bytes(data, data + length));
+  if (m_pEcho->record) m_pEcho->Record(Bytes(data, data + length));
   if (m_pEcho->echo) SendData(data, length, 0);
   return length;
 }
