@@ -33,7 +33,7 @@ struct AsyncOp {
 
   Kind kind = Kind::Receive;
   OVERLAPPED* overlapped = nullptr;
-  posix::IoVec pieces[kMaxPieces];
+  posix::IoVec pieces[kMaxPieces]{};
   int count = 0;
   std::size_t total = 0;  // bytes of all pieces
   std::size_t done = 0;   // bytes of a send written so far

@@ -257,7 +257,7 @@ BOOL GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, ULONG_PTR* key, OVERLA
     return FALSE;
   }
   *overlapped = nullptr;
-  std::shared_ptr<PortCore> core = platform::net::PortFromHandle(port);
+  PortCore* core = platform::net::CachedPortFromHandle(port);
   if (!core) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -284,7 +284,7 @@ BOOL GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, ULONG_PTR* key, OVERLA
 }
 
 BOOL PostQueuedCompletionStatus(HANDLE port, DWORD bytes, ULONG_PTR key, OVERLAPPED* overlapped) {
-  std::shared_ptr<PortCore> core = platform::net::PortFromHandle(port);
+  PortCore* core = platform::net::CachedPortFromHandle(port);
   if (!core) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

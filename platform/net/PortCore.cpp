@@ -14,6 +14,9 @@ namespace {
 // Packets taken from a busy queue before the poller looks at the sockets again.
 constexpr unsigned kPopsBetweenPolls = 32;
 constexpr int kEventsPerPoll = 256;
+// A watch of some tens of microseconds.
+constexpr int kSpinRounds = 2000;
+constexpr int kMaxSpinners = 2;
 
 }  // namespace
 
@@ -30,6 +33,8 @@ void PortCore::Push(const CompletionPacket& packet) {
   std::lock_guard<std::mutex> guard(lock_);
   if (closed_) return;
   queue_.push_back(packet);
+  queued_.store(queue_.size(), std::memory_order_release);
+  if (spinners_ > 0) return;  // a watching waiter takes it without being woken
   if (waiters_ > 0) {
     changed_.notify_one();
   } else if (polling_) {
@@ -48,10 +53,11 @@ PortCore::Got PortCore::Get(DWORD milliseconds, CompletionPacket* packet) {
     if (!queue_.empty() && !pollDue) {
       *packet = queue_.front();
       queue_.pop_front();
+      queued_.store(queue_.size(), std::memory_order_relaxed);
       ++popsSincePoll_;
       // More packets: another sleeper takes the next, or else the poller (which may sit in
       // epoll without a time-out) is woken for it.
-      if (!queue_.empty()) {
+      if (!queue_.empty() && spinners_ == 0) {
         if (waiters_ > 0) {
           changed_.notify_one();
         } else if (polling_) {
@@ -72,14 +78,30 @@ PortCore::Got PortCore::Get(DWORD milliseconds, CompletionPacket* packet) {
     }
     if (!polling_) {
       polling_ = true;
+      pollingFlag_.store(true, std::memory_order_release);
       guard.unlock();
       PollOnce(timeoutMs);
       guard.lock();
       polling_ = false;
+      pollingFlag_.store(false, std::memory_order_release);
       popsSincePoll_ = 0;
-      // Hand the poller's role (or the packets it queued) on to a sleeping waiter.
-      if (waiters_ > 0) changed_.notify_one();
+      // Hand the poller's role (or the packets it queued) on to a sleeping waiter, unless a
+      // watching one is there to take it.
+      if (waiters_ > 0 && spinners_ == 0) changed_.notify_one();
       continue;
+    }
+    if (spinners_ < kMaxSpinners) {
+      ++spinners_;
+      guard.unlock();
+      // Until a packet comes, or the poller leaves (its role is then taken at once).
+      for (int i = 0; i < kSpinRounds && queued_.load(std::memory_order_acquire) == 0 &&
+                      pollingFlag_.load(std::memory_order_acquire) && !IsClosed();
+           ++i) {
+        __builtin_ia32_pause();
+      }
+      guard.lock();
+      --spinners_;
+      if (!queue_.empty() || closed_ || !polling_) continue;
     }
     ++waiters_;
     if (forever) {
@@ -95,7 +117,9 @@ PortCore::Got PortCore::Get(DWORD milliseconds, CompletionPacket* packet) {
 void PortCore::Close() {
   std::lock_guard<std::mutex> guard(lock_);
   closed_ = true;
+  closedFlag_.store(true, std::memory_order_release);
   queue_.clear();
+  queued_.store(0);
   changed_.notify_all();
   if (polling_) posix::WakerSignal(waker_);
 }
@@ -137,6 +161,16 @@ std::shared_ptr<PortCore> PortFromHandle(HANDLE port) {
   if (auto* portObject = dynamic_cast<PortObject*>(object)) core = portObject->Core();
   ReleaseObject(object);
   return core;
+}
+
+PortCore* CachedPortFromHandle(HANDLE port) {
+  thread_local HANDLE t_handle = nullptr;
+  thread_local std::shared_ptr<PortCore> t_core;
+  // A closed port's handle may name a new object later: looked up afresh then.
+  if (t_handle == port && t_core && !t_core->IsClosed()) return t_core.get();
+  t_core = PortFromHandle(port);
+  t_handle = t_core ? port : nullptr;
+  return t_core.get();
 }
 
 }  // namespace platform::net

@@ -15,6 +15,7 @@
 // Threads: any. Lock order: an AsyncSocket's lock, then a port's lock (the port's lock is
 // never held while socket work runs).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -50,6 +51,7 @@ class PortCore {
   Got Get(DWORD milliseconds, CompletionPacket* packet);
   // Wakes every waiter with Closed; later packets are dropped.
   void Close();
+  bool IsClosed() const { return closedFlag_.load(std::memory_order_acquire); }
 
   // The port of the sockets that are tied to none, with its polling thread.
   static const std::shared_ptr<PortCore>& EventService();
@@ -64,8 +66,12 @@ class PortCore {
   std::condition_variable changed_;
   std::deque<CompletionPacket> queue_;
   bool polling_ = false;
+  std::atomic<bool> pollingFlag_{false};  // polling_, readable without the lock
   bool closed_ = false;
+  std::atomic<bool> closedFlag_{false};  // closed_, readable without the lock
   int waiters_ = 0;            // threads asleep on changed_
+  int spinners_ = 0;           // threads watching queued_ before they sleep
+  std::atomic<std::size_t> queued_{0};  // queue_.size(), readable without the lock
   unsigned popsSincePoll_ = 0;  // packets taken since the last poll
 };
 
@@ -83,5 +89,9 @@ class PortObject : public KernelObject {
 
 // The port of a live port handle, or null.
 std::shared_ptr<PortCore> PortFromHandle(HANDLE port);
+// The same through a cache of the calling thread (a worker asks for its port on every
+// packet; the handle table's lock is the whole process's). Valid while the thread lives
+// or until it asks for another port.
+PortCore* CachedPortFromHandle(HANDLE port);
 
 }  // namespace platform::net
