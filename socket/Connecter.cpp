@@ -186,17 +186,23 @@ int CConnecter::OnParsingBigData(CRBigDataBufferInfo* record, unsigned int user)
 
 int CConnecter::Post(_PER_IO_CONTEXT* context, bool shared, const char* module) {
   const SOCKET s = m_socket.load();
-  context->m_Socket = s;
-  context->m_Operation = IoWrite;
-  if (!shared) m_pServer->IO_EnterSndList(context);
+  // A shared context is set up once by its packager: the workers read it while other
+  // sends of it are still being posted.
+  if (!shared) {
+    context->m_Socket = s;
+    context->m_Operation = IoWrite;
+    m_pServer->IO_EnterSndList(context);
+  }
+  // Read before the send: once it has completed a worker may free the context.
+  const int held = context->m_nHeld;
   StartSend();
   DWORD sent = 0;
   const int result = WSASend(s, &context->m_wsaBuf, 1, &sent, 0, &context->m_Overlapped, nullptr);
   const int error = result == 0 ? 0 : WSAGetLastError();
   EndSend();
   if (result == 0 || error == WSA_IO_PENDING) {
-    if (result == 0 && sent != static_cast<DWORD>(context->m_nHeld)) {
-      Log(module, static_cast<int>(sent), context->m_nHeld, "进行WSASend时返回成功 但发送的字节数与代入的不同");
+    if (result == 0 && sent != static_cast<DWORD>(held)) {
+      Log(module, static_cast<int>(sent), held, "进行WSASend时返回成功 但发送的字节数与代入的不同");
     }
     return 0;
   }
@@ -294,15 +300,17 @@ int CConnecter::SendData(ULONG_PTR contextValue) {
   if (!handle || !handle->AcquireOperation()) return -1;
   context->m_pHandle = handle;
   context->m_nPending = 1;
+  const int held = context->m_nHeld;
   const int posted = Post(context, false, kSendModule);
-  return posted == 0 ? context->m_nHeld : posted;
+  return posted == 0 ? held : posted;
 }
 
 int CConnecter::SendPackage(_PER_IO_CONTEXT* context) {
   if (!context || m_state.load() != kStateConnected || !m_pServer) return -1;
   context->AddPending(1);
+  const int held = context->m_nHeld;
   const int posted = Post(context, true, kSendModule);
-  return posted == 0 ? context->m_nHeld : posted;
+  return posted == 0 ? held : posted;
 }
 
 int CConnecter::SendBigData(const unsigned char* data, int length, unsigned int user) {

@@ -325,7 +325,8 @@ void IOCPBase::WorkerLoop() {
       return;
     }
     _PER_IO_CONTEXT* context = _PER_IO_CONTEXT::FromOverlapped(overlapped);
-    context->m_LastTime = Now();
+    // A shared send's completions may come on several workers at once.
+    std::atomic_ref<double>(context->m_LastTime).store(Now(), std::memory_order_relaxed);
     if (!ok) {
       OnFailed(context, error);
       continue;
@@ -510,8 +511,9 @@ void IOCPBase::OnFailed(_PER_IO_CONTEXT* context, DWORD error) {
   }
   switch (context->m_Operation) {
     case IoAccept:
-      CloseAcceptSocket(context);
+      // Off the accept list first: the sweeps read its socket there.
       IO_ExitAcceptEx(context);
+      CloseAcceptSocket(context);
       IO_EnterFree(context);
       break;
     case IoRead: {
@@ -662,7 +664,10 @@ std::vector<CConnecter*> IOCPBase::GetConnected() {
   return connected;
 }
 
-unsigned IOCPBase::GetFreeSlotCount() { return m_freeHandles.GetCount(); }
+unsigned IOCPBase::GetFreeSlotCount() {
+  MTS::_AutoLock guard(m_freeHandles.GetLock());
+  return m_freeHandles.GetCount();
+}
 
 unsigned IOCPBase::GetSlotCount() {
   MTS::_AutoLock guard(m_freeHandles.GetLock());

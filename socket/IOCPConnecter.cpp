@@ -349,8 +349,9 @@ int IOCPConnecter::_SendData(const unsigned char* data, int length, unsigned int
 int IOCPConnecter::SendData(ULONG_PTR contextValue) {
   auto* context = reinterpret_cast<_PER_IO_CONTEXT*>(contextValue);
   if (!context || m_state.load() != 2) return -1;
+  const int held = context->m_nHeld;
   const int posted = PostFrame(context, "IOCPConnecter::SendData");
-  return posted == 0 ? context->m_nHeld : posted;
+  return posted == 0 ? held : posted;
 }
 
 float IOCPConnecter::GetServerTime() {

@@ -40,13 +40,17 @@ class IoContextStore {
 
   // The sockets of the posted accepts, with the context of each.
   std::vector<std::pair<_PER_IO_CONTEXT*, SOCKET>> AcceptSockets();
-  unsigned FreeCount() const { return free_.GetCount(); }
-  unsigned AcceptCount() const { return accept_.GetCount(); }
-  unsigned ReceiveCount() const { return receive_.GetCount(); }
-  unsigned SendCount() const { return send_.GetCount(); }
+  unsigned FreeCount() const { return CountOf(free_); }
+  unsigned AcceptCount() const { return CountOf(accept_); }
+  unsigned ReceiveCount() const { return CountOf(receive_); }
+  unsigned SendCount() const { return CountOf(send_); }
 
  private:
   static Node* NodeOf(_PER_IO_CONTEXT* context) { return reinterpret_cast<Node*>(context); }
+  static unsigned CountOf(const List& list) {
+    MTS::_AutoLock guard(list.GetLock());
+    return list.GetCount();
+  }
   void MoveTo(List& list, _PER_IO_CONTEXT* context);
   bool TakeFrom(List& list, _PER_IO_CONTEXT* context);
 

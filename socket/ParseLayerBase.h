@@ -1,5 +1,5 @@
 #pragma once
-// CParseLayerBase: a protocol layer (Part of every TCP frame's optional stages) and the
+// CParseLayerBase: a protocol layer (one of a TCP frame's optional stages) and the
 // handshake layer (id 1) itself. The five other layer classes derive from it and add only
 // their own state; each constructor fills the function table with its entries.
 //

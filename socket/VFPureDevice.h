@@ -5,7 +5,8 @@
 
 class CRBigDataBufferInfo;
 
-// Who ended a connection. 2 is only passed to Close; OnClose receives 0 or 1.
+// Who ended a connection. The client socket takes 2 only in Close and reports such a close
+// as 0; the server-side connections pass the mode of their Close on to OnClose.
 enum CECloseMode : int {
   CECloseMode_Program = 0,    // the program itself
   CECloseMode_Peer = 1,       // the peer, or an error of the receive thread
