@@ -97,7 +97,11 @@ PortCore::Got PortCore::Get(DWORD milliseconds, CompletionPacket* packet) {
       for (int i = 0; i < kSpinRounds && queued_.load(std::memory_order_acquire) == 0 &&
                       pollingFlag_.load(std::memory_order_acquire) && !IsClosed();
            ++i) {
+#if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
       }
       guard.lock();
       --spinners_;
