@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/kernel/Time.h"
 #include "socket/LayerTables.h"
 #include "socket/LayerTimeSynchronal.h"
+#include "support/Eventually.h"
 
 namespace testpeer {
 namespace {
@@ -285,8 +287,9 @@ TEST(IOCPServer, SilentClientsAreSweptOnTheTestClock) {
   EXPECT_EQ(server.CheckConnectedList(), 1);  // only the idle one
   ASSERT_TRUE(idle.WaitCloses(1));
   EXPECT_EQ(busy.Closes().size(), 0u);
-  // A connecter marked to be closed goes at the next sweep.
-  ASSERT_EQ(server.GetConnected().size(), 1u);
+  // A connecter marked to be closed goes at the next sweep. The idle one leaves the
+  // connected list when its close completes on a worker, which may follow the client's view.
+  ASSERT_TRUE(testing_support::Eventually([&] { return server.GetConnected().size() == 1u; }));
   server.GetConnected()[0]->SetState(CConnecter::kStateToClose);
   EXPECT_EQ(server.CheckConnectedList(), 1);
   ASSERT_TRUE(busy.WaitCloses(1));
@@ -314,9 +317,11 @@ TEST(IOCPServer, SendMulSocketSendsOnePackedFrameToEach) {
     ASSERT_TRUE(client->WaitPayloads(1));
     EXPECT_EQ(client->Payloads(), std::vector<Bytes>{news});  // scrambled and checked once, read by each
   }
-  // The one context goes back when the last of the three sends has completed.
+  // The one context goes back to the free list when the last of the three sends has
+  // completed (a fresh one when none was free). Receive completions of this test may
+  // return contexts too, so the free count can only be bounded from below.
   ASSERT_TRUE(server.Wait(5000, [&] { return server.GetContexts().SendCount() == 0; }));
-  EXPECT_EQ(server.GetContexts().FreeCount(), freeBefore);
+  EXPECT_TRUE(server.Wait(5000, [&] { return server.GetContexts().FreeCount() >= std::max(freeBefore, 1u); }));
 }
 
 TEST(IOCPServer, TheServerClockReachesClientsThroughTheTimeLayer) {
