@@ -16,28 +16,11 @@ namespace sock {
 
 namespace {
 
-void Log(const char* module, int value1, int value2, const char* description) {
-  CErrorLog::GetInstance().Report(module, value1, value2, description, CErrorLog::kFileOnly);
-}
-
 constexpr const char* kSendModule = "CConnecter::SendData(...)";
 constexpr const char* kNoContext = "取得一个新单IO数据时调用函数IO_GetFree()返回NULL";
 
 float Now() { return static_cast<float>(HighResClock::GetInstance().Sample()); }
 
-// WSASend errors after which the connection is closed.
-bool IsFatalSendError(int error) {
-  switch (error) {
-    case WSAEINTR: case WSAEACCES: case WSAEFAULT: case WSAEINVAL: case WSAEINPROGRESS:
-    case WSAENOTSOCK: case WSAEDESTADDRREQ: case WSAEMSGSIZE: case WSAEOPNOTSUPP:
-    case WSAEAFNOSUPPORT: case WSAEADDRNOTAVAIL: case WSAENETDOWN: case WSAENETUNREACH:
-    case WSAENETRESET: case WSAECONNABORTED: case WSAECONNRESET: case WSAENOBUFS:
-    case WSAENOTCONN: case WSAESHUTDOWN: case WSANOTINITIALISED:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -216,7 +199,7 @@ int CConnecter::Post(_PER_IO_CONTEXT* context, bool shared, const char* module) 
     m_pServer->IO_EnterFree(context);
     m_pServer->ReleaseOperation(handle);
   }
-  if (IsFatalSendError(error)) {
+  if (IsFatalOverlappedSendError(error)) {
     Close(CECloseMode_SendError);
     return -4;
   }

@@ -49,3 +49,13 @@ class CErrorLog {
   MTS::_Lock m_lock;
   std::uint64_t m_bytes = 0;
 };
+
+namespace sock {
+
+// A file record in the process-wide log: how every part of the socket library reports a
+// failure.
+inline void Log(const char* module, int value1, int value2, const char* description) {
+  CErrorLog::GetInstance().Report(module, value1, value2, description, CErrorLog::kFileOnly);
+}
+
+}  // namespace sock

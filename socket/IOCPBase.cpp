@@ -19,10 +19,6 @@ namespace sock {
 
 namespace {
 
-void Log(const char* module, int value1, int value2, const char* description) {
-  CErrorLog::GetInstance().Report(module, value1, value2, description, CErrorLog::kFileOnly);
-}
-
 constexpr const char* kWorkerModule = "_CompletionRoutine";
 constexpr const char* kStartModule = "IOCPBase::StartServer()";
 

@@ -17,27 +17,11 @@ namespace sock {
 
 namespace {
 
-void Log(const char* module, int value1, int value2, const char* description) {
-  CErrorLog::GetInstance().Report(module, value1, value2, description, CErrorLog::kFileOnly);
-}
-
 constexpr const char* kWorkerModule = "_Connecter_CompletionRoutine";
 constexpr const char* kSendModule = "IOCPConnecter::SendData(...)";
 // Head and the largest set of headers the chain can add (validity, scrambling, time, bridges).
 constexpr int kChainRoom = kFrameHeadSize + 11 + 12 + 11 + 8;
 
-bool IsFatalSendError(int error) {
-  switch (error) {
-    case WSAEINTR: case WSAEACCES: case WSAEFAULT: case WSAEINVAL: case WSAEINPROGRESS:
-    case WSAENOTSOCK: case WSAEDESTADDRREQ: case WSAEMSGSIZE: case WSAEOPNOTSUPP:
-    case WSAEAFNOSUPPORT: case WSAEADDRNOTAVAIL: case WSAENETDOWN: case WSAENETUNREACH:
-    case WSAENETRESET: case WSAECONNABORTED: case WSAECONNRESET: case WSAENOBUFS:
-    case WSAENOTCONN: case WSAESHUTDOWN: case WSANOTINITIALISED:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -291,7 +275,7 @@ int IOCPConnecter::PostFrame(_PER_IO_CONTEXT* context, const char* module) {
   Log(module, error, 0, "进行WSASend时返回错误");
   IO_RmvSnd(context);
   IO_EnterFree(context);
-  if (IsFatalSendError(error)) {
+  if (IsFatalOverlappedSendError(error)) {
     if (s == m_socket.load()) Close(CECloseMode_SendError);
     return -4;
   }

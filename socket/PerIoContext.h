@@ -66,4 +66,18 @@ struct _PER_IO_CONTEXT {
 
 static_assert(offsetof(_PER_IO_CONTEXT, m_Overlapped) == 0);
 
+// WSASend errors after which an overlapped connection is closed.
+inline bool IsFatalOverlappedSendError(int error) {
+  switch (error) {
+    case WSAEINTR: case WSAEACCES: case WSAEFAULT: case WSAEINVAL: case WSAEINPROGRESS:
+    case WSAENOTSOCK: case WSAEDESTADDRREQ: case WSAEMSGSIZE: case WSAEOPNOTSUPP:
+    case WSAEAFNOSUPPORT: case WSAEADDRNOTAVAIL: case WSAENETDOWN: case WSAENETUNREACH:
+    case WSAENETRESET: case WSAECONNABORTED: case WSAECONNRESET: case WSAENOBUFS:
+    case WSAENOTCONN: case WSAESHUTDOWN: case WSANOTINITIALISED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace sock

@@ -20,10 +20,6 @@ namespace sock {
 
 namespace {
 
-void Log(const char* module, int value1, int value2, const char* description) {
-  CErrorLog::GetInstance().Report(module, value1, value2, description, CErrorLog::kFileOnly);
-}
-
 constexpr const char* kInitModule = "CSimpleSocket::Init(...)";
 constexpr const char* kCreateEventFailed = "调用函数CreateEvent()返回错误";
 constexpr const char* kCreateThreadFailed = "调用函数CreateThread()返回错误";

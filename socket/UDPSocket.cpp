@@ -11,10 +11,6 @@ namespace sock {
 
 namespace {
 
-void Log(const char* module, int value1, int value2, const char* description) {
-  CErrorLog::GetInstance().Report(module, value1, value2, description, CErrorLog::kFileOnly);
-}
-
 thread_local const sockaddr_in* t_replyAddress = nullptr;
 
 // The event of the calling thread's sends, made on its first send.
