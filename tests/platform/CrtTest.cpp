@@ -84,7 +84,7 @@ TEST(Crt, ComparisonsFoldAsciiOnlyAndNeverTrailBytes) {
       {"\x81\x81\x41", "\x81\x81\x61", 0, -1},
       {"\x81\x81\x81\x41", "\x81\x81\x81\x61", -1, -1},
       {"A\x81\x41", "a\x81\x61", -1, -1},
-      {"Ab\x81\x41c", "aB\x81\x41C", 0, -1},
+      {"Ab\x81\x41" "c", "aB\x81\x41" "C", 0, -1},
       {"中文", "中文", 0, 0},
       {nullptr, "", -1, -1},
       {"", nullptr, 1, 1},
