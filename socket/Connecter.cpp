@@ -136,31 +136,11 @@ int CConnecter::_OnParsing(const unsigned char* data, int length, unsigned int u
   params.user = user;
   unsigned char* cursor = nullptr;
   int delivered = 0;
-  switch (Unpack_S_Layer(data, length, cursor, delivered, &params)) {
-    case EMParse_Stop:
-      return length;
-    case EMParse_Chunk:
-      return 0;
-    case EMParse_BigData: {
-      CRBigDataBufferInfo* record = params.record;
-      if (delivered == 0 || m_state.load() != kStateConnected) {
-        GetBigDataInbox().Release(record);
-        return length;
-      }
-      if (!record) return 0;
-      ActiveData();
-      const int result = OnParsingBigData(record, user);
-      GetBigDataInbox().Release(record);
-      return result == delivered ? length : result;
-    }
-    case EMParse_Deliver:
-    default: {
-      if (delivered == 0 || m_state.load() != kStateConnected) return length;
-      ActiveData();
-      const int result = OnParsing(cursor, delivered, user);
-      return result == delivered ? length : result;
-    }
-  }
+  const _EMParseResult parsed = Unpack_S_Layer(data, length, cursor, delivered, &params);
+  const bool open = m_state.load() == kStateConnected;
+  return DeliverUnpacked(parsed, cursor, delivered, length, params, open, [](CSocketBase* self) {
+    static_cast<CConnecter*>(self)->ActiveData();
+  });
 }
 
 int CConnecter::OnParsingBigData(CRBigDataBufferInfo* record, unsigned int user) {

@@ -425,29 +425,8 @@ int CSimpleSocket::_OnParsing(const unsigned char* data, int length, unsigned in
   params.user = user;
   unsigned char* cursor = nullptr;
   int delivered = 0;
-  switch (Unpack_C_Layer(data, length, cursor, delivered, &params)) {
-    case EMParse_Stop:
-      return length;
-    case EMParse_Chunk:
-      return 0;
-    case EMParse_BigData: {
-      CRBigDataBufferInfo* record = params.record;
-      if (delivered == 0 || m_state.load() != 2) {
-        GetBigDataInbox().Release(record);
-        return length;
-      }
-      if (!record) return 0;
-      const int result = OnParsingBigData(record, user);
-      GetBigDataInbox().Release(record);
-      return result == delivered ? length : result;
-    }
-    case EMParse_Deliver:
-    default: {
-      if (delivered == 0 || m_state.load() != 2) return length;
-      const int result = OnParsing(cursor, delivered, user);
-      return result == delivered ? length : result;
-    }
-  }
+  const _EMParseResult parsed = Unpack_C_Layer(data, length, cursor, delivered, &params);
+  return DeliverUnpacked(parsed, cursor, delivered, length, params, m_state.load() == 2);
 }
 
 int CSimpleSocket::OnParsingBigData(CRBigDataBufferInfo* record, unsigned int user) {

@@ -30,6 +30,36 @@ int CSocketBase::OnParsingBigData(CRBigDataBufferInfo* record, unsigned int user
   return record ? static_cast<int>(record->GetTotalLength()) : 0;
 }
 
+int CSocketBase::DeliverUnpacked(_EMParseResult parsed, unsigned char* cursor, int delivered,
+                                 int length, CRUnpackParams& params, bool open,
+                                 void (*onDelivery)(CSocketBase*)) {
+  switch (parsed) {
+    case EMParse_Stop:
+      return length;
+    case EMParse_Chunk:
+      return 0;
+    case EMParse_BigData: {
+      CRBigDataBufferInfo* record = params.record;
+      if (delivered == 0 || !open) {
+        GetBigDataInbox().Release(record);
+        return length;
+      }
+      if (!record) return 0;
+      if (onDelivery) onDelivery(this);
+      const int result = OnParsingBigData(record, params.user);
+      GetBigDataInbox().Release(record);
+      return result == delivered ? length : result;
+    }
+    case EMParse_Deliver:
+    default: {
+      if (delivered == 0 || !open) return length;
+      if (onDelivery) onDelivery(this);
+      const int result = OnParsing(cursor, delivered, params.user);
+      return result == delivered ? length : result;
+    }
+  }
+}
+
 int CSocketBase::HeaderRoom(unsigned int flags) {
   int room = kFrameHeadSize;
   if (flags & DFLayerName_DataValidity) room += sizeof(ValidityHeader);

@@ -111,6 +111,14 @@ class CSocketBase : public VField::VFPureDevice {
   _EMParseResult Unpack_S_Layer(const unsigned char* body, int length, unsigned char*& cursor,
                                 int& outLength, CRUnpackParams* params);
 
+  // Hands what unpacking gave to the program while the connection is open: a payload to
+  // OnParsing, a completed large message to OnParsingBigData (its record is released after).
+  // onDelivery runs just before either. The result is what _OnParsing returns: the frame's
+  // length when the frame is used up, 0 to keep it, else what the program took.
+  int DeliverUnpacked(_EMParseResult parsed, unsigned char* cursor, int delivered, int length,
+                      CRUnpackParams& params, bool open,
+                      void (*onDelivery)(CSocketBase*) = nullptr);
+
   // The bytes of head and headers that packing with these flags may add in front.
   static int HeaderRoom(unsigned int flags);
 
