@@ -309,28 +309,18 @@ DWORD IOCPBase::_CompletionRoutine(void* self) {
 }
 
 void IOCPBase::WorkerLoop() {
-  for (;;) {
-    DWORD bytes = 0;
-    ULONG_PTR key = 0;
-    OVERLAPPED* overlapped = nullptr;
-    const BOOL ok = GetQueuedCompletionStatus(m_hPort, &bytes, &key, &overlapped, INFINITE);
-    const DWORD error = ok ? 0 : GetLastError();
-    if (!overlapped || key == 0) {
-      // A posted empty packet, or a port that is gone.
-      Log(kWorkerModule, 0, 0, "PostQueuedCompletionStatus发过来一个空的单句柄数据,表示线程要退出了");
-      return;
-    }
-    _PER_IO_CONTEXT* context = _PER_IO_CONTEXT::FromOverlapped(overlapped);
+  for (IoCompletion done; TakeIoCompletion(m_hPort, kWorkerModule, done);) {
+    _PER_IO_CONTEXT* context = done.context;
     // A shared send's completions may come on several workers at once.
     std::atomic_ref<double>(context->m_LastTime).store(Now(), std::memory_order_relaxed);
-    if (!ok) {
-      OnFailed(context, error);
+    if (!done.ok) {
+      OnFailed(context, done.error);
       continue;
     }
     switch (context->m_Operation) {
-      case IoAccept: OnAcceptDone(context, bytes); break;
-      case IoRead: OnReceiveDone(context, bytes); break;
-      case IoWrite: OnSendDone(context, bytes); break;
+      case IoAccept: OnAcceptDone(context, done.bytes); break;
+      case IoRead: OnReceiveDone(context, done.bytes); break;
+      case IoWrite: OnSendDone(context, done.bytes); break;
       default: break;
     }
   }

@@ -175,19 +175,11 @@ DWORD IOCPConnecter::_Connecter_CompletionRoutine(void* self) {
 }
 
 void IOCPConnecter::WorkerLoop() {
-  for (;;) {
-    DWORD bytes = 0;
-    ULONG_PTR key = 0;
-    OVERLAPPED* overlapped = nullptr;
-    const BOOL ok = GetQueuedCompletionStatus(m_hPort, &bytes, &key, &overlapped, INFINITE);
-    const DWORD error = ok ? 0 : GetLastError();
-    if (!overlapped || key == 0) {
-      Log(kWorkerModule, 0, 0, "PostQueuedCompletionStatus发过来一个空的单句柄数据,表示线程要退出了");
-      return;
-    }
-    _PER_IO_CONTEXT* context = _PER_IO_CONTEXT::FromOverlapped(overlapped);
+  for (IoCompletion done; TakeIoCompletion(m_hPort, kWorkerModule, done);) {
+    _PER_IO_CONTEXT* context = done.context;
     context->m_LastTime = HighResClock::GetInstance().Sample();
-    if (!ok) {
+    if (!done.ok) {
+      const DWORD error = done.error;
       if (error != ERROR_NETNAME_DELETED && error != ERROR_OPERATION_ABORTED) {
         const char* text = error == ERROR_SEM_TIMEOUT ? "ERROR_SEM_TIMEOUT 错误(信号灯超时时间已到)"
                            : error == WAIT_TIMEOUT   ? "WAIT_TIMEOUT 错误"
@@ -199,11 +191,11 @@ void IOCPConnecter::WorkerLoop() {
       continue;
     }
     if (context->m_Operation == IoRead) {
-      OnReceiveDone(context, bytes);
+      OnReceiveDone(context, done.bytes);
     } else {
-      if (bytes != static_cast<DWORD>(context->m_nHeld)) {
-        Log("_Connecter_CompletionRoutine:: case IoWrite", static_cast<int>(bytes), context->m_nHeld,
-            "发送的数据完成通知时长度不一致");
+      if (done.bytes != static_cast<DWORD>(context->m_nHeld)) {
+        Log("_Connecter_CompletionRoutine:: case IoWrite", static_cast<int>(done.bytes),
+            context->m_nHeld, "发送的数据完成通知时长度不一致");
       }
       EndOperation(context, false, false);
     }

@@ -66,6 +66,18 @@ struct _PER_IO_CONTEXT {
 
 static_assert(offsetof(_PER_IO_CONTEXT, m_Overlapped) == 0);
 
+// One completion taken from a port by a worker thread.
+struct IoCompletion {
+  _PER_IO_CONTEXT* context = nullptr;
+  DWORD bytes = 0;
+  BOOL ok = FALSE;
+  DWORD error = 0;  // when !ok
+};
+
+// Waits for the next completion; false for a posted empty packet or a port that is gone,
+// which ends the worker (logged under its routine's name).
+bool TakeIoCompletion(HANDLE port, const char* routine, IoCompletion& out);
+
 // WSASend errors after which an overlapped connection is closed.
 inline bool IsFatalOverlappedSendError(int error) {
   switch (error) {
