@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "base/HighResClock.h"
 #include "platform/kernel/Sync.h"
@@ -23,11 +22,6 @@ constexpr const char* kWorkerModule = "_CompletionRoutine";
 constexpr const char* kStartModule = "IOCPBase::StartServer()";
 
 double Now() { return HighResClock::GetInstance().Sample(); }
-
-int WorkerCount() {
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<int>(2 * processors + 2);
-}
 
 void CloseIfOpen(HANDLE& handle) {
   if (handle) CloseHandle(handle);
@@ -70,21 +64,11 @@ int IOCPBase::Init(unsigned long layerFlags) {
   }
   m_hPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0);
   if (!m_hPort) return -1;
-  const int count = WorkerCount();
-  for (int i = 0; i < count; ++i) {
-    HANDLE thread = CreateThread(nullptr, 0, &_CompletionRoutine, this, 0, nullptr);
-    if (!thread) {
-      // The workers that did start stop again, so that a later Init begins afresh.
-      for (std::size_t j = 0; j < m_workers.size(); ++j) PostQueuedCompletionStatus(m_hPort, 0, 0, nullptr);
-      for (HANDLE worker : m_workers) {
-        WaitForSingleObject(worker, INFINITE);
-        CloseHandle(worker);
-      }
-      m_workers.clear();
-      CloseIfOpen(m_hPort);
-      return -2;
-    }
-    m_workers.push_back(thread);
+  const int count = IoWorkerCount();
+  if (!StartIoWorkers(m_hPort, count, &_CompletionRoutine, this, m_workers)) {
+    // The workers that did start have stopped again, so that a later Init begins afresh.
+    CloseIfOpen(m_hPort);
+    return -2;
   }
   Log("IOCPBase::Init()", count, 0, "启动_ParsingThread线程的数目");
   const int winsock = InitWinsock();
@@ -181,14 +165,7 @@ void IOCPBase::StopServer() {
   if (listening != INVALID_SOCKET) closesocket(listening);
   for (const auto& [context, s] : m_contexts.AcceptSockets()) closesocket(s);
   for (CConnecter* connecter : GetConnected()) connecter->Close(CECloseMode_Program);
-  if (m_hPort) {
-    for (std::size_t i = 0; i < m_workers.size(); ++i) PostQueuedCompletionStatus(m_hPort, 0, 0, nullptr);
-  }
-  for (HANDLE worker : m_workers) {
-    WaitForSingleObject(worker, INFINITE);
-    CloseHandle(worker);
-  }
-  m_workers.clear();
+  StopIoWorkers(m_hPort, m_workers);
   CloseIfOpen(m_hPort);
   CloseIfOpen(m_hAcceptEvent);
   m_state.store(0);

@@ -1,8 +1,6 @@
 #include "socket/IOCPConnecter.h"
 
-#include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "base/HighResClock.h"
 #include "platform/kernel/Sync.h"
@@ -48,14 +46,7 @@ void IOCPConnecter::StopWorkers() {
   const SOCKET s = m_socket.exchange(INVALID_SOCKET);
   if (s != INVALID_SOCKET) closesocket(s);
   if (m_state.load() == 2) m_state.store(1);
-  if (m_hPort) {
-    for (std::size_t i = 0; i < m_workers.size(); ++i) PostQueuedCompletionStatus(m_hPort, 0, 0, nullptr);
-  }
-  for (HANDLE worker : m_workers) {
-    WaitForSingleObject(worker, INFINITE);
-    CloseHandle(worker);
-  }
-  m_workers.clear();
+  StopIoWorkers(m_hPort, m_workers);
   if (m_hPort) CloseHandle(m_hPort);
   m_hPort = nullptr;
 }
@@ -64,21 +55,11 @@ int IOCPConnecter::Init() {
   if (m_state.load() != 0) return 0;
   m_hPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0);
   if (!m_hPort) return -2;
-  const int count = static_cast<int>(2 * std::max(1u, std::thread::hardware_concurrency()) + 2);
-  for (int i = 0; i < count; ++i) {
-    HANDLE thread = CreateThread(nullptr, 0, &_Connecter_CompletionRoutine, this, 0, nullptr);
-    if (!thread) {
-      for (std::size_t j = 0; j < m_workers.size(); ++j) PostQueuedCompletionStatus(m_hPort, 0, 0, nullptr);
-      for (HANDLE worker : m_workers) {
-        WaitForSingleObject(worker, INFINITE);
-        CloseHandle(worker);
-      }
-      m_workers.clear();
-      CloseHandle(m_hPort);
-      m_hPort = nullptr;
-      return -3;
-    }
-    m_workers.push_back(thread);
+  const int count = IoWorkerCount();
+  if (!StartIoWorkers(m_hPort, count, &_Connecter_CompletionRoutine, this, m_workers)) {
+    CloseHandle(m_hPort);
+    m_hPort = nullptr;
+    return -3;
   }
   Log("IOCPConnecter::Init()", count, 0, "启动_ParsingThread线程的数目");
   m_state.store(1);

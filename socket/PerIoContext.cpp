@@ -1,10 +1,42 @@
 #include "socket/PerIoContext.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/kernel/Thread.h"
 #include "platform/net/IoCompletionPort.h"
 #include "socket/ErrorLog.h"
 
 namespace sock {
+
+int IoWorkerCount() {
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<int>(2 * processors + 2);
+}
+
+bool StartIoWorkers(HANDLE port, int count, DWORD (*routine)(void*), void* self,
+                    std::vector<HANDLE>& workers) {
+  for (int i = 0; i < count; ++i) {
+    HANDLE thread = CreateThread(nullptr, 0, routine, self, 0, nullptr);
+    if (!thread) {
+      StopIoWorkers(port, workers);
+      return false;
+    }
+    workers.push_back(thread);
+  }
+  return true;
+}
+
+void StopIoWorkers(HANDLE port, std::vector<HANDLE>& workers) {
+  if (port) {
+    for (std::size_t i = 0; i < workers.size(); ++i) PostQueuedCompletionStatus(port, 0, 0, nullptr);
+  }
+  for (HANDLE worker : workers) {
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
+  }
+  workers.clear();
+}
 
 bool TakeIoCompletion(HANDLE port, const char* routine, IoCompletion& out) {
   ULONG_PTR key = 0;

@@ -9,6 +9,7 @@
 // connections (SendMulSocket) is changed atomically by the senders and the workers.
 
 #include <atomic>
+#include <vector>
 
 #include "base/DLinkNode.h"
 #include "platform/net/WinSock.h"
@@ -65,6 +66,15 @@ struct _PER_IO_CONTEXT {
 };
 
 static_assert(offsetof(_PER_IO_CONTEXT, m_Overlapped) == 0);
+
+// Worker threads of a completion port: 2 x processors + 2 of them.
+int IoWorkerCount();
+// Starts count workers running routine(self); when one cannot start, the ones that did are
+// stopped again and false is returned.
+bool StartIoWorkers(HANDLE port, int count, DWORD (*routine)(void*), void* self,
+                    std::vector<HANDLE>& workers);
+// Posts each worker its empty stop packet (when there is a port) and joins them all.
+void StopIoWorkers(HANDLE port, std::vector<HANDLE>& workers);
 
 // One completion taken from a port by a worker thread.
 struct IoCompletion {
