@@ -210,6 +210,10 @@ TEST(FrameworkLoopback, ConnectorQueuesRepliesForTheTickAndRunExecutesThem) {
   EXPECT_EQ(g_seen[0].payload, hall);
   EXPECT_EQ(g_seen[0].source, &connector);
   // The reply was taken on the receive thread and again by the code-1 command on the tick.
+  // The tick reads its time before it dispatches, so the tick that ran the commands may have
+  // read it just before the receive thread took the reply: the next tick reads the new time.
+  manager.Run(0);
+  EXPECT_EQ(g_seen.size(), 1u);
   EXPECT_NEAR(manager.GetCurrentTime(), 9000.0f, 5.0f);
   EXPECT_EQ(VFNetDispatcher::GetInstance().GetDone().GetCount(), 0u);
 
