@@ -214,13 +214,21 @@ void IOCPConnecter::OnReceiveDone(_PER_IO_CONTEXT* context, DWORD bytes) {
   DoWSARecv(context);
 }
 
+void IOCPConnecter::CloseIfCurrent(SOCKET s, CECloseMode mode) {
+  if (s == INVALID_SOCKET) return;
+  // A new connection needs state 1 to begin; while this holds, none can.
+  std::lock_guard<std::recursive_mutex> guard(m_closeLock);
+  if (m_state.load() != 2 || m_socket.load() != s) return;
+  Close(mode);
+}
+
 void IOCPConnecter::EndOperation(_PER_IO_CONTEXT* context, bool closeAsPeer, bool closeAsSender) {
   const SOCKET s = context->m_Socket;
   if (context->m_Operation == IoWrite) IO_RmvSnd(context);
   IO_EnterFree(context);
   // Only the connection the operation belonged to, if it is still the one open.
-  if ((closeAsPeer || closeAsSender) && s != INVALID_SOCKET && s == m_socket.load()) {
-    Close(closeAsPeer ? CECloseMode_Peer : CECloseMode_SendError);
+  if (closeAsPeer || closeAsSender) {
+    CloseIfCurrent(s, closeAsPeer ? CECloseMode_Peer : CECloseMode_SendError);
   }
 }
 
@@ -249,7 +257,7 @@ int IOCPConnecter::PostFrame(_PER_IO_CONTEXT* context, const char* module) {
   IO_RmvSnd(context);
   IO_EnterFree(context);
   if (IsFatalOverlappedSendError(error)) {
-    if (s == m_socket.load()) Close(CECloseMode_SendError);
+    CloseIfCurrent(s, CECloseMode_SendError);
     return -4;
   }
   return error == WSAEWOULDBLOCK ? 0 : -4;

@@ -75,6 +75,9 @@ class IOCPConnecter : public CSocketBase {
   // Frees a context whose operation has ended and, when it belonged to the connection now
   // open, closes that connection.
   void EndOperation(_PER_IO_CONTEXT* context, bool closeAsPeer, bool closeAsSender);
+  // Closes the connection only while s is the open one, so that the failure of an earlier
+  // connection, or of a send that found none, never closes a connection made since.
+  void CloseIfCurrent(SOCKET s, CECloseMode mode);
   int PostFrame(_PER_IO_CONTEXT* context, const char* module);
 
   std::atomic<int> m_state{0};
