@@ -11,7 +11,7 @@
 #include "platform/app/CMenu.h"
 #include "platform/app/CWinApp.h"
 #include "platform/app/DialogApi.h"
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/MessageBox.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -76,7 +76,7 @@ thread_local ThreadState t_state;
 std::string FoldClassName(const char* name) {
   std::string out = name ? name : "";
   for (size_t i = 0; i < out.size(); ++i) {
-    if (platform::IsGbkLeadByte(static_cast<unsigned char>(out[i]))) {
+    if (IsDBCSLeadByte(static_cast<unsigned char>(out[i]))) {
       ++i;
       continue;
     }

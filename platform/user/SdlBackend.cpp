@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/Thread.h"
 #include "platform/user/Internal.h"
 
@@ -298,7 +299,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         InputEvent c;
         c.kind = InputEvent::Kind::Char;
         const auto lead = static_cast<unsigned char>(gbk[i]);
-        if (platform::IsGbkLeadByte(lead) && i + 1 < gbk.size())
+        if (IsDBCSLeadByte(lead) && i + 1 < gbk.size())
           c.chr = static_cast<WORD>((lead << 8) | static_cast<unsigned char>(gbk[++i]));
         else
           c.chr = lead;
