@@ -76,7 +76,7 @@ class VFNameTable {
       const bool fold = !MTS::g_StringCaseSensitive;
       for (std::size_t i = 0; i < name.size();) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (gbk::IsLead(c) && i + 1 < name.size()) {
+        if (IsDBCSLeadByte(c) && i + 1 < name.size()) {
           hash = (hash ^ c) * 1099511628211ull;
           hash = (hash ^ static_cast<unsigned char>(name[i + 1])) * 1099511628211ull;
           i += 2;
