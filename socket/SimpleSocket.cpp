@@ -53,11 +53,6 @@ bool IsFatalSendError(int error) {
   }
 }
 
-void CloseIfOpen(HANDLE& handle) {
-  if (handle) CloseHandle(handle);
-  handle = nullptr;
-}
-
 }  // namespace
 
 CSimpleSocket::CSimpleSocket() {
@@ -73,7 +68,7 @@ CSimpleSocket::CSimpleSocket() {
 
 CSimpleSocket::~CSimpleSocket() {
   StopThreads();
-  CloseIfOpen(m_hConnectLock);
+  m_hConnectLock.Reset();
   SND_Release();
   if (m_bStarted) WSACleanup();
 }
@@ -94,20 +89,21 @@ void CSimpleSocket::StopThreads() {
     }
     m_state.store(1);
   }
+  // Each thread is joined before its handle and its events go.
   if (m_hSndThread) {
-    SetEvent(m_hSndExit);
-    WaitForSingleObject(m_hSndThread, INFINITE);
-    CloseIfOpen(m_hSndThread);
+    SetEvent(m_hSndExit.Get());
+    WaitForSingleObject(m_hSndThread.Get(), INFINITE);
+    m_hSndThread.Reset();
   }
-  CloseIfOpen(m_hSndReady);
-  CloseIfOpen(m_hSndExit);
+  m_hSndReady.Reset();
+  m_hSndExit.Reset();
   if (m_hRcvThread) {
-    SetEvent(m_hRcvExit);
-    WaitForSingleObject(m_hRcvThread, INFINITE);
-    CloseIfOpen(m_hRcvThread);
+    SetEvent(m_hRcvExit.Get());
+    WaitForSingleObject(m_hRcvThread.Get(), INFINITE);
+    m_hRcvThread.Reset();
   }
-  CloseIfOpen(m_hConnected);
-  CloseIfOpen(m_hRcvExit);
+  m_hConnected.Reset();
+  m_hRcvExit.Reset();
 }
 
 int CSimpleSocket::Init(unsigned long layerFlags) {
@@ -121,33 +117,36 @@ int CSimpleSocket::Init(unsigned long layerFlags) {
     Log(kInitModule, WSAGetLastError(), 0, "调用函数SND_Init()返回错误");
     return -2;
   }
-  if (!m_hConnected && !(m_hConnected = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
-    Log(kInitModule, WSAGetLastError(), 0, kCreateEventFailed);
-    return -2;
+  // Made in this order; the result of a failure tells which one failed.
+  struct Made {
+    KernelHandle& handle;
+    bool manualReset;
+    bool signalled;
+    int failure;
+    bool networkError;
+  };
+  const Made events[] = {
+      {m_hConnected, true, false, -2, true},   {m_hRcvExit, true, false, -3, false},
+      {m_hSndReady, false, false, -2, true},   {m_hSndExit, true, false, -3, false},
+      {m_hConnectLock, false, true, -3, false},
+  };
+  for (const Made& made : events) {
+    if (made.handle) continue;
+    made.handle.Reset(CreateEventA(nullptr, made.manualReset, made.signalled, nullptr));
+    if (!made.handle) {
+      Log(kInitModule, made.networkError ? WSAGetLastError() : errno, 0, kCreateEventFailed);
+      return made.failure;
+    }
   }
-  if (!m_hRcvExit && !(m_hRcvExit = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateEventFailed);
-    return -3;
-  }
-  if (!m_hSndReady && !(m_hSndReady = CreateEventA(nullptr, FALSE, FALSE, nullptr))) {
-    Log(kInitModule, WSAGetLastError(), 0, kCreateEventFailed);
-    return -2;
-  }
-  if (!m_hSndExit && !(m_hSndExit = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateEventFailed);
-    return -3;
-  }
-  if (!m_hConnectLock && !(m_hConnectLock = CreateEventA(nullptr, FALSE, TRUE, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateEventFailed);
-    return -3;
-  }
-  if (!m_hRcvThread && !(m_hRcvThread = CreateThread(nullptr, 0, &_RcvDataThread, this, 0, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateThreadFailed);
-    return -4;
-  }
-  if (!m_hSndThread && !(m_hSndThread = CreateThread(nullptr, 0, &_SndDataThread, this, 0, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateThreadFailed);
-    return -4;
+  KernelHandle* threads[] = {&m_hRcvThread, &m_hSndThread};
+  LPTHREAD_START_ROUTINE routines[] = {&_RcvDataThread, &_SndDataThread};
+  for (int i = 0; i < 2; ++i) {
+    if (*threads[i]) continue;
+    threads[i]->Reset(CreateThread(nullptr, 0, routines[i], this, 0, nullptr));
+    if (!*threads[i]) {
+      Log(kInitModule, errno, 0, kCreateThreadFailed);
+      return -4;
+    }
   }
   m_state.store(1);
   return 0;
@@ -187,17 +186,17 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
     return 0;
   }
 
-  if (!m_hConnectLock || WaitForSingleObject(m_hConnectLock, kConnectLockWaitMs) != WAIT_OBJECT_0) {
+  if (!m_hConnectLock || WaitForSingleObject(m_hConnectLock.Get(), kConnectLockWaitMs) != WAIT_OBJECT_0) {
     return -2;
   }
   if (m_state.load() != 1) {
-    SetEvent(m_hConnectLock);
+    SetEvent(m_hConnectLock.Get());
     return -3;
   }
   const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) {
     Log("CSimpleSocket::ConnectToServer(...)", 0, 0, "调用函数socket()返回错误");
-    SetEvent(m_hConnectLock);
+    SetEvent(m_hConnectLock.Get());
     return -4;
   }
 
@@ -247,13 +246,13 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
       std::lock_guard<std::mutex> guard(m_connectionLock);
       CloseSocket(m_socket);
     }
-    SetEvent(m_hConnectLock);
+    SetEvent(m_hConnectLock.Get());
     return -5;
   }
 
   // Connected before the receive thread starts reading, so no early frame is dropped.
   m_state.store(2);
-  SetEvent(m_hConnected);
+  SetEvent(m_hConnected.Get());
 
   CParseLayerBase& shake = CParseLayerBase::GetShakeLayer();
   if (!shake.GetFunctions().C_OnConnect(&shake, this, 0)) {
@@ -285,11 +284,11 @@ void CSimpleSocket::ClosePath() {
     if (!byProgram) CloseSocket(m_socket);
     m_state.store(1);
     m_bCloseMe.store(false);
-    ResetEvent(m_hConnected);
+    ResetEvent(m_hConnected.Get());
   }
   m_skip = 0;
   OnClose(byProgram ? CECloseMode_Program : CECloseMode_Peer);
-  SetEvent(m_hConnectLock);
+  SetEvent(m_hConnectLock.Get());
 }
 
 DWORD CSimpleSocket::_RcvDataThread(void* self) {
@@ -318,7 +317,7 @@ void CSimpleSocket::LogWaitError(const char* module, int error) {
 void CSimpleSocket::ReceiveLoop() {
   unsigned char buffer[kReceiveBufferSize];
   int have = 0;
-  const WSAEVENT events[2] = {m_hConnected, m_hRcvExit};
+  const WSAEVENT events[2] = {m_hConnected.Get(), m_hRcvExit.Get()};
   bool wait = true;
   for (;;) {
     // After a read that brought bytes the connected event is still set (only this thread
@@ -398,7 +397,7 @@ int CSimpleSocket::CutFrames(unsigned char* buffer, int have) {
 }
 
 void CSimpleSocket::SendLoop() {
-  const WSAEVENT events[2] = {m_hSndReady, m_hSndExit};
+  const WSAEVENT events[2] = {m_hSndReady.Get(), m_hSndExit.Get()};
   for (;;) {
     const DWORD waited = WSAWaitForMultipleEvents(2, events, FALSE, WSA_INFINITE, FALSE);
     if (waited == WSA_WAIT_EVENT_0 + 1) {
@@ -495,7 +494,7 @@ int CSimpleSocket::ThreadSend(const unsigned char* data, int length) {
   std::memcpy(context->buffer + kFrameHeadSize, data, static_cast<std::size_t>(length));
   context->length = length + kFrameHeadSize;
   SND_EnterSnd(context);
-  SetEvent(m_hSndReady);
+  SetEvent(m_hSndReady.Get());
   return length;
 }
 
