@@ -117,7 +117,8 @@ int IOCPConnecter::ConnectToServer(const unsigned char* host, unsigned short por
     }
   }
   if (!ok) {
-    Close(CECloseMode_Program);
+    // Only this attempt's connection: the peer may have ended it during the wait.
+    CloseIfCurrent(s, CECloseMode_Program);
     return -6;
   }
   return 0;
@@ -132,6 +133,8 @@ int IOCPConnecter::Close(CECloseMode mode) {
   const SOCKET s = m_socket.exchange(INVALID_SOCKET);
   const int result = s != INVALID_SOCKET && closesocket(s) != 0 ? -1 : 0;
   m_state.store(1);
+  // A handshake waiting for this connection's answer fails at once.
+  m_layerHead.CancelHandshake();
   return result;
 }
 

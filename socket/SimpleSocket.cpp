@@ -161,16 +161,14 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
                                    unsigned short localPort) {
   if (!host) return -1;
   const char* hostText = reinterpret_cast<const char*>(host);
+  std::uint64_t connection = 0;
 
   if (m_relayAddress != INADDR_NONE && m_relayPort != 0xFFFF && port != m_relayPort) {
     in_addr relay;
     relay.s_addr = m_relayAddress;
     char relayText[16];
     std::snprintf(relayText, sizeof relayText, "%s", inet_ntoa(relay));
-    if (ConnectToServer(reinterpret_cast<const unsigned char*>(relayText), m_relayPort,
-                        kNoLocalPort) != 0) {
-      return -5;
-    }
+    if (ConnectDirect(relayText, m_relayPort, kNoLocalPort, connection) != 0) return -5;
     RelayRequest request;
     request.head = {DFLayerName_Bridges, 0, sizeof(RelayRequest)};
     request.port = port;
@@ -180,12 +178,16 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
     Store(bytes, request);
     // A relay that never got the request would leave a connection to nowhere.
     if (DirectSend(bytes, sizeof bytes, 1) != static_cast<int>(sizeof bytes)) {
-      Close(CECloseMode_Program);
+      CloseIfCurrent(connection);
       return -5;
     }
     return 0;
   }
+  return ConnectDirect(hostText, port, localPort, connection);
+}
 
+int CSimpleSocket::ConnectDirect(const char* hostText, unsigned short port, unsigned short localPort,
+                                 std::uint64_t& connection) {
   if (!m_hConnectLock || WaitForSingleObject(m_hConnectLock.Get(), kConnectLockWaitMs) != WAIT_OBJECT_0) {
     return -2;
   }
@@ -239,8 +241,12 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
 
   // A new connection starts unflagged; the handle is published first so that a Close
   // from another thread can abort the connect.
-  m_bCloseMe.store(false);
-  m_socket.store(s);
+  {
+    std::lock_guard<std::mutex> guard(m_connectionLock);
+    m_bCloseMe.store(false);
+    m_socket.store(s);
+    connection = ++m_connectionNumber;
+  }
   if (connect(s, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
     {
       std::lock_guard<std::mutex> guard(m_connectionLock);
@@ -256,7 +262,9 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
 
   CParseLayerBase& shake = CParseLayerBase::GetShakeLayer();
   if (!shake.GetFunctions().C_OnConnect(&shake, this, 0)) {
-    Close(CECloseMode_Program);
+    // When the peer ended this connection during the wait, another thread may have
+    // connected since: only this connection is closed.
+    CloseIfCurrent(connection);
     return -6;
   }
   return 0;
@@ -264,15 +272,21 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
 
 int CSimpleSocket::Close(CECloseMode mode) {
   if (m_state.load() == 0) return -1;
-  int result;
-  {
-    std::lock_guard<std::mutex> guard(m_connectionLock);
-    // Flagged only when there is a connection to close: a flag left over would make the
-    // next connection's peer close look like the program's own.
-    if (m_socket.load() != INVALID_SOCKET) m_bCloseMe.store(true);
-    result = CloseSocket(m_socket);
-    m_state.store(1);
-  }
+  std::lock_guard<std::mutex> guard(m_connectionLock);
+  return CloseLocked();
+}
+
+void CSimpleSocket::CloseIfCurrent(std::uint64_t connection) {
+  std::lock_guard<std::mutex> guard(m_connectionLock);
+  if (connection == m_connectionNumber && m_socket.load() != INVALID_SOCKET) CloseLocked();
+}
+
+int CSimpleSocket::CloseLocked() {
+  // Flagged only when there is a connection to close: a flag left over would make the
+  // next connection's peer close look like the program's own.
+  if (m_socket.load() != INVALID_SOCKET) m_bCloseMe.store(true);
+  const int result = CloseSocket(m_socket);
+  m_state.store(1);
   return result;
 }
 
@@ -287,6 +301,9 @@ void CSimpleSocket::ClosePath() {
     ResetEvent(m_hConnected.Get());
   }
   m_skip = 0;
+  // A handshake still waiting for this connection's answer fails now; the connect lock
+  // goes back only after that, so no newer connection's wait can be the one ended.
+  m_layerHead.CancelHandshake();
   OnClose(byProgram ? CECloseMode_Program : CECloseMode_Peer);
   SetEvent(m_hConnectLock.Get());
 }

@@ -110,6 +110,13 @@ class CSimpleSocket : public CSocketBase {
  private:
   static DWORD _RcvDataThread(void* self);
   static DWORD _SndDataThread(void* self);
+  // The connect itself (without relay): the connection's number in `connection`.
+  int ConnectDirect(const char* hostText, unsigned short port, unsigned short localPort,
+                    std::uint64_t& connection);
+  // With the connection lock held: flags and closes the connection open (if any), state 1.
+  int CloseLocked();
+  // Closes the connection only while it is the one numbered `connection`, as the program's.
+  void CloseIfCurrent(std::uint64_t connection);
   void ReceiveLoop();
   void SendLoop();
   // Cuts and delivers the frames in the buffer; returns the bytes kept for later.
@@ -147,6 +154,9 @@ class CSimpleSocket : public CSocketBase {
 
   std::mutex m_sendLock;        // one whole frame at a time
   std::mutex m_connectionLock;  // Close against the receive thread's end of a connection
+  // Counts the sockets published by ConnectDirect (under m_connectionLock): a connect
+  // attempt closes only its own connection, never one made since by another thread.
+  std::uint64_t m_connectionNumber = 0;
   bool m_bStarted = false;      // WSAStartup succeeded
   bool m_bStopped = false;
   // Set by StopThreads before it closes the connection: the receive thread goes back to

@@ -156,9 +156,18 @@ TEST(IOCPConnecter, ClosesAreReportedOnceAndItConnectsAgain) {
   peer.SetHello(Hello::Never);
   EXPECT_EQ(connecter.Connect(peer), -6);
   EXPECT_EQ(connecter.GetConnectionState(), 1);
+
+  // A peer that leaves during the handshake fails it; that close is the peer's alone.
+  peer.ClearFrames();
+  std::thread leave([&] {
+    if (peer.WaitFrames(1, 5000)) peer.CloseFin();
+  });
+  EXPECT_EQ(connecter.Connect(peer), -6);
+  leave.join();
+  EXPECT_EQ(connecter.GetConnectionState(), 1);
   Sleep(100);  // the aborted receives of the earlier connections touch nothing now
-  EXPECT_EQ(connecter.Closes(),
-            (std::vector<CECloseMode>{CECloseMode_Peer, CECloseMode_Program, CECloseMode_Program}));
+  EXPECT_EQ(connecter.Closes(), (std::vector<CECloseMode>{CECloseMode_Peer, CECloseMode_Program,
+                                                          CECloseMode_Program, CECloseMode_Peer}));
 }
 
 TEST(IOCPConnecter, SendsDuringAChainRebuildAreSafe) {

@@ -161,6 +161,29 @@ TEST(SimpleSocketHandshake, ConcurrentConnectionsWaitForTheirOwnAnswers) {
   EXPECT_TRUE(answeredBeforeReturn.load());
 }
 
+TEST(SimpleSocketHandshake, APeerThatLeavesDuringTheHandshakeFailsOnlyThatAttempt) {
+  // The first connect's peer closes before it answers; the receive thread gives the
+  // connect lock back, and a second connect from another thread handshakes while the
+  // first may still be waiting. The first must not take the second's answer, nor close
+  // the second's connection when it gives up.
+  TestPeer leaving, next;
+  leaving.SetHello(Hello::Never);
+  RecordingSocket socket;
+  ASSERT_EQ(socket.Init(1), 0);
+  std::atomic<int> firstResult{99};
+  std::thread connecting([&] { firstResult = socket.Connect(leaving); });
+  ASSERT_TRUE(leaving.WaitFrames(1, 5000));  // the hello is out
+  leaving.CloseFin();
+  ASSERT_TRUE(socket.WaitCloses(1));
+  const int secondResult = socket.Connect(next);
+  connecting.join();
+  EXPECT_EQ(firstResult.load(), -6);
+  EXPECT_EQ(secondResult, 0);
+  EXPECT_EQ(socket.GetState(), 2);
+  EXPECT_FALSE(next.WaitDisconnected(300));
+  EXPECT_EQ(socket.Closes(), std::vector<CECloseMode>{CECloseMode_Peer});
+}
+
 TEST_F(SimpleSocket, ASecondAnswerIsIgnored) {
   peer_.SetAnswer(1, 4242);
   peer_.SetHello(Hello::Twice);
@@ -217,6 +240,36 @@ TEST_F(SimpleSocket, ConnectWhileConnectedAndConnectFailures) {
   EXPECT_EQ(socket_.GetState(), 1);
   ASSERT_NO_FATAL_FAILURE(Connect(peer_));
   EXPECT_EQ(socket_.Closes().size(), 1u);
+}
+
+// A socket that goes through a relay.
+class RelayedSocket : public RecordingSocket {
+ public:
+  using CSimpleSocket::SetRelayAddress;
+};
+
+TEST(SimpleSocketRelay, ConnectsToTheRelayAndAsksItForTheTarget) {
+  TestPeer relay;
+  RelayedSocket socket;
+  ASSERT_EQ(socket.Init(1), 0);
+  socket.SetRelayAddress(inet_addr("127.0.0.1"), relay.Port());
+  ASSERT_EQ(socket.ConnectToServer(reinterpret_cast<const unsigned char*>("10.1.2.3"), 2000, 3000), 0);
+  ASSERT_TRUE(relay.WaitFrames(2, 5000));  // the hello, then the request
+  const Frame request = relay.Frames()[1];
+  EXPECT_EQ(request.headerCount, 1);
+  EXPECT_EQ(request.body, (Bytes{16, 0, 11, 0xD0, 0x07, 10, 1, 2, 3, 0xB8, 0x0B}));
+
+  // A relay that cannot be reached fails the connect.
+  EXPECT_EQ(socket.Close(CECloseMode_Program), 0);
+  ASSERT_TRUE(socket.WaitCloses(1));
+  USHORT closedPort;
+  {
+    TestPeer gone;
+    closedPort = gone.Port();
+  }
+  socket.SetRelayAddress(inet_addr("127.0.0.1"), closedPort);
+  EXPECT_EQ(socket.ConnectToServer(reinterpret_cast<const unsigned char*>("10.1.2.3"), 2000, 3000), -5);
+  EXPECT_EQ(socket.GetState(), 1);
 }
 
 TEST(SimpleSocketSending, ASlowReaderBlocksSendsWithoutMixingFrames) {
