@@ -301,6 +301,9 @@ void CSimpleSocket::ClosePath() {
     ResetEvent(m_hConnected.Get());
   }
   m_skip = 0;
+  // Nothing half-received outlives its connection: the next server's chunks of the same
+  // number must not complete it.
+  GetBigDataInbox().Clear();
   // A handshake still waiting for this connection's answer fails now; the connect lock
   // goes back only after that, so no newer connection's wait can be the one ended.
   m_layerHead.CancelHandshake();

@@ -361,6 +361,27 @@ TEST_F(SimpleSocket, LayerHeadersFromThePeer) {
   EXPECT_EQ(echo.body, (Bytes{16, 2, 8, 3, 4, 3, 2, 1}));
 }
 
+TEST_F(SimpleSocket, AHalfReceivedLargeMessageEndsWithItsConnection) {
+  const Bytes big = Pattern(1600, 6);
+  auto chunk = [&](std::uint8_t flags, std::size_t from) {
+    return MakeFrame(1, Concat({BigDataHeaderBytes(77, static_cast<std::uint32_t>(big.size() - from), flags, 800),
+                                Bytes(big.begin() + static_cast<long>(from),
+                                      big.begin() + static_cast<long>(from + 800))}));
+  };
+  const Bytes marker = Pattern(3, 1);
+  ASSERT_NO_FATAL_FAILURE(Connect(peer_));
+  ASSERT_TRUE(peer_.Send(Concat({chunk(1, 0), MakeFrame(0, marker)})));
+  ASSERT_TRUE(socket_.WaitPayloads(1));
+  peer_.CloseFin();
+  ASSERT_TRUE(socket_.WaitCloses(1));
+
+  // The next server's last chunk of the same number completes nothing.
+  ASSERT_NO_FATAL_FAILURE(Connect(peer_));
+  ASSERT_TRUE(peer_.Send(Concat({chunk(2, 800), MakeFrame(0, marker)})));
+  ASSERT_TRUE(socket_.WaitPayloads(2));
+  EXPECT_TRUE(socket_.BigMessages().empty());
+}
+
 TEST_F(SimpleSocket, LargeMessagesGoOutInChunksOf800) {
   ASSERT_NO_FATAL_FAILURE(Connect(peer_));
   ASSERT_TRUE(peer_.WaitFrames(1, 5000));
