@@ -6,6 +6,7 @@
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
 #include "socket/ErrorLog.h"
+#include "socket/FrameCutter.h"
 #include "socket/LayerHeaders.h"
 #include "socket/LayerTimeSynchronal.h"
 
@@ -192,28 +193,15 @@ void IOCPConnecter::OnReceiveDone(_PER_IO_CONTEXT* context, DWORD bytes) {
     return;
   }
   context->m_nHeld += static_cast<int>(bytes);
-  unsigned char* buffer = context->m_Buffer;
-  const int held = context->m_nHeld;
-  int pos = 0;
-  while (held - pos > kFrameHeadSize) {
-    const std::uint32_t n = Load<std::uint32_t>(buffer + pos);
-    if (n > static_cast<std::uint32_t>(kMaxBody)) {
-      Log("_Connecter_CompletionRoutine:: case IoRead", static_cast<int>(n), 0, "收到的数据包长度过大 丢弃此包");
-      EndOperation(context, true, false);
-      return;
-    }
-    const int length = static_cast<int>(n);
-    if (held - pos < length + kFrameHeadSize) break;
-    const int consumed = _OnParsing(buffer + pos + kFrameHeadSize, length, 0);
-    if (consumed != length) {
-      Log("_Connecter_CompletionRoutine:: case IoRead", consumed, length,
-          "IOCPConnecter::_OnParsing()调用失败 返回值与代入值不同");
-    }
-    pos += length + kFrameHeadSize;
-  }
-  const int left = held - pos;
-  if (left > 0 && pos > 0) std::memmove(buffer, buffer + pos, static_cast<std::size_t>(left));
-  context->m_nHeld = left;
+  const char* module = "_Connecter_CompletionRoutine:: case IoRead";
+  context->m_nHeld = CutFrames(context->m_Buffer, context->m_nHeld, context->m_nSkip, module,
+                               [this, module](unsigned char* frame, int length) {
+                                 const int consumed = _OnParsing(frame + kFrameHeadSize, length, 0);
+                                 if (consumed != length) {
+                                   Log(module, consumed, length,
+                                       "IOCPConnecter::_OnParsing()调用失败 返回值与代入值不同");
+                                 }
+                               });
   DoWSARecv(context);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/kernel/Thread.h"
 #include "socket/BigDataBufferInfo.h"
 #include "socket/ErrorLog.h"
+#include "socket/FrameCutter.h"
 #include "socket/LayerHeaders.h"
 #include "socket/LayerTimeSynchronal.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* kInitModule = "CSimpleSocket::Init(...)";
 constexpr const char* kCreateEventFailed = "调用函数CreateEvent()返回错误";
 constexpr const char* kCreateThreadFailed = "调用函数CreateThread()返回错误";
+constexpr const char* kReceiveModule = "_RcvDataThread::OnParsing(...)";
 
 // recv errors that end the connection.
 bool IsFatalReceiveError(int error) {
@@ -382,38 +384,10 @@ void CSimpleSocket::ReceiveLoop() {
 }
 
 int CSimpleSocket::CutFrames(unsigned char* buffer, int have) {
-  int pos = 0;
-  if (m_skip > 0) {
-    const int skipped = static_cast<int>(std::min<std::uint64_t>(m_skip, have));
-    pos = skipped;
-    m_skip -= skipped;
-  }
-  while (have - pos > kFrameHeadSize) {
-    const std::uint32_t n = Load<std::uint32_t>(buffer + pos);
-    if (n > static_cast<std::uint32_t>(kMaxBody)) {
-      Log("_RcvDataThread::OnParsing(...)", static_cast<int>(n), 0, "收到的数据包长度过大 丢弃此包");
-      // Skip exactly this frame, so that the next head is read where it begins.
-      const std::uint64_t frame = static_cast<std::uint64_t>(n) + kFrameHeadSize;
-      const std::uint64_t available = static_cast<std::uint64_t>(have - pos);
-      if (frame <= available) {
-        pos += static_cast<int>(frame);
-        continue;
-      }
-      m_skip = frame - available;
-      pos = have;
-      break;
-    }
-    const int length = static_cast<int>(n);
-    if (have - pos < length + kFrameHeadSize) break;
-    const int consumed = _OnParsing(buffer + pos + kFrameHeadSize, length, 0);
-    if (consumed != length) {
-      Log("_RcvDataThread::OnParsing(...)", consumed, length, "调用函数OnParsing()返回值错误");
-    }
-    pos += length + kFrameHeadSize;
-  }
-  const int left = have - pos;
-  if (left > 0 && pos > 0) std::memmove(buffer, buffer + pos, static_cast<std::size_t>(left));
-  return left;
+  return sock::CutFrames(buffer, have, m_skip, kReceiveModule, [this](unsigned char* frame, int length) {
+    const int consumed = _OnParsing(frame + kFrameHeadSize, length, 0);
+    if (consumed != length) Log(kReceiveModule, consumed, length, "调用函数OnParsing()返回值错误");
+  });
 }
 
 void CSimpleSocket::SendLoop() {

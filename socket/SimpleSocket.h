@@ -141,7 +141,8 @@ class CSimpleSocket : public CSocketBase {
   ULONG m_relayAddress = INADDR_NONE;
   unsigned short m_relayPort = 0xFFFF;
 
-  // Receive thread only: bytes still to skip of a frame whose head announced too much.
+  // Receive thread only: bytes still to skip of a frame whose head announced too much
+  // (sock::CutFrames).
   std::uint64_t m_skip = 0;
 
   // Send contexts: blocks owned here; the free list and the queue each under its lock.

@@ -99,6 +99,13 @@ TEST(IOCPConnecter, HandshakesAndCarriesFramesBothWaysInOrder) {
   }
   ASSERT_TRUE(connecter.WaitPayloads(in.size()));
   EXPECT_EQ(connecter.Payloads(), in);
+
+  // A head announcing too much: exactly its frame is skipped, over several reads.
+  const Bytes marker = {9, 9};
+  ASSERT_TRUE(peer.SendSplit(Concat({MakeFrame(0, Bytes(12000, 3)), MakeFrame(0, marker)}), {100, 8000}, 20));
+  ASSERT_TRUE(connecter.WaitPayloads(in.size() + 1));
+  EXPECT_EQ(connecter.Payloads().back(), marker);
+  EXPECT_EQ(connecter.GetConnectionState(), 2);
 }
 
 TEST(IOCPConnecter, TheAnswersLayersAreItsOwn) {
