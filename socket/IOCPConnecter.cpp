@@ -18,9 +18,6 @@ namespace {
 
 constexpr const char* kWorkerModule = "_Connecter_CompletionRoutine";
 constexpr const char* kSendModule = "IOCPConnecter::SendData(...)";
-// Head and the largest set of headers the chain can add (validity, scrambling, time, bridges).
-constexpr int kChainRoom = kFrameHeadSize + 11 + 12 + 11 + 8;
-
 
 }  // namespace
 
@@ -257,19 +254,22 @@ int IOCPConnecter::PostFrame(_PER_IO_CONTEXT* context, const char* module) {
 int IOCPConnecter::SendData(const unsigned char* data, int length, unsigned int user) {
   if (!data || length < 1 || length > kMaxBody) return 0;
   if (m_state.load() != 2) return -1;
-  if (length + kChainRoom > kMaxFrameSize) return 0;
-  _PER_IO_CONTEXT* context = IO_GetFree();
-  if (!context) {
-    Log(kSendModule, 0, 0, "取得一个新单IO数据时调用函数IO_GetFree()返回NULL");
-    return -3;
-  }
-  unsigned char* payload = context->m_Buffer + _PER_IO_CONTEXT::kBufferSize - length;
-  std::memcpy(payload, data, static_cast<std::size_t>(length));
-  unsigned char* cursor = payload;
+  _PER_IO_CONTEXT* context = nullptr;
+  unsigned char* cursor = nullptr;
   int frameLength = length;
   int count;
   {
+    // The room is the chain's that packs the frame: checked and packed under one lock.
     auto chain = m_layerHead.LockChain();
+    if (length + ChainRoom(m_layerHead) > kMaxFrameSize) return 0;
+    context = IO_GetFree();
+    if (!context) {
+      Log(kSendModule, 0, 0, "取得一个新单IO数据时调用函数IO_GetFree()返回NULL");
+      return -3;
+    }
+    unsigned char* payload = context->m_Buffer + _PER_IO_CONTEXT::kBufferSize - length;
+    std::memcpy(payload, data, static_cast<std::size_t>(length));
+    cursor = payload;
     count = PackChain(m_layerHead, false, cursor, frameLength, payload, length);
   }
   cursor -= kFrameHeadSize;

@@ -100,6 +100,13 @@ TEST(IOCPConnecter, HandshakesAndCarriesFramesBothWaysInOrder) {
   ASSERT_TRUE(connecter.WaitPayloads(in.size()));
   EXPECT_EQ(connecter.Payloads(), in);
 
+  // Without layers every payload up to 8187 bytes fits.
+  peer.ClearFrames();
+  const Bytes largest(8187, 5);
+  ASSERT_EQ(connecter.SendData(largest.data(), 8187, 0), 8187);
+  ASSERT_TRUE(peer.WaitFrames(1, 5000));
+  EXPECT_EQ(peer.Frames()[0].body, largest);
+
   // A head announcing too much: exactly its frame is skipped, over several reads.
   const Bytes marker = {9, 9};
   ASSERT_TRUE(peer.SendSplit(Concat({MakeFrame(0, Bytes(12000, 3)), MakeFrame(0, marker)}), {100, 8000}, 20));
@@ -129,6 +136,15 @@ TEST(IOCPConnecter, TheAnswersLayersAreItsOwn) {
   EXPECT_EQ(frame.body[0], 2);   // validity outermost
   EXPECT_EQ(frame.body[11], 8);  // then the time header
   EXPECT_EQ(Bytes(frame.body.end() - 3, frame.body.end()), payload);
+
+  // The room for headers is this chain's: 22 bytes here.
+  const Bytes largest(8192 - 5 - 22, 1), over(8192 - 5 - 21, 1);
+  EXPECT_EQ(connecter.SendData(over.data(), static_cast<int>(over.size()), 0), 0);
+  ASSERT_EQ(connecter.SendData(largest.data(), static_cast<int>(largest.size()), 0),
+            static_cast<int>(largest.size()));
+  ASSERT_TRUE(peer.WaitFrames(2, 5000));
+  EXPECT_EQ(peer.Frames()[1].body.size(), 8187u);
+  peer.ClearFrames();
 
   // A frame the peer checks with the shared tables is delivered; one it got wrong is not.
   const PeerTables tables(seed);
