@@ -3,10 +3,12 @@
 
 #include "platform/kernel/Charset.h"
 #include "platform/kernel/Crt.h"
+#include "platform/kernel/Environment.h"
 #include "platform/kernel/File.h"
 #include "platform/kernel/MMTimer.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/Process.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
