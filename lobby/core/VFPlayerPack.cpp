@@ -23,7 +23,7 @@ void ParsePackText(VFPlayerPackList& pack, const MTS::_String& text) {
         field = fields.GetNext();
       }
       if (!fields.IsEnd()) {
-        entry.validity = MTS::_PackedDate(static_cast<std::uint16_t>(field.ToInt()));
+        entry.validity = static_cast<std::uint16_t>(field.ToInt());
         field = fields.GetNext();
       }
       if (!fields.IsEnd()) entry.count = field.ToInt64();

@@ -12,12 +12,15 @@
 #include "base/PackedDate.h"
 #include "base/String.h"
 
+// Packed, so that its first three bytes are the item's key as requests carry it.
 #pragma pack(push, 1)
 struct VFPlayerPack {
   std::uint8_t kind = 0;  // 7 (item) for every parsed item
   std::uint16_t itemId = 0;
-  MTS::_PackedDate validity;
+  std::uint16_t validity = 0;  // an MTS::_PackedDate value
   std::int64_t count = 0;
+
+  MTS::_PackedDate Validity() const { return MTS::_PackedDate(validity); }
 };
 #pragma pack(pop)
 static_assert(sizeof(VFPlayerPack) == 13, "VFPlayerPack is packed");

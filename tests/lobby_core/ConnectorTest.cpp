@@ -165,10 +165,10 @@ TEST_F(ConnectorTest, ServerTimeRequestsAreAnsweredOnTheReceiveThread) {
   ASSERT_EQ(answer.size(), 25u);
   VFRTimeSyncPacket packet;
   std::memcpy(&packet, answer.data(), sizeof packet);
-  EXPECT_EQ(packet.code, 1);
-  EXPECT_EQ(packet.state, 1);
-  EXPECT_EQ(packet.t1, 42.0);
-  EXPECT_GT(packet.t2, 0.0);
+  EXPECT_EQ(+packet.code, 1);
+  EXPECT_EQ(+packet.state, 1);
+  EXPECT_EQ(+packet.t1, 42.0);
+  EXPECT_GT(+packet.t2, 0.0);
   for (int i = 0; i < 20; ++i) VFCliManager::GetInstance()->Run(0);
   EXPECT_EQ(handler_.Count(), 0u);  // no window sees it
 }

@@ -107,9 +107,9 @@ TEST_F(ManagerTest, LiveConnectionsGetATimeRequestEvery30Seconds) {
   clock_.AdvanceMs(1);
   std::vector<VFRTimeSyncPacket> requests = hall_.TimeRequests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].state, 0);
-  EXPECT_EQ(requests[0].t1, clock_.Seconds());
-  EXPECT_EQ(requests[0].t2, 0.0);
+  EXPECT_EQ(+requests[0].state, 0);
+  EXPECT_EQ(+requests[0].t1, clock_.Seconds());
+  EXPECT_EQ(+requests[0].t2, 0.0);
   const std::uint8_t zeros[6] = {};
   EXPECT_EQ(std::memcmp(requests[0].reserved, zeros, sizeof zeros), 0);
   clock_.AdvanceMs(30000);

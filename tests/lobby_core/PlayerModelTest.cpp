@@ -42,10 +42,10 @@ TEST(PackText, ParsesItemsAsTheyStand) {
     ASSERT_EQ(pack.GetCount(), c.entries.size()) << c.text;
     for (unsigned i = 0; i < pack.GetCount(); ++i) {
       const VFPlayerPack& entry = pack.GetAt(i);
-      EXPECT_EQ(entry.kind, c.entries[i][0]) << c.text << " #" << i;
-      EXPECT_EQ(entry.itemId, c.entries[i][1]) << c.text << " #" << i;
-      EXPECT_EQ(entry.validity.GetValue(), c.entries[i][2]) << c.text << " #" << i;
-      EXPECT_EQ(entry.count, c.entries[i][3]) << c.text << " #" << i;
+      EXPECT_EQ(+entry.kind, c.entries[i][0]) << c.text << " #" << i;
+      EXPECT_EQ(+entry.itemId, c.entries[i][1]) << c.text << " #" << i;
+      EXPECT_EQ(entry.Validity().GetValue(), c.entries[i][2]) << c.text << " #" << i;
+      EXPECT_EQ(+entry.count, c.entries[i][3]) << c.text << " #" << i;
     }
   }
 }
@@ -56,7 +56,7 @@ TEST(PackText, AFieldWithoutTerminatorIsReadOnlyToItsWidth) {
   VFPlayerPackList pack;
   ParsePackText(pack, field, sizeof field);
   ASSERT_EQ(pack.GetCount(), 1u);
-  EXPECT_EQ(pack.GetAt(0).itemId, 1);
+  EXPECT_EQ(+pack.GetAt(0).itemId, 1);
 }
 
 TEST(ServerId, NoneWhenEitherFieldIsNone) {
@@ -127,9 +127,9 @@ TEST_F(GameManagerTest, OwnRecordKeepsItsNicknameTerminatedAndItsLevelAboveZero)
   const VFUserInfo& own = game_.ownPlayer->Info();
   EXPECT_EQ(own.nickname[32], '\0');
   EXPECT_EQ(std::strlen(own.nickname), 32u);
-  EXPECT_EQ(own.level, 1);
+  EXPECT_EQ(+own.level, 1);
   ASSERT_EQ(game_.ownPlayer->Pack().GetCount(), 1u);
-  EXPECT_EQ(game_.ownPlayer->Pack().GetAt(0).itemId, 9);
+  EXPECT_EQ(+game_.ownPlayer->Pack().GetAt(0).itemId, 9);
 }
 
 TEST_F(GameManagerTest, LoginReplySetsTheStateAndMakesTheOwnPlayerAtTheKeysIndex) {
@@ -143,7 +143,7 @@ TEST_F(GameManagerTest, LoginReplySetsTheStateAndMakesTheOwnPlayerAtTheKeysIndex
   EXPECT_EQ(game_.hallAddress & 0xFF, 127u);
   EXPECT_EQ(game_.loginBlock[15], 0xAF);
   EXPECT_STREQ(game_.loginInfo.email, "me@example.com");
-  EXPECT_EQ(game_.loginInfo.district, 3);
+  EXPECT_EQ(+game_.loginInfo.district, 3);
   EXPECT_EQ(game_.accountLocked, 1);
   ASSERT_NE(game_.ownPlayer, nullptr);
   EXPECT_EQ(game_.ownPlayer, VFPlayerObject::GetByIndex(300));
@@ -164,8 +164,8 @@ TEST_F(GameManagerTest, LoginReplySetsTheStateAndMakesTheOwnPlayerAtTheKeysIndex
 
   // A request head carries the current key.
   const LobbyRequestHead head = game_.MakeRequestHead(5, 7);
-  EXPECT_EQ(head.code, 5);
-  EXPECT_EQ(head.sub, 7);
+  EXPECT_EQ(+head.code, 5);
+  EXPECT_EQ(+head.sub, 7);
   EXPECT_TRUE(head.key == hallKey);
 
   // Logging in again with the same account reuses the place and resets the object.
@@ -173,7 +173,7 @@ TEST_F(GameManagerTest, LoginReplySetsTheStateAndMakesTheOwnPlayerAtTheKeysIndex
   own->AddRef();
   ASSERT_TRUE(game_.OnLoginReply(VFPayload(reply.data(), static_cast<int>(reply.size()))));
   EXPECT_EQ(game_.ownPlayer, own);
-  EXPECT_EQ(own->Info().gold, 0);
+  EXPECT_EQ(+own->Info().gold, 0);
   EXPECT_EQ(own->GetRefCount(), 1);
 }
 
@@ -211,7 +211,7 @@ TEST(PlayerObjects, FoundByKindAndIndexOnlyAndNeverMadeByALookup) {
   EXPECT_EQ(made->GetObjectType(), ObjectKind::kPlayer);
   auto* player = dynamic_cast<VFPlayerObject*>(made);
   ASSERT_NE(player, nullptr);
-  EXPECT_EQ(player->Key().index, 600);
+  EXPECT_EQ(+player->Key().index, 600);
   // Two keys that differ only in their id find the same object; other kinds do not.
   EXPECT_EQ(manager.FindObject(VField::GSGlobalID{6, 600, 1}), made);
   EXPECT_EQ(manager.FindObject(VField::GSGlobalID{6, 600, 2}), made);
