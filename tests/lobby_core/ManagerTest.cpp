@@ -139,6 +139,22 @@ TEST_F(ManagerTest, AQuickAnswerRestartsTheRhythmAndAFairOneOnlySynchronises) {
   EXPECT_EQ(hall_.TimeRequests().size(), 1u);  // 70 s
 }
 
+TEST_F(ManagerTest, RestartsFromTheReceiveThreadWhileTheTimerSendsNeverDeadlock) {
+  manager_.AddConnector(hall_.connector.get());
+  for (int i = 0; i < 40; ++i) {
+    // A quicker answer each time, so each may restart the timer, sent while the timer's
+    // walk sends on the same connection.
+    VFRTimeSyncPacket answer{};
+    answer.code = LobbyCode::kTime;
+    answer.state = 1;
+    answer.t1 = clock_.Seconds() - 0.005 / (i + 1);
+    ASSERT_TRUE(hall_.peer.Send(testpeer::MakeFrame(0, lobby_test::BytesOf(answer))));
+    clock_.AdvanceMs(30000);
+  }
+  EXPECT_FALSE(hall_.TimeRequests().empty());  // the connection still works
+  EXPECT_TRUE(manager_.IsLive(hall_.connector.get()));
+}
+
 TEST_F(ManagerTest, AConnectorLeavesTheLiveListWhenItClosesOrGoes) {
   manager_.AddConnector(hall_.connector.get());
   manager_.AddConnector(login_.connector.get());
