@@ -60,6 +60,12 @@ void RecalcClient(HWND hwnd) {
   w->client = c;
 }
 
+static RECT ClientOf(HWND hwnd) {
+  auto guard = WM().Lock();
+  Window* w = WM().Find(hwnd);
+  return w ? w->client : RECT{0, 0, 0, 0};
+}
+
 void SyncSurfaceLocked(Window* w) {
   if (w->parent) return;
   // Far beyond any screen: a surface is never larger (a runaway size must not exhaust memory).
@@ -374,11 +380,20 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                (shown || !(pos.flags & SWP_NOZORDER)) && WM().active != hwnd;
     SurfaceChangedLocked(w);
   }
-  if (sizeChanged || frame) {
+  // The window is asked for its client area whenever a size is given, also an unchanged one
+  // (a window whose frame depends on its place, such as a skinned scroll bar host, answers
+  // anew on a same-size move), and when its frame changed.
+  bool clientSizeChanged = false;
+  if (sizeChanged || frame || !(pos.flags & SWP_NOSIZE)) {
+    const RECT before = ClientOf(hwnd);
     RecalcClient(hwnd);
+    const RECT after = ClientOf(hwnd);
+    clientSizeChanged = after.right - after.left != before.right - before.left ||
+                        after.bottom - after.top != before.bottom - before.top;
+    const bool clientMoved = after.left != before.left || after.top != before.top;
     // The invalidation above covered the client area as it was; the new one is known only
     // now (a window that grows, or is shown and enlarged in one call, must paint all of it).
-    if (!(pos.flags & SWP_NOREDRAW)) {
+    if (!(pos.flags & SWP_NOREDRAW) && (sizeChanged || frame || clientSizeChanged || clientMoved)) {
       auto guard = WM().Lock();
       Window* w = WM().Find(hwnd);
       if (w && w->Visible()) {
@@ -397,7 +412,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (GetActiveWindow() == hwnd) ActivateOther(hwnd);
   }
   if (activate) SetActiveWindow(hwnd);
-  pos.flags = flags | (sizeChanged ? 0 : SWP_NOSIZE) | (moved ? 0 : SWP_NOMOVE);
+  pos.flags = flags | (sizeChanged || clientSizeChanged ? 0 : SWP_NOSIZE) | (moved ? 0 : SWP_NOMOVE);
   SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return TRUE;
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/user/Internal.h"
 
 using namespace platform::user;
@@ -13,7 +13,7 @@ std::string FoldAscii(const char* text) {
   std::string out;
   if (!text) return out;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (platform::IsGbkLeadByte(*p) && p[1]) {
+    if (IsDBCSLeadByte(*p) && p[1]) {
       out += static_cast<char>(*p);
       out += static_cast<char>(*++p);
       continue;
