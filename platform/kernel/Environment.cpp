@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr DWORD kErrorInvalidParameter = 87;
-
 std::mutex& EnvironmentLock() {
   static std::mutex* lock = new std::mutex;  // never destroyed: any thread may ask at exit
   return *lock;
@@ -44,7 +42,7 @@ DWORD GetEnvironmentVariableA(const char* name, char* buffer, DWORD size) {
 
 BOOL SetEnvironmentVariableA(const char* name, const char* value) {
   if (!ValidName(name)) {
-    SetLastError(kErrorInvalidParameter);
+    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const std::string native = platform::GbkToUtf8(name);
@@ -52,7 +50,7 @@ BOOL SetEnvironmentVariableA(const char* name, const char* value) {
   const int result = value ? ::setenv(native.c_str(), platform::GbkToUtf8(value).c_str(), 1)
                            : ::unsetenv(native.c_str());
   if (result != 0) {
-    SetLastError(kErrorInvalidParameter);
+    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   return TRUE;

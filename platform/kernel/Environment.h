@@ -3,9 +3,8 @@
 // inside the program and UTF-8 in the environment. Threads: any (one lock serialises
 // these calls; a getenv elsewhere in the platform reads without it).
 
+#include "platform/kernel/WinError.h"
 #include "platform/kernel/WinTypes.h"
-
-inline constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
 
 // The separator of the folders of PATH here (Windows uses ';').
 inline constexpr char kPathListSeparator = ':';

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr DWORD kErrorInvalidParameter = 87;
-
 // A process watched through its pidfd by a detached thread that holds one reference and
 // marks the object ended when the process is gone.
 class OpenedProcess final : public platform::KernelObject {
@@ -63,19 +61,19 @@ class OwnProcess final : public platform::KernelObject {
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
   if (processId == 0) {
-    SetLastError(kErrorInvalidParameter);
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   if (processId == GetCurrentProcessId()) return platform::RegisterHandle(new OwnProcess);
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(processId), 0));
   if (pidfd < 0) {
-    SetLastError(kErrorInvalidParameter);
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   auto* process = new OpenedProcess(pidfd);
   if (!process->StartWatch()) {
     platform::ReleaseObject(process);
-    SetLastError(kErrorInvalidParameter);
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   return platform::RegisterHandle(process);

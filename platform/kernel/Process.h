@@ -8,6 +8,7 @@
 // Threads: any. Each opened process that still runs has a small watcher thread that ends
 // with the process.
 
+#include "platform/kernel/WinError.h"
 #include "platform/kernel/WinTypes.h"
 
 inline constexpr DWORD SYNCHRONIZE = 0x00100000;

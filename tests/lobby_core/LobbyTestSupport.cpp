@@ -1,7 +1,5 @@
 #include "tests/lobby_core/LobbyTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
 
@@ -12,24 +10,8 @@
 #include "platform/kernel/MMTimer.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
-#include "support/TempDir.h"
 
 namespace lobby_test {
-
-namespace {
-
-// The whole test program runs in one fresh folder.
-class FreshFolder : public ::testing::Environment {
- public:
-  void SetUp() override { folder_.Enter(); }
-
- private:
-  testing_support::TempDir folder_;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_folder = ::testing::AddGlobalTestEnvironment(new FreshFolder);
-
-}  // namespace
 
 int RecordingHandler::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
   const VFPayload received = VFPayload::OfPackage(payload);

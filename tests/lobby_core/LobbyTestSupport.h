@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the lobby core's tests: every test runs in a fresh current folder (the
-// connection manager writes its log into Log/ there); a notify window on the harness's UI
+// Helpers of the lobby core's tests (each test process runs in a fresh folder of its own,
+// where the connection manager writes its log): a notify window on the harness's UI
 // thread that routes WM_NETEVENT as the main window does and records what its handler
 // got; a test clock for the time-synchronisation timer; a package queued as a connector's
 // receive thread queues it.

@@ -144,7 +144,7 @@ TEST(Environment, GetSetAndRemoveWithTheWindowsSizes) {
   char buffer[64];
   SetLastError(0);
   EXPECT_EQ(GetEnvironmentVariableA("HALL_TEST_VALUE", buffer, sizeof buffer), 0u);
-  EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ENVVAR_NOT_FOUND));
 
   ASSERT_TRUE(SetEnvironmentVariableA("HALL_TEST_VALUE", "C:\\A;游戏"));
   // UTF-8 outside the program.
