@@ -24,17 +24,19 @@ void EventLoop::Stop() {
 }
 
 void EventLoop::Data(Link* link, std::uint64_t id, Area area, const unsigned char* data, int size) {
+  Event event;
+  event.link = link;
+  event.id = id;
+  event.area = area;
+  event.bytes.assign(data, data + size);
+  bool wake;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (stopping_) return;
-    Event event;
-    event.link = link;
-    event.id = id;
-    event.area = area;
-    event.bytes.assign(data, data + size);
     queue_.push_back(std::move(event));
+    wake = idle_;
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
 }
 
 void EventLoop::Closed(std::uint64_t id) {
@@ -54,7 +56,7 @@ void EventLoop::Closed(std::uint64_t id) {
   bool done = false;
   event.done = &done;
   queue_.push_back(std::move(event));
-  wake_.notify_one();
+  if (idle_) wake_.notify_one();
   handled_.wait(guard, [&] { return done; });
 }
 
@@ -80,8 +82,10 @@ void EventLoop::Run() {
     const auto deadline = world_.NextDeadline();
     guard.lock();
     if (!queue_.empty() || stopping_) continue;
+    idle_ = true;
     if (deadline) wake_.wait_until(guard, *deadline);
     else wake_.wait(guard);
+    idle_ = false;
   }
   running_ = false;
 }

@@ -54,6 +54,7 @@ class EventLoop {
   std::deque<Event> queue_;
   bool running_ = false;
   bool stopping_ = false;
+  bool idle_ = false;  // the loop waits for events: only then does a new one wake it
   std::thread thread_;
   std::thread::id loopId_;
 };

@@ -42,9 +42,10 @@ void HallLog::Info(const std::string& area, std::uint64_t connection, const std:
 }
 
 void HallLog::Write(const std::string& area, std::uint64_t connection, const std::string& body) {
+  if (silent_ && !keep_ && !file_.is_open()) return;  // nobody reads the line
   std::string line = TimeOfDay() + " " + platform::GbkToUtf8(area);
-  if (connection) line += " #" + std::to_string(connection);
-  line += " " + platform::GbkToUtf8(body);
+  if (connection) line.append(" #").append(std::to_string(connection));
+  line.append(" ").append(platform::GbkToUtf8(body));
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (file_.is_open()) {

@@ -10,7 +10,8 @@
 // Texts given in GBK are written as UTF-8. Tests may keep the lines in memory and wait for
 // one that holds a text.
 //
-// Threads: any; lines are written under a lock in the order they are logged.
+// Threads: any; lines are written under a lock in the order they are logged. Where the
+// lines go (OpenFile, Silence, Keep) is set before the first line.
 
 #include <chrono>
 #include <condition_variable>

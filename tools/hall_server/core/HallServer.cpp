@@ -60,7 +60,7 @@ void HallServer::Stop() {
 
 std::string HallServer::ReadyLine() const {
   std::string line = "hall_server ready login=" + std::to_string(loginPort_) + " hall=" + std::to_string(hallPort_) + " rooms=";
-  for (std::size_t k = 0; k < roomPorts_.size(); ++k) line += (k ? "," : "") + std::to_string(roomPorts_[k]);
+  for (std::size_t k = 0; k < roomPorts_.size(); ++k) line.append(k ? "," : "").append(std::to_string(roomPorts_[k]));
   return line;
 }
 
