@@ -115,6 +115,13 @@ TEST(Room, EntryAndWhatTheRoomSends) {
   EXPECT_EQ(Reader(entered).KeyAt(3), guest->UserKey());
   EXPECT_EQ(Reader(entered).Text(26, 33), "路过的游客");
   EXPECT_EQ(Reader(entered).U8(144), 1);
+
+  // What the hall changes in the record reaches the room too.
+  ASSERT_TRUE(demo->Hall().Send(hallprobe::Buy(demo->UserKey(), 1, 2)));
+  const Bytes info = Next(*room, 15, 5);
+  ASSERT_EQ(info.size(), 647u);
+  EXPECT_EQ(Reader(info).KeyAt(4), demo->UserKey());
+  EXPECT_EQ(RecordAt(Reader(info), 15).coins, 12345 - 400);
   EXPECT_EQ(hall.Violations(), 0u);
 }
 

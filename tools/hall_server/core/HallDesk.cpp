@@ -142,6 +142,7 @@ void HallDesk::Draw(Session& session, Request& request) {
     std::memcpy(bytes.data() + sizeof head + i * sizeof once, &once, sizeof once);
   }
   world_.Send(session, bytes.data(), bytes.size());
+  world_.SendUserInfoToRoom(user);
 }
 
 void HallDesk::Win(User& user, const std::vector<std::array<int, 3>>& series) {
@@ -202,7 +203,10 @@ void HallDesk::Buy(Session& session, Request& request) {
   reply.ingots = user.def.ingots;
   reply.result = result;
   world_.Send(session, reply);
-  if (result == hall::kOk) world_.SendUserInfo(session, user);
+  if (result == hall::kOk) {
+    world_.SendUserInfo(session, user);
+    world_.SendUserInfoToRoom(user);
+  }
 }
 
 void HallDesk::ChangePassword(Session& session, Request& request) {
@@ -253,6 +257,7 @@ void HallDesk::UseItem(Session& session, Request& request) {
   reply.result = result;
   reply.record = world_.RecordOf(user);
   world_.Send(session, reply);
+  if (result == item::kUsed) world_.SendUserInfoToRoom(user);
 }
 
 bool HallDesk::AvatarAllowed(const User& user, int avatar) const {
@@ -288,6 +293,7 @@ void HallDesk::ChangeInfo(Session& session, Request& request) {
   reply.sex = static_cast<std::uint8_t>(user.def.sex);
   reply.district = static_cast<std::uint32_t>(user.def.district);
   world_.Send(session, reply);
+  if (result == userinfo::kOk) world_.SendUserInfoToRoom(user);
 }
 
 }  // namespace demohall

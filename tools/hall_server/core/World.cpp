@@ -294,6 +294,10 @@ void World::SendUserInfo(const Session& session, const User& user) {
   Send(session, msg);
 }
 
+void World::SendUserInfoToRoom(const User& user) {
+  if (const Session* room = user.roomSession ? FindSession(user.roomSession) : nullptr) SendUserInfo(*room, user);
+}
+
 void World::SendSystemLine(const Session& session, const wire::UserKey& key, const std::string& text) {
   wire::SystemLineHead head{};
   head.head = wire::Head{wire::kChatCode, 7, key};

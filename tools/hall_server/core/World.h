@@ -167,6 +167,8 @@ class World {
   void SendToHalls(const void* data, std::size_t size);
   // 15/5 with the user's record on the session.
   void SendUserInfo(const Session& session, const User& user);
+  // 15/5 to the room the user is in, after the hall changed the record.
+  void SendUserInfoToRoom(const User& user);
   // Announcements: 23/7 and 2/0.
   void SendSystemLine(const Session& session, const wire::UserKey& key, const std::string& text);
   void SendAnnouncement(const Session& session, const std::string& text);
