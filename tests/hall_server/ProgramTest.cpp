@@ -126,9 +126,9 @@ TEST(DemoGame, ShowsTheSeatAndEndsWhenItsWindowIsClosed) {
   ASSERT_TRUE(window);
   h.WaitIdle();
   // The player's seat is the gold one at the bottom of the table.
-  EXPECT_EQ(h.WindowPixel(window, demogame::kWidth / 2 - 15, 254), RGB(244, 196, 64));
+  EXPECT_EQ(h.WindowPixel(window, demogame::kWidth / 2 - 15, 262), RGB(244, 196, 64));
   // The next seat, up on the left, is free.
-  EXPECT_EQ(h.WindowPixel(window, 100, 98), RGB(52, 64, 60));
+  EXPECT_EQ(h.WindowPixel(window, 100, 124), RGB(52, 64, 60));
   const RECT& leave = demogame::kLeaveButton;
   h.Click(window, POINT{(leave.left + leave.right) / 2, (leave.top + leave.bottom) / 2});
   EXPECT_TRUE(h.Call([&] { return closed && !IsWindow(window); }));

@@ -53,7 +53,7 @@ void Shape(HDC dc, const RECT& r, COLORREF fill, COLORREF line, int lineWidth, i
 
 void DrawTable(HDC dc, HFONT big, HFONT normal) {
   const GameCommandLine& line = g_info.line;
-  const int cx = kWidth / 2, cy = 150, rx = 150, ry = 70;
+  const int cx = kWidth / 2, cy = 170, rx = 150, ry = 62;
   Shape(dc, RECT{cx - rx, cy - ry, cx + rx, cy + ry}, RGB(28, 122, 82), RGB(214, 176, 96), 5, 0);
   char text[64];
   std::snprintf(text, sizeof text, "第 %d 桌", line.Table() + 1);
@@ -65,7 +65,7 @@ void DrawTable(HDC dc, HFONT big, HFONT normal) {
   for (int i = 0; i < drawn; ++i) {
     const double angle = kPi / 2 + 2 * kPi * i / drawn;
     const int x = cx + static_cast<int>(std::lround((rx + 40) * std::cos(angle)));
-    const int y = cy + static_cast<int>(std::lround((ry + 34) * std::sin(angle)));
+    const int y = cy + static_cast<int>(std::lround((ry + 30) * std::sin(angle)));
     const int seat = (line.Seat() + i) % seats;
     const bool mine = i == 0;
     Shape(dc, RECT{x - 25, y - 25, x + 25, y + 25}, mine ? RGB(244, 196, 64) : RGB(52, 64, 60),
