@@ -101,12 +101,13 @@ TEST(Load, FiveHundredClientsLogInAndEnterTheHall) {
     indexes.insert(clients[i].reply.key.index);
   }
   EXPECT_EQ(indexes.size(), static_cast<std::size_t>(kClients));
+  // Every hall connection is still served; and as the hall handles one message at a time
+  // and logs a request after its replies, the answer also means every entry is logged.
+  for (int i = 0; i < kClients; i += 50) EXPECT_TRUE(TimeAnswered(clients[i].hall)) << i;
   EXPECT_EQ(hall.Log().Count("REQ 4/0 log-in"), static_cast<std::size_t>(kClients));
   EXPECT_EQ(hall.Log().Count("REQ 5/0 enter-hall"), static_cast<std::size_t>(kClients));
   EXPECT_EQ(hall.Log().Count("result=24"), static_cast<std::size_t>(kClients));
   EXPECT_EQ(hall.Violations(), 0u);
-  // Every hall connection is still served.
-  for (int i = 0; i < kClients; i += 50) EXPECT_TRUE(TimeAnswered(clients[i].hall)) << i;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gdi/CImage.h"
 #include "platform/user/Harness.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 #include "tools/demo_game/core/GameCommandLine.h"
 #include "tools/demo_game/core/GameWindow.h"
@@ -50,10 +51,13 @@ TEST(HallServerProgram, PrintsItsPortsAndLogsToTheFile) {
   Connection room;
   EXPECT_TRUE(room.Connect(static_cast<std::uint16_t>(room2))) << room.Error();
   room.Close();
+  // A request's line follows its replies.
+  EXPECT_TRUE(testing_support::Eventually([&] {
+    return ReadFile(dir.File("hall.log")).find("hall #2 REQ 5/0 enter-hall account=solo result=24") != std::string::npos;
+  }));
   server.Stop();
   const std::string log = ReadFile(dir.File("hall.log"));
   EXPECT_NE(log.find("login #1 REQ 4/0 log-in account=solo result=7"), std::string::npos) << log;
-  EXPECT_NE(log.find("hall #2 REQ 5/0 enter-hall account=solo result=24"), std::string::npos) << log;
 }
 
 TEST(HallServerProgram, EndsWithAReasonWhenItCannotStart) {

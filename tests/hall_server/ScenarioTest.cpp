@@ -89,6 +89,8 @@ TEST(Scenario, ErrorsNameTheKey) {
       {R"({"accounts": [{"account": "a", "password": "p", "nickname": "say \"hi\""}]})",
        "accounts[0].nickname: a text may hold no double quote"},
       {R"({"accounts": [{"account": "a", "password": "p", "refusal": 7}]})", "accounts[0].refusal: 7 is the code"},
+      {R"({"accounts": [{"account": "a", "password": "p", "locked_to": "1a2b3c4d5e6f"}]})",
+       "accounts[0].locked_to: expected an adapter text"},
       {R"({"games": [{"id": "g", "rooms": [{"id": "r", "module": "NoFolder"}]}]})",
        "games[0].rooms[0].module: expected"},
       {R"({"games": [{"id": "g", "rooms": [{"id": "r", "module": "G/G", "tables": 2,

@@ -202,7 +202,11 @@ void ReadAccount(Reader& r, AccountDef* a) {
   a->phoneState = static_cast<std::uint8_t>(r.Int("phone_state", a->phoneState, 0, 255));
   a->district = static_cast<std::int32_t>(r.Int("district", a->district, 0, 2147483647));
   a->draws = static_cast<std::int32_t>(r.Int("draws", a->draws, 0, 1000));
-  a->lockedTo = r.Text("locked_to", "", 15);
+  a->lockedTo = r.Text("locked_to", "", 12);
+  if (!a->lockedTo.empty() && (a->lockedTo.size() != 12 ||
+                               a->lockedTo.find_first_not_of(" 0123456789ABCDEF") != std::string::npos)) {
+    Fail(r.Path("locked_to"), "expected an adapter text: twelve upper-case hexadecimal digits or blanks");
+  }
   a->refusal = static_cast<std::uint8_t>(r.Int("refusal", 0, 0, 255));
   if (a->refusal == 7) Fail(r.Path("refusal"), "7 is the code of success");
   a->gameTree = r.Bool("game_tree", true);
@@ -333,6 +337,8 @@ void ReadLottery(Reader& r, LotteryDef* lottery) {
 
 // The checks that span several parts of the scenario.
 void CheckWhole(Scenario* s) {
+  // Users take the key indexes below 1000; the rooms' players come after them.
+  if (s->accounts.size() > 999) Fail("accounts", "at most 999 accounts");
   std::set<std::string> accounts;
   for (std::size_t i = 0; i < s->accounts.size(); ++i) {
     if (!accounts.insert(s->accounts[i].account).second) {
