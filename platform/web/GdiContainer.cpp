@@ -167,7 +167,11 @@ std::string AlphaOf(int n, bool upper) {
 std::string MarkerText(const litehtml::list_marker& marker) {
   const int i = marker.index;
   switch (marker.marker_type) {
-    case litehtml::list_style_type_decimal_leading_zero: return (i < 10 && i >= 0 ? "0" : "") + std::to_string(i) + ".";
+    case litehtml::list_style_type_decimal_leading_zero: {
+      std::string text = i < 10 && i >= 0 ? "0" : "";
+      text += std::to_string(i);
+      return text += '.';
+    }
     case litehtml::list_style_type_lower_roman: return RomanOf(i, false) + ".";
     case litehtml::list_style_type_upper_roman: return RomanOf(i, true) + ".";
     case litehtml::list_style_type_lower_alpha:

@@ -100,7 +100,8 @@ std::string FileUrlOf(std::string_view afterScheme) {
       const std::size_t slash = afterSlashes.find('/');
       const std::string_view host = afterSlashes.substr(0, slash);
       if (IsAlpha(host.empty() ? ' ' : host[0]) && host.size() == 2 && (host[1] == ':' || host[1] == '|')) {
-        path = "/" + std::string(afterSlashes);  // "file://C:/x"
+        path = '/';
+        path += afterSlashes;  // "file://C:/x"
       } else if (EqualsNoCase(host, "localhost")) {
         path = slash == std::string_view::npos ? "/" : std::string(afterSlashes.substr(slash));
       } else {
@@ -110,7 +111,8 @@ std::string FileUrlOf(std::string_view afterScheme) {
       path = std::string(afterSlashes);
     }
   } else {
-    path = "/" + rest.substr(start);
+    path = '/';
+    path += std::string_view(rest).substr(start);
   }
   return "file://" + DropDrive(path);
 }

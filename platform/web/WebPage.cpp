@@ -54,9 +54,9 @@ std::string ErrorPage(const PageEvent& failure, const std::string& url) {
     if (c == '/') address += "\xE2\x80\x8B";
   }
   return std::string(U8(u8"<html><head><meta charset=\"utf-8\"><style>"
-                        u8"body { margin: 0; padding: 14px 18px; background: #ffffff; color: #404040; "
+                        u8"body { margin: 0; padding: 10px 14px; background: #ffffff; color: #404040; "
                         u8"font-family: 宋体; font-size: 12px; }"
-                        u8"h1 { margin: 0 0 10px 0; font-size: 14px; font-weight: bold; color: #2b5a9b; }"
+                        u8"h1 { margin: 0 0 8px 0; font-size: 14px; font-weight: bold; color: #2b5a9b; }"
                         u8"p { margin: 6px 0; line-height: 18px; }"
                         u8".address { color: #909090; }"
                         u8"</style></head><body><h1>无法显示此网页</h1><p>")) +
