@@ -1,7 +1,8 @@
 // A 50 KB news page (Chinese paragraphs, a results table, lists, links) parsed, laid out
 // and painted whole into an off-screen bitmap, against the platform's own drawing of the
-// same characters (DrawTextA with word breaks over the same width, in the same font) in
-// the same run. The counters report the ratios; the page should stay within about 10x.
+// same characters (DrawTextA with word breaks over the same width, in the same font, the
+// background filled first as the page's is) in the same run. The counters report the
+// ratios; the page should stay within about 10x.
 
 #include <benchmark/benchmark.h>
 
@@ -89,25 +90,40 @@ void Paint(platform::web::HtmlDocument& doc, const Bitmap& target) {
   doc.Draw(target.Dc(), 0, 0, all);
 }
 
-// Mean seconds of the platform drawing the page's characters itself, measured now.
-double TextSeconds(const Bitmap& target) {
-  Page& page = ThePage();
-  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
-  HGDIOBJ old = SelectObject(target.Dc(), font);
-  SetBkMode(target.Dc(), TRANSPARENT);
-  constexpr int kRounds = 20;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
+// The platform drawing the page's characters itself, in the page's font and width.
+class PlainText {
+ public:
+  explicit PlainText(const Bitmap& target)
+      : target_(target), font_(CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体")) {
+    old_ = SelectObject(target.Dc(), font_);
+    SetBkMode(target.Dc(), TRANSPARENT);
+  }
+  ~PlainText() {
+    SelectObject(target_.Dc(), old_);
+    DeleteObject(font_);
+  }
+  void Draw() const {
+    const Page& page = ThePage();
     RECT all{0, 0, kWidth, page.height};
-    FillRect(target.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(target_.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     RECT text{10, 10, kWidth - 10, page.height};
-    DrawTextA(target.Dc(), page.text.data(), static_cast<int>(page.text.size()), &text, DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextA(target_.Dc(), page.text.data(), static_cast<int>(page.text.size()), &text, DT_WORDBREAK | DT_NOPREFIX);
     benchmark::ClobberMemory();
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
-  SelectObject(target.Dc(), old);
-  DeleteObject(font);
-  return seconds;
+
+ private:
+  const Bitmap& target_;
+  HFONT font_;
+  HGDIOBJ old_;
+};
+
+// Mean seconds of the plain text drawing, measured now (same run, same caches).
+double TextSeconds(const Bitmap& target) {
+  const PlainText text(target);
+  constexpr int kRounds = 20;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) text.Draw();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
 }
 
 template <typename Step>
@@ -151,17 +167,9 @@ void BM_NewsPageLayoutAndPaint(benchmark::State& state) {
 BENCHMARK(BM_NewsPageLayoutAndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_PageTextBaseline(benchmark::State& state) {
-  Page& page = ThePage();
-  Bitmap target(kWidth, page.height);
-  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
-  HGDIOBJ old = SelectObject(target.Dc(), font);
-  for (auto _ : state) {
-    RECT text{10, 10, kWidth - 10, page.height};
-    DrawTextA(target.Dc(), page.text.data(), static_cast<int>(page.text.size()), &text, DT_WORDBREAK | DT_NOPREFIX);
-    benchmark::ClobberMemory();
-  }
-  SelectObject(target.Dc(), old);
-  DeleteObject(font);
+  const Bitmap target(kWidth, ThePage().height);
+  const PlainText text(target);
+  for (auto _ : state) text.Draw();
 }
 BENCHMARK(BM_PageTextBaseline)->Unit(benchmark::kMillisecond);
 
