@@ -7,6 +7,7 @@
 
 #include "base/String.h"
 #include "platform/kernel/Crt.h"
+#include "platform/kernel/Dbcs.h"
 
 namespace MTS {
 
@@ -117,7 +118,7 @@ _String _String::ToLower() const {
   const int length = copy.GetLength();
   for (int i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(p[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < length) {
+    if (IsDBCSLeadByte(c) && i + 1 < length) {
       ++i;  // the trail byte of a GBK character is never folded
     } else if (c >= 'A' && c <= 'Z') {
       p[i] = static_cast<char>(c + ('a' - 'A'));

@@ -40,7 +40,7 @@ bool EqualNames(const char* a, int aLength, const char* b, int bLength) {
   if (aLength != bLength) return false;
   if (MTS::g_StringCaseSensitive) return std::memcmp(a, b, static_cast<std::size_t>(aLength)) == 0;
   for (int i = 0; i < aLength;) {
-    if (IsLead(static_cast<unsigned char>(a[i])) && i + 1 < aLength) {
+    if (IsDBCSLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < aLength) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
       i += 2;
       continue;

@@ -7,16 +7,12 @@
 // Threads: any thread (the functions keep no state).
 
 #include "base/String.h"
+#include "platform/kernel/Dbcs.h"
 
 namespace VField::gbk {
 
-// True when the byte starts a double-byte character.
-constexpr bool IsLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-
 // The length of the character at p (1 or 2; 1 for a lead byte at the end of the text).
-inline int CharLength(const char* p) {
-  return IsLead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
-}
+inline int CharLength(const char* p) { return *p == '\0' ? 1 : static_cast<int>(CharNextA(p) - p); }
 
 // The first occurrence of needle at or after start.
 int Find(const char* text, int length, const char* needle, int needleLength, int start);

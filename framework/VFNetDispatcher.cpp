@@ -1,5 +1,6 @@
 #include "framework/VFNetDispatcher.h"
 
+#include <cstring>
 #include <new>
 
 #include "base/HighResClock.h"
@@ -70,6 +71,20 @@ VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
   return package;
 }
 
+VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::VFPureDevice* source) {
+  if (!data || length <= 0 || length > VFRNetBuffer::kPayloadSize) return nullptr;
+  MTS::_AutoLock guard(m_lock);
+  VFRNetBuffer* package = QueueNewBuffer();
+  if (!package) return nullptr;
+  // A message too short to hold a code and a sub-command reads as zeros there, never as
+  // the bytes an earlier message left in the package.
+  std::memset(package->payload, 0, 3);
+  std::memcpy(package->payload, data, static_cast<std::size_t>(length));
+  package->length = static_cast<std::uint32_t>(length);
+  package->source = source;
+  return package;
+}
+
 void VFNetDispatcher::SetEventHandler(std::uint16_t code, std::uint8_t sub, const VField::VFOnNetEvt& handler) {
   // Rows double past the code; 2 x code alone would leave code 0 (or a table that has
   // no rows) without a row for the entry written below.
@@ -136,6 +151,7 @@ int VFNetDispatcher::Execute(VFGSManager* manager, VFNCBase* prototype, VFRNetBu
     Release(manager, package);
     DestroyPrototype(prototype);
   } else {
+    MTS::_AutoLock guard(m_lock);
     m_kept.AddTail(VField::NodeOfBuffer(package));
   }
   return result;
@@ -238,5 +254,25 @@ bool VFNetDispatcher::MoveIncomingToWork() {
 }
 
 void VFNetDispatcher::MoveToDone(VFRNetBuffer* package) {
-  if (package) m_done.AddTail(VField::NodeOfBuffer(package));
+  if (!package) return;
+  MTS::_AutoLock guard(m_lock);
+  m_done.AddTail(VField::NodeOfBuffer(package));
+}
+
+const VFNetDispatcher::PackageList& VFNetDispatcher::ListOf(ListId list) const {
+  switch (list) {
+    case ListId::kIncoming: return m_incoming;
+    case ListId::kPending: return m_pending;
+    case ListId::kProcessing: return m_processing;
+    case ListId::kDone: return m_done;
+    case ListId::kFree: return m_free;
+    case ListId::kWork: return m_work;
+    case ListId::kKept: break;
+  }
+  return m_kept;
+}
+
+unsigned VFNetDispatcher::CountPackages(ListId list) const {
+  MTS::_AutoLock guard(m_lock);
+  return ListOf(list).GetCount();
 }

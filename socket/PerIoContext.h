@@ -9,6 +9,7 @@
 // connections (SendMulSocket) is changed atomically by the senders and the workers.
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "base/DLinkNode.h"
@@ -42,6 +43,8 @@ struct _PER_IO_CONTEXT {
   _PER_HANDLE_CONTEXT* m_pHandle;
   unsigned m_nSequence;
   SOCKET m_Socket;
+  // A receive: bytes still to drop of a frame whose head announced too much.
+  std::uint64_t m_nSkip;
 
   // Ready for a new operation.
   void Clear() {
@@ -54,6 +57,7 @@ struct _PER_IO_CONTEXT {
     m_pHandle = nullptr;
     m_nSequence = 0;
     m_Socket = INVALID_SOCKET;
+    m_nSkip = 0;
   }
   // Changes the pending count and returns the new value.
   LONG AddPending(LONG delta) {

@@ -70,6 +70,14 @@ int CSocketBase::HeaderRoom(unsigned int flags) {
   return room;
 }
 
+int CSocketBase::ChainRoom(const CParseLayerBase& head) {
+  int room = kFrameHeadSize;
+  for (const CParseLayerBase* layer = head.GetNext(); layer; layer = layer->GetNext()) {
+    room += HeaderRoom(layer->GetLayerName()) - kFrameHeadSize;
+  }
+  return room;
+}
+
 template <bool Server>
 int CSocketBase::Pack(unsigned short flags, unsigned char* payload, int length,
                       unsigned char*& out, int& outLength, CRPackParams* params) {

@@ -121,6 +121,8 @@ class CSocketBase : public VField::VFPureDevice {
 
   // The bytes of head and headers that packing with these flags may add in front.
   static int HeaderRoom(unsigned int flags);
+  // The same for packing with the layers chained after head (PackChain); under its lock.
+  static int ChainRoom(const CParseLayerBase& head);
 
   // 0 for an invalid handle, and after a close (the handle is then invalid); -1 when the
   // close failed with WSAEWOULDBLOCK, 0 for other failures (the handle stays).

@@ -1,7 +1,7 @@
 #pragma once
 // The framework classes in one include: application, windows, dialogs, device contexts
 // and GDI objects, menus, image lists, the web view, message boxes and the wrappers of
-// the standard controls.
+// the standard controls, with the window, drawing, shell and kernel calls under them.
 
 #include "platform/app/CBitmap.h"
 #include "platform/app/CBrush.h"
@@ -36,5 +36,5 @@
 #include "platform/app/DialogTemplate.h"
 #include "platform/app/MessageBoxWindow.h"
 #include "platform/controls/Controls.h"
-#include "platform/kernel/MessageBox.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/shell/Shell.h"

@@ -1,11 +1,11 @@
 #include "platform/app/CDC.h"
 
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 namespace {
 
-thread_local std::vector<std::unique_ptr<CDC>> t_tempDCs;
+thread_local std::unordered_map<HDC, std::unique_ptr<CDC>> t_tempDCs;
 
 }  // namespace
 
@@ -45,18 +45,24 @@ BOOL CDC::DeleteDC() {
 
 CDC* CDC::FromHandle(HDC dc) {
   if (!dc) return nullptr;
-  for (auto& d : t_tempDCs)
-    if (d->m_hDC == dc) return d.get();
-  auto wrapper = std::make_unique<CDC>();
-  wrapper->Attach(dc);
-  t_tempDCs.push_back(std::move(wrapper));
-  return t_tempDCs.back().get();
+  auto& wrapper = t_tempDCs[dc];
+  if (!wrapper) {
+    wrapper = std::make_unique<CDC>();
+    wrapper->Attach(dc);
+  }
+  return wrapper.get();
 }
 
 void AfxDeleteTempDCs() {
-  for (auto& d : t_tempDCs) d->Detach();
+  for (auto& [dc, wrapper] : t_tempDCs) wrapper->Detach();
   t_tempDCs.clear();
 }
+
+namespace platform::app {
+
+std::size_t TemporaryDCCount() { return t_tempDCs.size(); }
+
+}  // namespace platform::app
 
 CPoint CDC::SetViewportOrg(int x, int y) {
   POINT old{0, 0};

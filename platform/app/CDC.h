@@ -139,3 +139,7 @@ class CDC : public CObject {
 
 // Drops the calling thread's temporary DC wrappers (their DCs stay).
 void AfxDeleteTempDCs();
+
+namespace platform::app {
+std::size_t TemporaryDCCount();
+}  // namespace platform::app

@@ -7,12 +7,18 @@
 
 namespace {
 
-// The thread's temporary wrappers. Several wrappers of different types may share a handle.
+// The thread's temporary wrappers by handle. Several wrappers of different types may share
+// a handle; the newest comes first in a search.
 struct TempTable {
-  std::vector<std::unique_ptr<CGdiObject>> objects;
-  ~TempTable() {
-    for (auto& o : objects) o->m_hObject = nullptr;
+  std::unordered_map<HGDIOBJ, std::vector<std::unique_ptr<CGdiObject>>> objects;
+  std::size_t count = 0;
+  void Clear() {
+    for (auto& [handle, wrappers] : objects)
+      for (auto& o : wrappers) o->m_hObject = nullptr;
+    objects.clear();
+    count = 0;
   }
+  ~TempTable() { Clear(); }
 };
 
 thread_local TempTable t_temps;
@@ -50,16 +56,22 @@ CGdiObject* CGdiObject::FindPermanent(HGDIOBJ object) {
 }
 
 CGdiObject* CGdiObject::FindTemporary(HGDIOBJ object) {
-  for (auto it = t_temps.objects.rbegin(); it != t_temps.objects.rend(); ++it)
-    if ((*it)->m_hObject == object) return it->get();
-  return nullptr;
+  auto it = t_temps.objects.find(object);
+  if (it == t_temps.objects.end() || it->second.empty()) return nullptr;
+  return it->second.back().get();
 }
 
-void CGdiObject::KeepTemporary(std::unique_ptr<CGdiObject> object) { t_temps.objects.push_back(std::move(object)); }
+void CGdiObject::KeepTemporary(std::unique_ptr<CGdiObject> object) {
+  t_temps.objects[object->m_hObject].push_back(std::move(object));
+  ++t_temps.count;
+}
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return TemporaryOf<CGdiObject>(object); }
 
-void AfxDeleteTempGdiObjects() {
-  for (auto& o : t_temps.objects) o->m_hObject = nullptr;
-  t_temps.objects.clear();
-}
+void AfxDeleteTempGdiObjects() { t_temps.Clear(); }
+
+namespace platform::app {
+
+std::size_t TemporaryGdiObjectCount() { return t_temps.count; }
+
+}  // namespace platform::app

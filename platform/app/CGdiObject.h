@@ -49,6 +49,10 @@ class CGdiObject : public CObject {
 // Drops the calling thread's temporary wrappers (their handles are not deleted).
 void AfxDeleteTempGdiObjects();
 
+namespace platform::app {
+std::size_t TemporaryGdiObjectCount();
+}  // namespace platform::app
+
 template <typename T>
 T* CGdiObject::TemporaryOf(HGDIOBJ object) {
   if (!object) return nullptr;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/Crt.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 template <typename Fn>
 void ForEachSingleByte(std::string& text, Fn fn) {
   for (size_t i = 0; i < text.size(); ++i) {
-    if (platform::IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+    if (IsDBCSLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
       ++i;
       continue;
     }
@@ -36,7 +36,7 @@ int CString::Find(char c, int start) const {
   if (start < 0) return -1;
   // A match on the trail byte of a double-byte character is no match.
   for (size_t i = 0; i < text_.size(); ++i) {
-    const bool lead = platform::IsGbkLeadByte(static_cast<unsigned char>(text_[i])) && i + 1 < text_.size();
+    const bool lead = IsDBCSLeadByte(static_cast<unsigned char>(text_[i])) && i + 1 < text_.size();
     if (static_cast<int>(i) >= start && text_[i] == c && !lead) return static_cast<int>(i);
     if (lead) ++i;
   }

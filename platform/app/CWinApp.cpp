@@ -34,7 +34,7 @@ BOOL CWinApp::InitApplication() { return TRUE; }
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 BOOL CWinApp::OnIdle(LONG) {
-  AfxDeleteTempMaps();
+  if (!AfxTempMapsLocked()) AfxDeleteTempMaps();
   return FALSE;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/app/CMenu.h"
 #include "platform/app/CWinApp.h"
 #include "platform/app/DialogApi.h"
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/MessageBox.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -65,10 +65,17 @@ class HandleMap {
 struct ThreadState {
   MSG lastSent{};               // the message being handled (Default)
   CWnd* pendingInit = nullptr;  // CreateEx: the object the next new window belongs to
-  std::vector<std::unique_ptr<CWnd>> temps;
-  ~ThreadState() {
-    for (auto& t : temps) t->m_hWnd = nullptr;
+  // Temporary wrappers by window (several types may wrap one window).
+  std::unordered_map<HWND, std::vector<std::unique_ptr<CWnd>>> temps;
+  std::size_t tempCount = 0;
+  int tempLocks = 0;  // AfxLockTempMaps
+  void DropTemps() {
+    for (auto& [hwnd, wrappers] : temps)
+      for (auto& t : wrappers) t->m_hWnd = nullptr;
+    temps.clear();
+    tempCount = 0;
   }
+  ~ThreadState() { DropTemps(); }
 };
 
 thread_local ThreadState t_state;
@@ -76,7 +83,7 @@ thread_local ThreadState t_state;
 std::string FoldClassName(const char* name) {
   std::string out = name ? name : "";
   for (size_t i = 0; i < out.size(); ++i) {
-    if (platform::IsGbkLeadByte(static_cast<unsigned char>(out[i]))) {
+    if (IsDBCSLeadByte(static_cast<unsigned char>(out[i]))) {
       ++i;
       continue;
     }
@@ -214,23 +221,44 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
 }
 
 CWnd* CWnd::FindTemporary(HWND hwnd, CWnd* (*match)(CWnd*)) {
-  for (auto& t : t_state.temps)
-    if (t->m_hWnd == hwnd)
-      if (CWnd* m = match(t.get())) return m;
+  auto it = t_state.temps.find(hwnd);
+  if (it == t_state.temps.end()) return nullptr;
+  for (auto& t : it->second)
+    if (CWnd* m = match(t.get())) return m;
   return nullptr;
 }
 
 CWnd* CWnd::KeepTemporary(std::unique_ptr<CWnd> wnd) {
-  t_state.temps.push_back(std::move(wnd));
-  return t_state.temps.back().get();
+  auto& wrappers = t_state.temps[wnd->m_hWnd];
+  wrappers.push_back(std::move(wnd));
+  ++t_state.tempCount;
+  return wrappers.back().get();
 }
 
 void AfxDeleteTempMaps() {
-  for (auto& t : t_state.temps) t->m_hWnd = nullptr;
-  t_state.temps.clear();
+  t_state.DropTemps();
   AfxDeleteTempDCs();
   AfxDeleteTempGdiObjects();
 }
+
+void AfxLockTempMaps() { ++t_state.tempLocks; }
+
+BOOL AfxUnlockTempMaps(BOOL deleteTemps) {
+  if (t_state.tempLocks <= 0) return FALSE;
+  if (--t_state.tempLocks > 0) return FALSE;
+  if (deleteTemps) AfxDeleteTempMaps();
+  return TRUE;
+}
+
+bool AfxTempMapsLocked() { return t_state.tempLocks > 0; }
+
+namespace platform::app {
+
+std::size_t TemporaryObjectCount() {
+  return t_state.tempCount + TemporaryDCCount() + TemporaryGdiObjectCount();
+}
+
+}  // namespace platform::app
 
 BOOL CWnd::Attach(HWND hwnd) {
   if (!hwnd || m_hWnd) return FALSE;

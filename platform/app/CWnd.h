@@ -310,3 +310,15 @@ inline constexpr const char kAfxWndClass[] = "AfxWnd";
 bool AfxRegisterClass(const WNDCLASSA& wc, WNDPROC defaultProc);
 // Drops the calling thread's temporary window, DC and GDI wrappers.
 void AfxDeleteTempMaps();
+// A thread without a message loop has no idle moment: it brackets work that makes
+// temporaries (an animation frame drawn from the tick thread) with a lock, and the last
+// unlock drops them (deleteTemps). While a lock is held, the idle moment keeps them.
+void AfxLockTempMaps();
+// TRUE when this unlock was the last one.
+BOOL AfxUnlockTempMaps(BOOL deleteTemps = TRUE);
+bool AfxTempMapsLocked();
+
+namespace platform::app {
+// The calling thread's temporary wrappers of every kind, for tests.
+std::size_t TemporaryObjectCount();
+}  // namespace platform::app

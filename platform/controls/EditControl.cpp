@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/controls/GbkText.h"
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/Crt.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
@@ -363,7 +363,7 @@ LRESULT EditControl::OnChar(unsigned char c) {
     }
     // Not a trail byte: the lead byte is dropped and this character stands on its own.
   }
-  if (platform::IsGbkLeadByte(c)) {
+  if (IsDBCSLeadByte(c)) {
     pendingLead_ = c;
     return 0;
   }

@@ -1,12 +1,12 @@
 #include "platform/controls/GbkText.h"
 
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 
 namespace platform::controls {
 
 size_t GbkText::CharLength(std::string_view text, size_t pos) {
   if (pos >= text.size()) return 0;
-  return platform::IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+  return IsDBCSLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
 size_t GbkText::Snap(std::string_view text, size_t pos, size_t from) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/controls/GbkText.h"
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
 
@@ -158,7 +158,7 @@ std::vector<RichEditControl::Element> RichEditControl::Parse(const char* text, s
       out.push_back(Element{kParagraph, format, -1});
     } else if (b == '\n') {
       out.push_back(Element{kParagraph, format, -1});
-    } else if (platform::IsGbkLeadByte(b) && i + 1 < n) {
+    } else if (IsDBCSLeadByte(b) && i + 1 < n) {
       out.push_back(Element{static_cast<std::uint16_t>((b << 8) | static_cast<unsigned char>(text[i + 1])), format, -1});
       ++i;
     } else {
@@ -711,7 +711,7 @@ void RichEditControl::OnChar(unsigned char c) {
     text[0] = static_cast<char>(pendingLead_);
     text[1] = static_cast<char>(c);
     pendingLead_ = 0;
-  } else if (platform::IsGbkLeadByte(c)) {
+  } else if (IsDBCSLeadByte(c)) {
     pendingLead_ = c;
     return;
   } else if (c == '\b') {

@@ -10,11 +10,8 @@ namespace platform {
 
 // Bytes that do not decode become U+FFFD.
 std::string GbkToUtf8(std::string_view gbk);
-// Characters without a GBK form become '?'.
+// Characters without a GBK form become '?'. Character boundaries: Dbcs.h.
 std::string Utf8ToGbk(std::string_view utf8);
 std::vector<char32_t> GbkToCodepoints(std::string_view gbk);
-
-// True when the byte starts a GBK double-byte character (0x81-0xFE).
-constexpr bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include "platform/kernel/Charset.h"
 #include "platform/kernel/Crt.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/File.h"
 #include "platform/kernel/MMTimer.h"
 #include "platform/kernel/MessageBox.h"
@@ -10,4 +11,5 @@
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
+#include "platform/kernel/WinError.h"
 #include "platform/kernel/WinTypes.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z'
 
 // Length of the GBK character at text[i]: 2 for a lead byte with a trail byte after it.
 size_t CharLength(std::string_view text, size_t i) {
-  return platform::IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+  return IsDBCSLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
 }
 
 // The components of a GBK path between separators (empty ones dropped), and whether the

@@ -32,6 +32,11 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using LPDWORD = DWORD*;
 
+// Calling conventions: one convention exists on 64-bit, so they name nothing.
+#define CALLBACK
+#define WINAPI
+#define APIENTRY
+
 using HANDLE = void*;
 struct HWND__;
 using HWND = HWND__*;

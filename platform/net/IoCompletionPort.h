@@ -25,6 +25,7 @@
 // Threads: every call may be made from any thread.
 
 #include "platform/kernel/Sync.h"
+#include "platform/kernel/WinError.h"
 #include "platform/kernel/WinTypes.h"
 
 struct OVERLAPPED {
@@ -41,16 +42,6 @@ struct OVERLAPPED {
 };
 using LPOVERLAPPED = OVERLAPPED*;
 
-inline constexpr DWORD ERROR_SUCCESS = 0;
-inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
-inline constexpr DWORD ERROR_NETNAME_DELETED = 64;
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-inline constexpr DWORD ERROR_SEM_TIMEOUT = 121;
-inline constexpr DWORD ERROR_MORE_DATA = 234;
-inline constexpr DWORD ERROR_ABANDONED_WAIT_0 = 735;
-inline constexpr DWORD ERROR_OPERATION_ABORTED = 995;
-inline constexpr DWORD ERROR_IO_INCOMPLETE = 996;
-inline constexpr DWORD ERROR_IO_PENDING = 997;
 
 // fileHandle INVALID_HANDLE_VALUE with no existing port: a new port. fileHandle a socket
 // (a SOCKET value cast to HANDLE) with a port: ties the socket to the port with the key,

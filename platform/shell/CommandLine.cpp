@@ -1,6 +1,6 @@
 #include "platform/shell/CommandLine.h"
 
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 
 namespace platform {
 
@@ -9,7 +9,7 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsLead(std::string_view s, std::size_t i) {
-  return IsGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
+  return IsDBCSLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/Crt.h"
 #include "platform/kernel/Path.h"
 #include "platform/shell/ChildProcess.h"
@@ -43,7 +44,7 @@ std::size_t LastComponent(const std::string& gbk, bool* hasFolder) {
   *hasFolder = false;
   for (std::size_t i = 0; i < gbk.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(gbk[i]);
-    if (IsGbkLeadByte(c) && i + 1 < gbk.size()) {
+    if (IsDBCSLeadByte(c) && i + 1 < gbk.size()) {
       ++i;
     } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
       start = i + 1;

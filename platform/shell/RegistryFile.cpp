@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/Crt.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -189,7 +190,7 @@ std::vector<std::string> RegistryFile::SplitKeyPath(std::string_view gbkPath) {
   std::string current;
   for (std::size_t i = 0; i < gbkPath.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(gbkPath[i]);
-    if (IsGbkLeadByte(c) && i + 1 < gbkPath.size()) {
+    if (IsDBCSLeadByte(c) && i + 1 < gbkPath.size()) {
       current.push_back(gbkPath[i]);
       current.push_back(gbkPath[++i]);
     } else if (c == '\\') {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/shell/Shell.h"
 #include "platform/user/UserTypes.h"
 
@@ -55,7 +55,7 @@ int LoadStringA(HINSTANCE, UINT id, char* buffer, int size) {
   const std::size_t room = static_cast<std::size_t>(size) - 1;
   std::size_t n = 0;
   while (n < text->size()) {
-    const bool pair = platform::IsGbkLeadByte(static_cast<unsigned char>((*text)[n])) && n + 1 < text->size();
+    const bool pair = IsDBCSLeadByte(static_cast<unsigned char>((*text)[n])) && n + 1 < text->size();
     const std::size_t step = pair ? 2 : 1;
     if (n + step > room) break;
     n += step;

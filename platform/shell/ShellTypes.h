@@ -3,19 +3,11 @@
 // process start-up records.
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/kernel/WinError.h"
 #include "platform/kernel/WinTypes.h"
 
-// ---- results (the Windows error numbers) ----
+// ---- results (the Windows error numbers: WinError.h) ----
 using LSTATUS = LONG;
-inline constexpr LONG ERROR_SUCCESS = 0;
-inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-inline constexpr LONG ERROR_ACCESS_DENIED = 5;
-inline constexpr LONG ERROR_INVALID_HANDLE = 6;
-inline constexpr LONG ERROR_INVALID_DATA = 13;
-inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
-inline constexpr LONG ERROR_MORE_DATA = 234;
-inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
-inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
 
 // ---- registry ----
 struct HKEY__;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/Crt.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/user/DisplayBackend.h"
@@ -244,7 +244,7 @@ void Harness::Type(const std::string& gbk) {
     InputEvent e;
     e.kind = InputEvent::Kind::Char;
     const auto lead = static_cast<unsigned char>(gbk[i]);
-    if (platform::IsGbkLeadByte(lead) && i + 1 < gbk.size()) {
+    if (IsDBCSLeadByte(lead) && i + 1 < gbk.size()) {
       e.chr = static_cast<WORD>((lead << 8) | static_cast<unsigned char>(gbk[++i]));
     } else {
       e.chr = lead;

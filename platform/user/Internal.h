@@ -4,6 +4,9 @@
 // Functions named ...Locked expect the window manager's lock to be held and never call a
 // window procedure; the others take the lock themselves and may call procedures.
 
+#include <algorithm>
+#include <string>
+
 #include "platform/gdi/Region.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowManager.h"
@@ -62,6 +65,14 @@ void InjectInput(const InputEvent& event);
 
 // Folds ASCII letters to upper case (GBK double-byte characters untouched).
 std::string FoldAscii(const char* text);
+
+// Sizes and places stay in a range where no sum overflows (Windows limits them as well).
+inline int ClampSize(int v) { return std::clamp(v, 0, 32767); }
+inline int ClampPosition(int v) { return std::clamp(v, -1'000'000, 1'000'000); }
+// The class table's key of a class name or of an atom given as a name ("#<atom>").
+std::string ClassKey(const char* name);
+// Invalidates what a child covered in its parent (its old place after a move or hide).
+void InvalidateParentArea(Window* parent, const RECT& rectInParentClient);
 
 }  // namespace platform::user
 

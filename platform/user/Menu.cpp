@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 
 namespace {
 
@@ -313,7 +313,7 @@ int MnemonicItem(const Tracking& t, char c) {
   for (size_t i = 0; i < t.items.size(); ++i) {
     const std::string& s = t.items[i].text;
     for (size_t k = 0; k + 1 < s.size(); ++k) {
-      if (platform::IsGbkLeadByte(static_cast<unsigned char>(s[k]))) {
+      if (IsDBCSLeadByte(static_cast<unsigned char>(s[k]))) {
         ++k;
         continue;
       }
@@ -515,7 +515,7 @@ int GetMenuStringA(HMENU menu, UINT id, char* buffer, int size, UINT flags) {
   // Never half a double-byte character.
   size_t k = 0;
   while (k < n) {
-    const size_t step = platform::IsGbkLeadByte(static_cast<unsigned char>(text[k])) && k + 1 < text.size() ? 2 : 1;
+    const size_t step = IsDBCSLeadByte(static_cast<unsigned char>(text[k])) && k + 1 < text.size() ? 2 : 1;
     if (k + step > n) break;
     k += step;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/kernel/Thread.h"
 #include "platform/user/Internal.h"
 
@@ -18,6 +19,7 @@ struct SdlBackend::Wanted {
   HWND hwnd = nullptr;
   RECT rect{};
   bool visible = false;
+  bool minimized = false;  // shown as the desktop's minimised window, restored from there
   bool needsShape = false;
   bool owned = false;
   gdi::SurfacePtr surface;
@@ -298,7 +300,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         InputEvent c;
         c.kind = InputEvent::Kind::Char;
         const auto lead = static_cast<unsigned char>(gbk[i]);
-        if (platform::IsGbkLeadByte(lead) && i + 1 < gbk.size())
+        if (IsDBCSLeadByte(lead) && i + 1 < gbk.size())
           c.chr = static_cast<WORD>((lead << 8) | static_cast<unsigned char>(gbk[++i]));
         else
           c.chr = lead;
@@ -312,6 +314,17 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
         case SDL_WINDOWEVENT_EXPOSED: SurfaceChanged(hwnd); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+          // The desktop minimised or restored the window (taskbar, keys): the window
+          // follows through its own system command, as a click on its title button would.
+          Shown& s = shown_[hwnd];
+          const bool minimized = event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+          if (s.minimized == minimized) break;
+          s.minimized = minimized;
+          if (!IsIconic(hwnd) != !minimized) PostMessageA(hwnd, WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0);
+          break;
+        }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId() && GetActiveWindow() != hwnd &&
               IsWindowEnabled(hwnd))
@@ -350,12 +363,16 @@ void SdlBackend::Reconcile() {
       Wanted x;
       x.hwnd = w->handle;
       x.rect = w->rect;
-      x.visible = w->Visible() && !(w->style & WS_MINIMIZE) && w->Width() > 0 && w->Height() > 0;
+      x.owned = w->owner != nullptr || (w->exStyle & WS_EX_TOOLWINDOW);
+      // A window of its own becomes the desktop's minimised window (on the taskbar, from
+      // which the user restores it); an owned one has no taskbar entry and is hidden.
+      const bool minimized = (w->style & WS_MINIMIZE) != 0;
+      x.minimized = minimized && !x.owned;
+      x.visible = w->Visible() && !(minimized && x.owned) && w->Width() > 0 && w->Height() > 0;
       x.surface = w->surface;
       x.region = w->windowRegion;
       x.isLayered = (w->exStyle & WS_EX_LAYERED) != 0;
       x.layered = w->layered;
-      x.owned = w->owner != nullptr || (w->exStyle & WS_EX_TOOLWINDOW);
       x.needsShape = x.region.has_value() || (x.isLayered && (x.layered.useColorKey || x.layered.perPixelAlpha));
       wanted.push_back(std::move(x));
     }
@@ -418,6 +435,13 @@ void SdlBackend::Reconcile() {
       SDL_ShowWindow(s.window);
       s.visible = true;
       Present(x.hwnd, s, x);
+    }
+    if (x.minimized != s.minimized) {
+      if (x.minimized)
+        SDL_MinimizeWindow(s.window);
+      else
+        SDL_RestoreWindow(s.window);
+      s.minimized = x.minimized;
     }
   }
   if (order != order_) {

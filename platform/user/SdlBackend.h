@@ -53,6 +53,7 @@ class SdlBackend final : public DisplayBackend {
     bool shaped = false;  // an X shape is set
     gdi::Region shape;
     bool visible = false;
+    bool minimized = false;  // the desktop shows it minimised
     std::uint32_t id = 0;
   };
   struct Wanted;

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/Charset.h"
+#include "platform/kernel/Dbcs.h"
 #include "platform/web/WebAddress.h"
 
 namespace platform::web {
@@ -87,7 +88,7 @@ std::string FaceOf(const char* families) {
   std::string gbk = Utf8ToGbk(face);
   std::size_t end = 0;
   while (end < gbk.size()) {
-    const std::size_t step = IsGbkLeadByte(static_cast<unsigned char>(gbk[end])) ? 2 : 1;
+    const std::size_t step = IsDBCSLeadByte(static_cast<BYTE>(gbk[end])) ? 2 : 1;
     if (end + step > static_cast<std::size_t>(LF_FACESIZE - 1)) break;
     end += step;
   }

@@ -81,3 +81,14 @@ TEST(Processes, DemoLooksTheSameUnderXvfbWithTheSdlDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Processes, AMinimisedWindowComesBackWhenTheDesktopRestoresIt) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  std::string error;
+  EXPECT_EQ(testing_support::RunUnderXvfb({HALL_MINIMIZE_HELPER}, &error), 0)
+      << error << " (the exit code names the step that failed)";
+}
+
+}  // namespace

@@ -178,6 +178,42 @@ TEST(Windows, FramesTakeTheirWidthFromTheStylesAndAreDrawnInTheNonClientArea) {
   h.Run([&] { DestroyWindow(hwnd); });
 }
 
+TEST(Windows, AMoveWithASizeAsksForTheClientAreaAgainEvenWhenTheSizeStays) {
+  Harness h;
+  // The inset follows a flag, as a skinned scroll bar host computes its bars' strip anew.
+  int inset = 0, asked = 0, sizes = 0;
+  Handler handler = [&](HWND hwnd, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_NCCALCSIZE && w) {
+      ++asked;
+      reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0].right -= inset;
+      return 0;
+    }
+    if (m == WM_SIZE) ++sizes;
+    return DefWindowProcA(hwnd, m, w, l);
+  };
+  HWND hwnd = h.Call([&] { return testwin::Make(&handler, WinSetup{.rect = {10, 10, 210, 110}}); });
+  RECT client;
+  h.Run([&] {
+    inset = 20;
+    asked = sizes = 0;
+    SetWindowPos(hwnd, nullptr, 30, 10, 200, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+  });
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(client.right, 180);
+  EXPECT_EQ(sizes, 1) << "the client area changed size";
+  // A move without a size keeps the client area as it is and asks nothing.
+  h.Run([&] {
+    inset = 0;
+    asked = 0;
+    SetWindowPos(hwnd, nullptr, 40, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  });
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(client.right, 180);
+  h.Run([&] { DestroyWindow(hwnd); });
+}
+
 TEST(Windows, HarnessAnswersMessageBoxesAndRecordsLaunches) {
   Harness h;
   h.AnswerBox(IDCANCEL);

@@ -95,21 +95,40 @@ bool OnPath(const char* program) {
   return false;
 }
 
-bool ScreenshotUnderXvfb(const std::vector<std::string>& argv, const std::string& readyFile,
-                         const std::string& pngPath, std::string* error) {
+namespace {
+
+// Starts Xvfb on a free display; *number receives its number (empty when it did not start).
+Child StartXvfb(std::string* number) {
   // Xvfb picks a free display number itself and writes it to the pipe (-displayfd).
+  number->clear();
   int fds[2];
-  if (::pipe(fds) != 0) {
-    *error = "pipe failed";
-    return false;
-  }
+  if (::pipe(fds) != 0) return Child();
   Child xvfb = Child::Start(
       {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
   ::close(fds[1]);
-  std::string number;
   char ch;
-  while (xvfb.Started() && ::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+  while (xvfb.Started() && ::read(fds[0], &ch, 1) == 1 && ch != '\n') *number += ch;
   ::close(fds[0]);
+  return xvfb;
+}
+
+}  // namespace
+
+int RunUnderXvfb(const std::vector<std::string>& argv, std::string* error) {
+  std::string number;
+  Child xvfb = StartXvfb(&number);
+  if (number.empty()) {
+    *error = "Xvfb did not start";
+    return -1;
+  }
+  Child program = Child::Start(argv, {"DISPLAY=:" + number, "HALL_DISPLAY=sdl"});
+  return program.Wait();
+}
+
+bool ScreenshotUnderXvfb(const std::vector<std::string>& argv, const std::string& readyFile,
+                         const std::string& pngPath, std::string* error) {
+  std::string number;
+  Child xvfb = StartXvfb(&number);
   if (number.empty()) {
     *error = "Xvfb did not start";
     return false;
