@@ -115,6 +115,9 @@ struct Fetcher::Impl {
     if (thread.joinable()) return;
     GlobalInit();
     multi = curl_multi_init();
+    // As browsers do: a page with many images does not open a connection for each.
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 16L);
     share = curl_share_init();
     if (share) {
       curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);

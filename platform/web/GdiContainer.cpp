@@ -425,46 +425,52 @@ void GdiContainer::FillRect(HDC dc, const litehtml::position& box, litehtml::web
 void GdiContainer::DrawImage(HDC dc, const CImage& image, const litehtml::background_paint& bg) {
   const int w = bg.image_size.width > 0 ? bg.image_size.width : image.GetWidth();
   const int h = bg.image_size.height > 0 ? bg.image_size.height : image.GetHeight();
-  const litehtml::position& clip = bg.clip_box;
-  if (w <= 0 || h <= 0 || clip.width <= 0 || clip.height <= 0) return;
+  // Only what is visible is drawn: a page may repeat a tiny image over a huge box.
+  RECT visible{};
+  if (GetClipBox(dc, &visible) == NULLREGION) return;
+  const litehtml::position& box = bg.clip_box;
+  const RECT area{std::max<LONG>(box.x, visible.left), std::max<LONG>(box.y, visible.top),
+                  std::min<LONG>(box.right(), visible.right), std::min<LONG>(box.bottom(), visible.bottom)};
+  if (w <= 0 || h <= 0 || area.right <= area.left || area.bottom <= area.top) return;
   const bool repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
   const bool repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
   const CImage* tile = &image;
   int tileW = w, tileH = h;
   CImage big;
-  if ((repeatX || repeatY) && w * h < kSmallTilePixels) {
-    const int nx = repeatX ? std::max(1, kBigTileSide / w) : 1;
-    const int ny = repeatY ? std::max(1, kBigTileSide / h) : 1;
-    if (big.Create(w * nx, -(h * ny), 32, image.HasAlphaChannel() ? CImage::createAlphaChannel : 0)) {
+  if ((repeatX || repeatY) && static_cast<long long>(w) * h < kSmallTilePixels) {
+    // The bigger tile grows by copies of what it holds already: a handful of blits.
+    const int bigW = repeatX ? std::max(1, kBigTileSide / w) * w : w;
+    const int bigH = repeatY ? std::max(1, kBigTileSide / h) * h : h;
+    if (big.Create(bigW, -bigH, 32, image.HasAlphaChannel() ? CImage::createAlphaChannel : 0)) {
       HDC bigDc = big.GetDC();
-      for (int y = 0; y < ny; ++y)
-        for (int x = 0; x < nx; ++x) {
-          // Copies keep the alpha channel, so the bigger tile blends as the image does.
-          if (image.GetWidth() == w && image.GetHeight() == h) {
-            HDC src = image.GetDC();
-            BitBlt(bigDc, x * w, y * h, w, h, src, 0, 0, SRCCOPY);
-            image.ReleaseDC();
-          } else {
-            HDC src = image.GetDC();
-            StretchBlt(bigDc, x * w, y * h, w, h, src, 0, 0, image.GetWidth(), image.GetHeight(), SRCCOPY);
-            image.ReleaseDC();
-          }
-        }
+      HDC src = image.GetDC();
+      // Copies keep the alpha channel, so the bigger tile blends as the image does.
+      StretchBlt(bigDc, 0, 0, w, h, src, 0, 0, image.GetWidth(), image.GetHeight(), SRCCOPY);
+      image.ReleaseDC();
+      for (int filled = w; filled < bigW; filled *= 2)
+        BitBlt(bigDc, filled, 0, std::min(filled, bigW - filled), h, bigDc, 0, 0, SRCCOPY);
+      for (int filled = h; filled < bigH; filled *= 2)
+        BitBlt(bigDc, 0, filled, bigW, std::min(filled, bigH - filled), bigDc, 0, 0, SRCCOPY);
       big.ReleaseDC();
       tile = &big;
-      tileW = w * nx;
-      tileH = h * ny;
+      tileW = bigW;
+      tileH = bigH;
     }
   }
+  // The first tile at or before the area's start, in steps of the tile from the position.
+  auto first = [](long long position, long long start, int step) {
+    const long long behind = position - start;
+    return position - (behind > 0 ? (behind + step - 1) / step * step : -(-behind / step) * step);
+  };
+  const long long x0 = repeatX ? first(bg.position_x, area.left, tileW) : bg.position_x;
+  const long long y0 = repeatY ? first(bg.position_y, area.top, tileH) : bg.position_y;
+  const long long x1 = repeatX ? area.right : x0 + 1;
+  const long long y1 = repeatY ? area.bottom : y0 + 1;
   const int saved = SaveDC(dc);
-  IntersectClipRect(dc, clip.x, clip.y, clip.right(), clip.bottom());
-  int x0 = bg.position_x, y0 = bg.position_y;
-  if (repeatX) x0 -= ((x0 - clip.x) / tileW + ((x0 - clip.x) % tileW > 0 ? 1 : 0)) * tileW;
-  if (repeatY) y0 -= ((y0 - clip.y) / tileH + ((y0 - clip.y) % tileH > 0 ? 1 : 0)) * tileH;
-  const int x1 = repeatX ? clip.right() : x0 + 1;
-  const int y1 = repeatY ? clip.bottom() : y0 + 1;
-  for (int y = y0; y < y1; y += tileH)
-    for (int x = x0; x < x1; x += tileW) tile->Draw(dc, x, y, tileW, tileH);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  for (long long y = y0; y < y1; y += tileH)
+    for (long long x = x0; x < x1; x += tileW)
+      tile->Draw(dc, static_cast<int>(x), static_cast<int>(y), tileW, tileH);
   RestoreDC(dc, saved);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/web/DefaultStyle.h"
 #include "platform/web/GdiContainer.h"
+#include "platform/web/PageBounds.h"
 
 namespace platform::web {
 
@@ -40,6 +41,19 @@ std::optional<litehtml::web_color> OwnBackground(const litehtml::element::ptr& e
   return bg->m_color;
 }
 
+// The most tables, floats and inline blocks that lie inside one another: the engine lays
+// each out again for every one it is inside, so its time doubles or so with each.
+int CostlyNesting(const litehtml::element::ptr& el) {
+  if (!el) return 0;
+  int inner = 0;
+  for (std::size_t i = 0; i < el->get_children_count(); ++i)
+    inner = std::max(inner, CostlyNesting(el->get_child(static_cast<int>(i))));
+  const litehtml::style_display display = el->get_display();
+  const bool costly = el->get_float() != litehtml::float_none || display == litehtml::display_inline_block ||
+                      display == litehtml::display_inline_table || display == litehtml::display_table;
+  return inner + (costly ? 1 : 0);
+}
+
 }  // namespace
 
 struct HtmlDocument::Impl {
@@ -64,7 +78,15 @@ struct HtmlDocument::Impl {
 
 HtmlDocument::HtmlDocument(const std::string& html, const std::string& url, PageResources& resources)
     : impl_(std::make_unique<Impl>(url, resources)) {
-  impl_->doc = litehtml::document::createFromUTF8(html.c_str(), &impl_->container, &DefaultStyleContext());
+  impl_->doc = litehtml::document::createFromUTF8(BoundedPage(html).c_str(), &impl_->container, &DefaultStyleContext());
+  if (CostlyNesting(impl_->doc ? impl_->doc->root() : nullptr) > PageBounds::kMaxCostlyNesting) {
+    // Laid out as its styles ask, the page would take the UI thread for minutes or more.
+    impl_->doc.reset();
+    impl_->container.TakeMissingStyleSheets();
+    impl_->container.TakeMissingImages();
+    impl_->doc = litehtml::document::createFromUTF8(BoundedPage(html, PageStyles::Dropped).c_str(), &impl_->container,
+                                                    &DefaultStyleContext());
+  }
 }
 
 HtmlDocument::~HtmlDocument() {

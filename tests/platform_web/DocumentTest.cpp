@@ -1,11 +1,13 @@
 // Pages laid out and drawn into a memory bitmap: list markers, borders, backgrounds and
 // their repeats, the canvas colour, text the platform's fonts must draw (GBK pages,
-// characters GBK lacks), where Chinese text may break, and links that would run script.
+// characters GBK lacks), where Chinese text may break, links that would run script, and
+// pages built to hang or crash a layout engine.
 
 #include <gtest/gtest.h>
 
 #include "platform/web/GdiContainer.h"
 #include "platform/web/HtmlDocument.h"
+#include "platform/web/PageBounds.h"
 #include "platform/web/PageText.h"
 
 namespace {
@@ -157,6 +159,72 @@ TEST(Document, LinksThatWouldRunScriptClickNowhere) {
   }
   doc.MouseMove(5, 60, 5, 60);
   EXPECT_FALSE(doc.OverLink());
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(Document, PagesAreBoundedWhereTheyGrowBeyondWhatALayoutCanTake) {
+  using platform::web::BoundedPage;
+  using platform::web::PageBounds;
+  using platform::web::PageStyles;
+  const std::string deep = Repeat("<div>", PageBounds::kMaxDepth);
+  EXPECT_EQ(BoundedPage(deep + "<div id=\"cut\">x"), deep);
+  // What a parser closes by itself, void elements, end tags, comments and script text
+  // do not deepen the page.
+  const std::string flat = "<!DOCTYPE html><ul>" + Repeat("<li>item<br><img src=x.png>", PageBounds::kMaxDepth * 2) +
+                           Repeat("<span></span><!-- <div> -->", PageBounds::kMaxDepth * 2) +
+                           "<script>if (a<b) document.write('<div><div>')</script><p/></ul>";
+  EXPECT_EQ(BoundedPage(flat), flat);
+  const std::string many = Repeat("<b></b>", PageBounds::kMaxElements);
+  EXPECT_EQ(BoundedPage(many + "<i>"), many);
+  EXPECT_EQ(BoundedPage(std::string(PageBounds::kMaxBytes + 10, 'x')).size(), PageBounds::kMaxBytes);
+  const std::string chinese = Repeat("\xE4\xB8\xAD", PageBounds::kMaxBytes / 3 + 1);
+  EXPECT_EQ(BoundedPage(chinese).size() % 3, 0u) << "a cut never splits a character";
+  // Tables inside tables beyond their bound lose their table tags, not their content.
+  const std::string level = "<table><tr><td>x";
+  const std::string tables = Repeat(level, PageBounds::kMaxTableDepth + 2) + Repeat("</td></tr></table>", 3);
+  EXPECT_EQ(BoundedPage(tables), Repeat(level, PageBounds::kMaxTableDepth) + "xx" + "</td></tr></table>");
+  // Without styles: no style sheets, no style or align attributes (their values stay text
+  // of renamed attributes).
+  EXPECT_EQ(BoundedPage("<style>p{float:left}</style><link rel=stylesheet href=a.css><p style=\"float:left\" "
+                        "align=left data-style=1>x</p>",
+                        PageStyles::Dropped),
+            "<p xtyle=\"float:left\" xlign=left data-style=1>x</p>");
+}
+
+TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
+  const std::string pages[] = {
+      "<html><body>" + Repeat("<div>x", 100000) + "</body></html>",
+      "<html><body>" + Repeat("<font color=red><table><tr><td>", 30000) + "</body></html>",
+      "<div style=\"width:2147483000px; height:2147483000px; border:2147483000px solid red; font-size:99999999px; "
+      "margin:-2147483000px\">x</div>",
+      "<table><tr><td colspan=\"100000\" rowspan=\"100000\" width=\"-5\">x</td></tr></table>",
+      "<style>@import url(a.css); @media screen { div { color: } } {{{ ]]] div::before { content: attr(x) }</style>"
+      "<div style=\"background:url(\\) repeat; background-size: 0 0; list-style: url(x)\">\xFF\xFE\xC0\x80</div>",
+      "<ol start=\"-2147483648\"><li>a<li>b</ol><ol style=\"list-style-type: upper-roman\" start=\"99999\"><li>c</ol>",
+      "<img src=\"a.png\" width=\"30000\" height=\"30000\"><div style=\"height:99999px; background:url(t.png)"
+      " repeat; background-size: 1px 1px\"></div>",
+      Repeat("<div style=\"float:left\">x", 40) + Repeat("<span style=\"display:inline-block\">x", 40) +
+          Repeat("<div style=\"display:table-cell\">x", 40),
+  };
+  for (const std::string& html : pages) {
+    SCOPED_TRACE(html.substr(0, 80));
+    PageResources resources;
+    resources.images["http://hall.example/a.png"] = Solid(4, 4, RGB(1, 2, 3));
+    resources.images["http://hall.example/t.png"] = Solid(3, 3, RGB(4, 5, 6));
+    HtmlDocument doc(platform::web::SanitizeUtf8(html), "http://hall.example/", resources);
+    Canvas canvas(300, 200);
+    canvas.Draw(doc);
+    doc.MouseMove(10, 10, 10, 10);
+    doc.MouseLeave();
+    if (&html == &pages[0]) {
+      EXPECT_LT(doc.ContentHeight(), (platform::web::PageBounds::kMaxDepth + 2) * 40);
+    }
+  }
 }
 
 }  // namespace

@@ -241,6 +241,12 @@ TEST_F(WebViewTest, ANewAddressOrStopEndsTheTransferInFlight) {
   // Stopped: the page shown stays, and nothing more is reported.
   EXPECT_EQ(Events().back(), "before " + slow);
   EXPECT_EQ(h.Call([&] { return std::string(view.GetLocationURL()); }), fast);
+
+  // A view that goes away ends its transfers too.
+  Open(slow);
+  ASSERT_TRUE(server.WaitFor([&] { return server.Count("/slow.html") == 3; }));
+  h.Run([&] { view.DestroyWindow(); });
+  EXPECT_TRUE(server.WaitFor([&] { return server.ClosedByClient("/slow.html") == 3; }));
 }
 
 TEST_F(WebViewTest, APageThatTimesOutShowsAnErrorPageInsideTheViewAndNoBox) {
