@@ -424,6 +424,12 @@ TEST_F(WebViewTest, BlankCancelRefreshAndFragments) {
   ASSERT_TRUE(WaitEvent("complete about:blank"));
   EXPECT_TRUE(AllWhite(RECT{0, 0, 280, 180}));
   EXPECT_FALSE(Style() & WS_VSCROLL);
+
+  // An address of script runs nothing; it is an address this view cannot open.
+  h.Run([&] { view.events.clear(); });
+  Open("javascript:document.write('x')");
+  ASSERT_TRUE(WaitEvent("complete"));
+  EXPECT_EQ(Events()[1], "error javascript:document.write('x') 800C0002");
 }
 
 TEST_F(WebViewTest, FilePagesShowTheirImagesAndNetworkPagesCannotReachFiles) {
