@@ -73,6 +73,7 @@ struct HtmlDocument::Impl {
 
   GdiContainer container;  // declared first: the document refers to it until it goes
   litehtml::document::ptr doc;
+  litehtml::element::ptr body;
   litehtml::position::vector redraw;  // what hover changes touched (the view redraws all)
 };
 
@@ -81,16 +82,21 @@ HtmlDocument::HtmlDocument(const std::string& html, const std::string& url, Page
   impl_->doc = litehtml::document::createFromUTF8(BoundedPage(html).c_str(), &impl_->container, &DefaultStyleContext());
   if (CostlyNesting(impl_->doc ? impl_->doc->root() : nullptr) > PageBounds::kMaxCostlyNesting) {
     // Laid out as its styles ask, the page would take the UI thread for minutes or more.
+    // Its images stay asked for (they were asked once); its style sheets are not wanted.
     impl_->doc.reset();
     impl_->container.TakeMissingStyleSheets();
-    impl_->container.TakeMissingImages();
     impl_->doc = litehtml::document::createFromUTF8(BoundedPage(html, PageStyles::Dropped).c_str(), &impl_->container,
                                                     &DefaultStyleContext());
   }
+  impl_->body = impl_->Find([](const litehtml::element::ptr& el) {
+    const char* tag = el->get_tagName();
+    return tag && litehtml::t_strcasecmp(tag, "body") == 0;
+  });
 }
 
 HtmlDocument::~HtmlDocument() {
   // The document's fonts go back to the container, which must still be there.
+  impl_->body.reset();
   impl_->doc.reset();
 }
 
@@ -115,11 +121,7 @@ void HtmlDocument::Draw(HDC dc, int x, int y, const RECT& clip) {
   // of CSS, which the engine leaves to its host).
   litehtml::element::ptr root = impl_->doc->root();
   if (!OwnBackground(root)) {
-    auto body = impl_->Find([](const litehtml::element::ptr& el) {
-      const char* tag = el->get_tagName();
-      return tag && litehtml::t_strcasecmp(tag, "body") == 0;
-    });
-    if (auto color = OwnBackground(body)) {
+    if (auto color = OwnBackground(impl_->body)) {
       HBRUSH brush = CreateSolidBrush(RGB(color->red, color->green, color->blue));
       FillRect(dc, &clip, brush);
       DeleteObject(brush);

@@ -225,6 +225,13 @@ TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
       EXPECT_LT(doc.ContentHeight(), (platform::web::PageBounds::kMaxDepth + 2) * 40);
     }
   }
+  // A page laid out without its styles still asks for its images, and for no style sheet.
+  PageResources resources;
+  HtmlDocument plain("<link rel=\"stylesheet\" href=\"a.css\"><img src=\"pic.png\">" +
+                         Repeat("<div style=\"float:left\">x", 40),
+                     "http://hall.example/", resources);
+  EXPECT_EQ(plain.TakeMissingImages(), std::vector<std::string>{"http://hall.example/pic.png"});
+  EXPECT_TRUE(plain.TakeMissingStyleSheets().empty());
 }
 
 }  // namespace
