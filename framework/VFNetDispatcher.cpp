@@ -151,7 +151,6 @@ int VFNetDispatcher::Execute(VFGSManager* manager, VFNCBase* prototype, VFRNetBu
     Release(manager, package);
     DestroyPrototype(prototype);
   } else {
-    MTS::_AutoLock guard(m_lock);
     m_kept.AddTail(VField::NodeOfBuffer(package));
   }
   return result;
@@ -254,9 +253,10 @@ bool VFNetDispatcher::MoveIncomingToWork() {
 }
 
 void VFNetDispatcher::MoveToDone(VFRNetBuffer* package) {
-  if (!package) return;
-  MTS::_AutoLock guard(m_lock);
-  m_done.AddTail(VField::NodeOfBuffer(package));
+  // No lock: the work, kept and done lists are the tick thread's alone (the receive
+  // threads only append to the incoming list and take from the free list), so a release
+  // never waits behind a receive thread that is filling a package.
+  if (package) m_done.AddTail(VField::NodeOfBuffer(package));
 }
 
 const VFNetDispatcher::PackageList& VFNetDispatcher::ListOf(ListId list) const {

@@ -14,11 +14,14 @@
 //
 // Threads:
 // - QueueNewBuffer, TakeFreeBuffer: any thread, with a QueueLock held by the caller until
-//   the package is filled. QueueCopy, MoveIncomingToWork, MoveToDone, CountPackages: any
-//   thread (they lock).
-// - DispatchIncoming, DispatchPending, RunTask, RecycleBuffers: the tick thread. The lock
-//   is taken only to move lists and around each event-handler call; prototypes run
-//   without it, so receive threads never wait for a command's OnReceive.
+//   the package is filled. QueueCopy, MoveIncomingToWork, CountPackages: any thread (they
+//   lock).
+// - DispatchIncoming, DispatchPending, RunTask, RecycleBuffers, Execute and MoveToDone:
+//   the tick thread, which alone moves the packages of the work, kept and done lists (a
+//   keeper that releases a package from another thread does so while the tick thread
+//   waits for it). The lock is taken only to move the shared lists and around each
+//   event-handler call; prototypes run without it, so receive threads never wait for a
+//   command's OnReceive.
 // - Event handlers run on the tick thread with the lock held: they must not wait for
 //   another thread.
 // - SetEventHandler: at start-up, before connections exist (takes no lock).
@@ -84,8 +87,8 @@ class VFNetDispatcher {
   VFNetDispatcher& operator=(const VFNetDispatcher&) = delete;
 
   // A package with a prepared head on no list: the free list's first, else a new one.
-  // Null only when no memory is left. Its taker gives it back through the manager's
-  // ReleasePackage (MoveToDone), which recycles it.
+  // Null only when no memory is left. The tick thread gives a package it took back
+  // through the manager's ReleasePackage, which recycles it.
   Package* TakeFreeBuffer();
   // TakeFreeBuffer, appended to the incoming list. Hold a QueueLock from before this call
   // until payload, length and source are filled.
@@ -107,12 +110,13 @@ class VFNetDispatcher {
   void ExpireSlot(unsigned index);
 
   // The two package operations a runtime manager provides (FetchPackages, ReleasePackage),
-  // in their standard form. Both take the lock, so every package is on exactly one list
-  // (a package from TakeFreeBuffer on none until it is released).
-  // Moves the whole incoming list, in order, to the end of the work list; true when at
-  // least one package moved.
+  // in their standard form; with them every package is on exactly one list (a package
+  // from TakeFreeBuffer on none until it is queued or released).
+  // Moves the whole incoming list, in order, to the end of the work list under the lock;
+  // true when at least one package moved.
   bool MoveIncomingToWork();
   // Takes a pooled package off whichever list holds it and appends it to the done list.
+  // The tick thread (see above).
   void MoveToDone(Package* package);
 
   // Takes a task off the list that holds it and out of its package's attached-task list,

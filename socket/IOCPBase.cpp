@@ -442,14 +442,9 @@ void IOCPBase::OnSendDone(_PER_IO_CONTEXT* context, DWORD bytes) {
 }
 
 void IOCPBase::OnFailed(_PER_IO_CONTEXT* context, DWORD error) {
-  if (error != ERROR_NETNAME_DELETED && error != ERROR_OPERATION_ABORTED) {
-    const char* text = error == ERROR_SEM_TIMEOUT ? "ERROR_SEM_TIMEOUT 错误(信号灯超时时间已到)"
-                       : error == WAIT_TIMEOUT   ? "WAIT_TIMEOUT 错误"
-                                                 : "GetQueuedCompletionStatus函数调用返回未处理错误";
-    Log(kWorkerModule, static_cast<int>(error), context->m_Operation, text);
-    // The operation has ended all the same: its context and connection are wound up below
-    // rather than lost.
-  }
+  LogFailedCompletion(kWorkerModule, context, error);
+  // The operation has ended all the same: its context and connection are wound up below
+  // rather than lost.
   switch (context->m_Operation) {
     case IoAccept:
       // Off the accept list first: the sweeps read its socket there.

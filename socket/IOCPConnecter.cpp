@@ -75,15 +75,7 @@ int IOCPConnecter::ConnectToServer(const unsigned char* host, unsigned short por
     closesocket(s);
     return -12;
   }
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(port);
-  const hostent* found = gethostbyname(hostText);
-  if (found && found->h_addr_list && found->h_addr_list[0]) {
-    std::memcpy(&server.sin_addr, found->h_addr_list[0], 4);
-  } else {
-    server.sin_addr.s_addr = inet_addr(hostText);
-  }
+  const sockaddr_in server = ServerAddress(hostText, port);
   if (connect(s, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
     closesocket(s);
     return -2;
@@ -104,17 +96,8 @@ int IOCPConnecter::ConnectToServer(const unsigned char* host, unsigned short por
   IO_EnterRcvList(context);
   DoWSARecv(context);
 
-  // The layers' own exchanges: the handshake (which waits for the answer on a worker, so
-  // it runs without the chain lock) and then the layers that answer names.
-  CParseLayerBase::ConnectFunc shake = m_layerHead.GetFunctions().C_OnConnect;
-  bool ok = !shake || shake(&m_layerHead, this, 0);
-  if (ok) {
-    auto chain = m_layerHead.LockChain();
-    for (CParseLayerBase* layer = m_layerHead.GetNext(); layer && ok; layer = layer->GetNext()) {
-      if (CParseLayerBase::ConnectFunc entry = layer->GetFunctions().C_OnConnect) ok = entry(layer, this, 0);
-    }
-  }
-  if (!ok) {
+  // The layers' own exchanges: the handshake, then the layers that answer names.
+  if (!ConnectChain(m_layerHead)) {
     // Only this attempt's connection: the peer may have ended it during the wait.
     CloseIfCurrent(s, CECloseMode_Program);
     return -6;
@@ -161,13 +144,7 @@ void IOCPConnecter::WorkerLoop() {
     _PER_IO_CONTEXT* context = done.context;
     context->m_LastTime = HighResClock::GetInstance().Sample();
     if (!done.ok) {
-      const DWORD error = done.error;
-      if (error != ERROR_NETNAME_DELETED && error != ERROR_OPERATION_ABORTED) {
-        const char* text = error == ERROR_SEM_TIMEOUT ? "ERROR_SEM_TIMEOUT 错误(信号灯超时时间已到)"
-                           : error == WAIT_TIMEOUT   ? "WAIT_TIMEOUT 错误"
-                                                     : "GetQueuedCompletionStatus函数调用返回未处理错误";
-        Log(kWorkerModule, static_cast<int>(error), context->m_Operation, text);
-      }
+      LogFailedCompletion(kWorkerModule, context, done.error);
       // A receive that fails is the receiving side's error, a send's the sender's.
       EndOperation(context, context->m_Operation == IoRead, context->m_Operation == IoWrite);
       continue;

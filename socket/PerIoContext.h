@@ -92,6 +92,10 @@ struct IoCompletion {
 // which ends the worker (logged under its routine's name).
 bool TakeIoCompletion(HANDLE port, const char* routine, IoCompletion& out);
 
+// Logs a completion that failed, by its error, under the worker's routine; the errors of
+// a connection that went away or an operation cancelled by a close are not logged.
+void LogFailedCompletion(const char* routine, const _PER_IO_CONTEXT* context, DWORD error);
+
 // WSASend errors after which an overlapped connection is closed.
 inline bool IsFatalOverlappedSendError(int error) {
   switch (error) {

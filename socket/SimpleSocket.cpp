@@ -230,15 +230,7 @@ int CSimpleSocket::ConnectDirect(const char* hostText, unsigned short port, unsi
     bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local);  // a failure is ignored
   }
 
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(port);
-  const hostent* found = gethostbyname(hostText);
-  if (found && found->h_addr_list && found->h_addr_list[0]) {
-    std::memcpy(&server.sin_addr, found->h_addr_list[0], 4);
-  } else {
-    server.sin_addr.s_addr = inet_addr(hostText);
-  }
+  const sockaddr_in server = ServerAddress(hostText, port);
   m_serverAddr = server;
 
   // A new connection starts unflagged; the handle is published first so that a Close
@@ -494,45 +486,16 @@ int CSimpleSocket::ThreadSend(const unsigned char* data, int length) {
 
 int CSimpleSocket::SendBigData(const unsigned char* data, int length, unsigned int user) {
   if (!data || length < 1) return 0;
-  CRBigDataBufferInfo::Pool& pool = CRBigDataBufferInfo::GetPool();
-  CRBigDataBufferInfo* record = pool.Alloc();
-  const std::uint32_t number = CRBigDataBufferInfo::Pool::GetID(record);
-  record->m_number = number;
   const unsigned short flags = static_cast<unsigned short>(m_layerFlags.load() | DFLayerName_BigData);
-
-  int remaining = length;
-  int chunk = std::min(kBigDataChunk, remaining);
-  std::uint8_t chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk)
-                                ? (kBigDataFirst | kBigDataLast)
-                                : kBigDataFirst;
-  const unsigned char* position = data;
-  int result = 0;
-  while (chunk > 0) {
+  return SendInChunks(data, length, [this, flags](const unsigned char* chunk, int n, CRPackParams& params) {
     unsigned char frame[kMaxFrameSize];
-    unsigned char* payload = frame + kMaxFrameSize - chunk;
-    std::memcpy(payload, position, static_cast<std::size_t>(chunk));
-    BigDataHeader prepared{};
-    prepared.number = number;
-    prepared.remaining = static_cast<std::uint32_t>(remaining);
-    prepared.chunkFlags = chunkFlags;
-    prepared.chunkLength = static_cast<std::uint16_t>(chunk);
-    unsigned char preparedBytes[sizeof prepared];
-    Store(preparedBytes, prepared);
-    CRPackParams params;
-    params.bigDataHeader = preparedBytes;
+    unsigned char* payload = frame + kMaxFrameSize - n;
+    std::memcpy(payload, chunk, static_cast<std::size_t>(n));
     unsigned char* out = nullptr;
     int outLength = 0;
-    Pack_C_Layer(flags, payload, chunk, out, outLength, &params);
-    result = BaseSend(out, outLength);
-    if (result != outLength) break;
-    position += chunk;
-    remaining -= chunk;
-    chunk = std::min(kBigDataChunk, remaining);
-    chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk) ? kBigDataLast : 0;
-  }
-  record->Reset();
-  pool.Free(record);
-  return result;
+    Pack_C_Layer(flags, payload, n, out, outLength, &params);
+    return BaseSend(out, outLength);
+  });
 }
 
 double CSimpleSocket::GetServerTime() {

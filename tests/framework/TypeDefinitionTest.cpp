@@ -40,7 +40,7 @@ class TypeDefinitionTest : public TypeSystemTest {
 
 TEST_F(TypeDefinitionTest, WorkedExampleCompilesAndWritesBack) {
   CompileTypeDefinition(MTS::_String("class Base { VFIntType a; VFIntType b; };"));
-  ASSERT_TRUE(LoadTypeFiles(MTS::_String("fixtures/Player.h"), MTS::_String()));
+  ASSERT_TRUE(LoadTypeFiles(Fixture("Player.h"), MTS::_String()));
   VFTypeBase* player = Type("Player");
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(Str(player->GetComment()), "玩家信息// ");
@@ -147,7 +147,7 @@ TEST_F(TypeDefinitionTest, MissingParentAndUnopenableFileShowTheirBoxes) {
   EXPECT_EQ(boxes_.Boxes()[0].text, "Missing 类型不存在!");
 
   boxes_.Clear();
-  EXPECT_FALSE(LoadTypeFiles(MTS::_String("fixtures/NoSuchFile.h"), MTS::_String()));
+  EXPECT_FALSE(LoadTypeFiles(Fixture("NoSuchFile.h"), MTS::_String()));
   ASSERT_EQ(boxes_.Count(), 1u);
   EXPECT_EQ(boxes_.Boxes()[0].caption, "错误");
   const std::string text = boxes_.Boxes()[0].text;
@@ -164,7 +164,7 @@ TEST_F(TypeDefinitionTest, LastLineWithoutLineBreakIsCompiled) {
 }
 
 TEST_F(TypeDefinitionTest, SampleFileWithIncludesCompilesEveryDefinitionOnce) {
-  ASSERT_TRUE(LoadTypeFiles(MTS::_String("fixtures/Sample.h"), MTS::_String()));
+  ASSERT_TRUE(LoadTypeFiles(Fixture("Sample.h"), MTS::_String()));
   VFTypeBase* server = Type("GameServer");
   ASSERT_NE(server, nullptr);
   EXPECT_TRUE(server->IsA(Type("Node")));
@@ -177,13 +177,13 @@ TEST_F(TypeDefinitionTest, SampleFileWithIncludesCompilesEveryDefinitionOnce) {
 
   // The file (and its include) is read once per run: a second load compiles nothing anew.
   VFTypeBase* before = server;
-  ASSERT_TRUE(LoadTypeFiles(MTS::_String("fixtures/Sample.h;fixtures/SampleBase.h"), MTS::_String()));
+  ASSERT_TRUE(LoadTypeFiles(Fixture("Sample.h") + ";" + Fixture("SampleBase.h"), MTS::_String()));
   EXPECT_EQ(Type("GameServer"), before);
   EXPECT_EQ(boxes_.Count(), 0u);
 }
 
 TEST_F(TypeDefinitionTest, WrittenDefinitionsCompileBackToTheSameTypes) {
-  ASSERT_TRUE(LoadTypeFiles(MTS::_String("fixtures/Sample.h"), MTS::_String()));
+  ASSERT_TRUE(LoadTypeFiles(Fixture("Sample.h"), MTS::_String()));
   std::string written;
   for (const char* name : {"Node", "ServerState", "Rights", "GameServer", "Prize"}) written += Definition(Type(name));
   VField::ResetTypeSystem();

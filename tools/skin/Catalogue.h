@@ -1,0 +1,21 @@
+#pragma once
+// The catalogue of the default skin: every image a UI script or the program names, with
+// its file (relative to the installation folder) and the recipe that draws it. To add an
+// image, add an entry; data/README.md says which image is for what.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+namespace skin {
+
+struct Image {
+  std::string file;  // e.g. "Res/UI/Button/Orange.png"
+  std::function<Canvas()> draw;
+};
+
+const std::vector<Image>& Catalogue();
+
+}  // namespace skin

@@ -1,0 +1,28 @@
+// The default skin's generator: draws every image of the catalogue into the installation
+// folder.
+//
+//   hall_skin INSTALL_FOLDER
+
+#include <cstdio>
+#include <filesystem>
+
+#include "Catalogue.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s INSTALL_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  int failed = 0;
+  for (const skin::Image& image : skin::Catalogue()) {
+    const std::filesystem::path file = root / image.file;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (!image.draw().SavePng(file.string())) {
+      std::fprintf(stderr, "hall_skin: cannot write %s\n", file.string().c_str());
+      ++failed;
+    }
+  }
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Drawing recipes shared by the skin's images: button faces in their states, strips of
+// state cells, title-bar glyphs, frame pieces with the key colour outside their rounded
+// corners.
+
+#include <functional>
+#include <string>
+
+#include "Canvas.h"
+
+namespace skin {
+
+// The states a strip of cells shows, left to right, as the toolkit's button kinds name
+// them.
+enum class State { Normal, Hover, Pressed, Disabled, Checked };
+
+// A face of the colour family in one state: a rounded gradient with an edge and a soft
+// top highlight; hover brightens, pressed darkens and sinks by a pixel, disabled greys.
+struct Family {
+  Rgba top, bottom, edge;
+};
+void ButtonFace(Canvas& c, const Box& box, float radius, const Family& family, State state);
+
+// A strip of equal cells, each drawn by the function for its state.
+Canvas Strip(int cellWidth, int cellHeight, const std::vector<State>& states,
+             const std::function<void(Canvas&, const Box&, State)>& cell);
+
+// A title-bar glyph (minimise, maximise, restore, close) on its state's background.
+enum class Glyph { Minimise, Maximise, Restore, Close };
+void TitleButton(Canvas& c, const Box& box, Glyph glyph, State state);
+
+// Everything outside the rounded rectangle becomes exactly the key colour; pixels on its
+// edge take the edge colour whole (the window region is cut pixel by pixel).
+void KeyOutside(Canvas& c, const Box& box, float radius, Rgba edge);
+
+}  // namespace skin

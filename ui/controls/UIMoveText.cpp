@@ -1,0 +1,118 @@
+#include "ui/controls/UIMoveText.h"
+
+#include "ui/core/ScriptKeys.h"
+#include "ui/res/ResMgr.h"
+#include "ui/util/DcState.h"
+
+CUIMoveText::~CUIMoveText() { Stop(); }
+
+bool CUIMoveText::Load(HWND host, VField::VFVarBase* node, void* base) {
+  CUIStatic::Load(host, node, base);
+  SetCacheBG(true);
+  static const ui::KeyTable<CUIMoveText> keys{
+      ui::FloatKey("Speed", &CUIMoveText::speed_, 20),
+      ui::IntKey("Direction", &CUIMoveText::direction_, 0),
+  };
+  {
+    MTS::_AutoLock guard(lock_);
+    keys.Read(*this, ui::ScriptNode(node, base));
+  }
+  Measure();
+  return true;
+}
+
+void CUIMoveText::Measure() {
+  MTS::_AutoLock guard(lock_);
+  if (!host_ || text_.IsEmpty()) return;
+  ui::WindowDC window(host_);
+  if (!window.dc()) return;
+  ui::SelectedObject font(window.dc(), DrawingFont()->GetHFont());
+  SIZE extent{0, 0};
+  if (GetTextExtentPoint32A(window.dc(), text_.GetString(), text_.GetLength(), &extent)) textWidth_ = extent.cx;
+}
+
+void CUIMoveText::SetText(const MTS::_String& text) {
+  {
+    MTS::_AutoLock guard(lock_);
+    text_ = text;
+  }
+  Measure();
+}
+
+void CUIMoveText::Start(float now) {
+  {
+    MTS::_AutoLock guard(lock_);
+    offset_ = 0;
+    lastTick_ = now;
+  }
+  CResMgr::GetInstance().GetUpdateManager().AddUpdater(this);
+}
+
+void CUIMoveText::Stop() { CResMgr::GetInstance().GetUpdateManager().RemoveUpdater(this); }
+
+bool CUIMoveText::Update(float now) {
+  bool visible;
+  {
+    MTS::_AutoLock guard(lock_);
+    if (!host_) return false;
+    if (lastTick_ == 0) {
+      lastTick_ = now;
+      return true;
+    }
+    const float delta = (now - lastTick_) * speed_;
+    if (direction_ == 0) {
+      offset_ -= delta;
+      if (textWidth_ > 0 && offset_ <= -static_cast<float>(textWidth_)) offset_ = static_cast<float>(GetWidth());
+    } else if (direction_ == 1) {
+      offset_ += delta;
+      if (offset_ >= static_cast<float>(GetWidth())) offset_ = -static_cast<float>(textWidth_);
+    }
+    lastTick_ = now;
+    visible = visible_;
+  }
+  if (visible) RedrawNow();
+  return true;
+}
+
+void CUIMoveText::Draw(HDC dc, int dx, int dy) {
+  MTS::_AutoLock guard(lock_);
+  CUIWnd::Draw(dc, dx, dy);
+  CUIFont* font = DrawingFont();
+  if (text_.IsEmpty()) return;
+  const RECT r = DrawRect(dx, dy);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  ui::MemoryBitmap buffer(dc, width, height);
+  if (!buffer.Ok()) return;
+  BitBlt(buffer.dc(), 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
+  {
+    ui::BkMode mode(buffer.dc(), bkMode_);
+    ui::TextColor color(buffer.dc(), color_);
+    ui::SelectedObject selected(buffer.dc(), font->GetHFont());
+    const int x = static_cast<int>(offset_);
+    RECT area{x, 0, x + width, height};
+    DrawTextA(buffer.dc(), text_.GetString(), text_.GetLength(), &area, DT_NOCLIP);
+  }
+  BitBlt(dc, r.left, r.top, width, height, buffer.dc(), 0, 0, SRCCOPY);
+}
+
+CUIWnd* CUIMoveText::CopyFrom(CUIWnd* source) {
+  CUIStatic::CopyFrom(source);
+  SetCacheBG(true);
+  if (auto* s = dynamic_cast<CUIMoveText*>(source)) {
+    MTS::_AutoLock guard(lock_);
+    speed_ = s->speed_;
+    direction_ = s->direction_;
+  }
+  Measure();
+  return this;
+}
+
+float CUIMoveText::GetOffset() {
+  MTS::_AutoLock guard(lock_);
+  return offset_;
+}
+
+int CUIMoveText::GetTextWidth() {
+  MTS::_AutoLock guard(lock_);
+  return textWidth_;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// CUIProgress: a progress bar that animates itself from the tick thread. Between Start
+// and Stop (or until the bar reaches its end without Loop) every tick moves the position
+// by Step units per second and redraws the bar alone over its cached background.
+//
+// Keys (after CUIStatic's; Image is the bar): PrgType (0 horizontal fill, 1 vertical fill,
+// 2 and 3 the same running back towards Start, 4 horizontal thumb, 5 vertical thumb),
+// BkImage, Start, End, PrgPos, Step (units per second), ShowText (the percentage), Loop.
+//
+// Threads: Start, Stop and SetPosition on the UI thread; Update on the tick thread under
+// the updater list's lock. Position and tick time change under the control's lock, as
+// the UI thread's paint reads them under it.
+
+#include "ui/controls/UIStatic.h"
+#include "ui/res/UpdateManager.h"
+
+class CUIProgress : public CUIStatic, public IUpdater {
+ public:
+  CUIProgress() = default;
+  ~CUIProgress() override;
+
+  MTS::_String GetClassName() const override { return MTS::_String("CUIProgress"); }
+  bool Load(HWND host, VField::VFVarBase* node, void* base) override;
+  void Draw(HDC dc, int dx, int dy) override;
+  CUIWnd* CopyFrom(CUIWnd* source) override;
+
+  // now: seconds on the tick thread's clock.
+  virtual void Start(float now);
+  virtual void Stop();
+  bool Update(float now) override;
+
+  // The position, then a repaint.
+  void SetPosition(float position);
+  float GetPosition();
+  void SetRange(int start, int end);
+  void SetStep(float step) { step_ = step; }
+  float GetStep() const { return step_; }
+  int GetStart() const { return start_; }
+  int GetEnd() const { return end_; }
+
+ private:
+  bool Forward() const { return type_ == 0 || type_ == 1 || type_ == 4 || type_ == 5; }
+
+  CTImage* bkImage_ = nullptr;
+  int start_ = 0;
+  int end_ = 100;
+  float position_ = 0;
+  float step_ = 0;
+  int type_ = 0;
+  bool showText_ = true;
+  bool loop_ = false;
+  float lastTick_ = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// CMemoryDIB: the background cache of a windowless control: a 32-bit bottom-up DIB section
+// in a memory DC, and a saved copy of its pixels. A control with the cache captures what
+// lies beneath it at its first paint and puts that back before every later paint, so an
+// animated control can repaint its own rectangle, from any thread, without its parents.
+//
+// Threads: any, one at a time (the owning control's lock serialises the UI thread's
+// paint and the tick thread's redraw).
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gdi/Gdi.h"
+
+class CMemoryDIB {
+ public:
+  CMemoryDIB() = default;
+  ~CMemoryDIB() { Destroy(); }
+  CMemoryDIB(const CMemoryDIB&) = delete;
+  CMemoryDIB& operator=(const CMemoryDIB&) = delete;
+
+  // False when it exists already or a part cannot be made (nothing is kept then).
+  bool Create(HDC dc, int width, int height);
+  void Destroy();
+  // The DIB's pixels into the saved copy (made on first use); false without DC.
+  bool SaveBits();
+  // The saved copy back into the DIB; false without DC or saved copy.
+  bool RestoreBits();
+  bool FreeSavedBits();
+  bool HasSavedBits() const { return dc_ && saved_; }
+  bool IsCreated() const { return dc_ != nullptr; }
+
+  HDC GetDC() const { return dc_; }
+  int Width() const { return header_.biWidth; }
+  int Height() const { return header_.biHeight; }
+
+ private:
+  std::size_t Bytes() const {
+    return static_cast<std::size_t>(header_.biWidth) * static_cast<std::size_t>(header_.biHeight) * 4;
+  }
+
+  HDC dc_ = nullptr;
+  HBITMAP dib_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  BITMAPINFOHEADER header_{};
+  void* bits_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> saved_;
+};

@@ -1,0 +1,122 @@
+#pragma once
+// CBaseDialog: the skinned dialog frame. Its caption, border and background are drawn from
+// images named in its UI script node (UIRes[window name]); its windowless controls live in
+// its control manager, built from UIRes[window name followed by "UI"]; it can be cut to
+// the part of its frame outside a key colour; and clicks on its controls arrive at one
+// virtual operation, OnUICommand, with the control's identifier (script value plus 4;
+// 0 to 3 are the title buttons: minimise, maximise, restore, close).
+//
+// Frame keys: DlgType (0 close button only, 1 minimise and maximise/restore, 2 the same
+// with maximise disabled, 3 leaves the buttons as they are), BorderThick, TitleHeight,
+// IconSize, TitleTextOffset, TitleBtnOffsetX/Y, TitleBtnSpace, ShowIconText, BkColor
+// (COLORREF), UseKeyColor, KeyColor and Tolerance (0x00RRGGBB, the reverse of every other
+// colour of the scripts), TitleFontIndex, DlgFontIndex, IconImage and the title buttons'
+// images MinBtnImage, MaxBtnImage, RestoreBtnImage, CloseBtnImage (strips of four
+// cells: normal, hover, pressed, disabled). CVarDialog and CFixedDialog draw the frame
+// from nine or three images.
+//
+// The caption band, from (BorderThick, BorderThick) to (width - BorderThick, TitleHeight),
+// drags the window when pressed outside every control; with DlgType 1 a double click on
+// it maximises and restores.
+//
+// Threads: the UI thread.
+
+#include <memory>
+
+#include "ui/controls/UIBtn.h"
+#include "ui/controls/XInfoTip.h"
+#include "ui/core/UIMgr.h"
+#include "ui/frames/ResDlg.h"
+
+class CBaseDialog : public CResDlg {
+ public:
+  enum TitleButton { kMinimize = 0, kMaximize = 1, kRestore = 2, kClose = 3 };
+
+  explicit CBaseDialog(UINT templateId = 0, CWnd* parent = nullptr);
+  ~CBaseDialog() override;
+
+  bool Load(HWND host, VField::VFVarBase* node, void* base) override;
+  // Loads the frame from UIRes[windowName] and builds the controls of
+  // UIRes[windowName followed by "UI"]; a node the script does not hold gives the
+  // defaults and no controls.
+  bool LoadScript(const MTS::_String& windowName);
+  void SetDlgType(int type);
+  int GetDlgType() const { return dlgType_; }
+
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // ---- the frame's operations, in slot order ----
+  virtual void PaintDialog(CDC* dc);
+  virtual void DrawFrame(CDC* frameDc, const RECT& client);
+  virtual void RebuildBackground();
+  virtual void UpdateWindowRegion();
+  // The base handles the title buttons (0 minimise, 1 maximise, 2 restore, 3 the
+  // dialog's cancel); every other identifier does nothing. Subclasses handle theirs and
+  // pass the rest on.
+  virtual LRESULT OnUICommand(int id, CUIWnd* source);
+  virtual void UpdateTitleTips();
+  // A right-button release on the caption band; the base does nothing.
+  virtual void OnCaptionRButtonUp() {}
+
+  CUIMgr& GetUIMgr() { return mgr_; }
+  CXInfoTip* GetTooltip() const { return tooltip_.get(); }
+  CUIBtn* GetTitleButton(TitleButton which) const { return titleButtons_[which]; }
+  CUIFont* GetTitleFont() const { return titleFont_; }
+  CUIFont* GetDlgFont() const { return dlgFont_; }
+  int GetTitleHeight() const { return titleHeight_; }
+  int GetBorderThick() const { return borderThick_; }
+  bool IsLoaded() const { return loaded_; }
+  HBITMAP GetFrameBitmap() const { return frameBitmap_; }
+  // The caption band in client coordinates.
+  RECT CaptionBand() const;
+
+ protected:
+  void OnPaint();
+  void OnSize(UINT type, int cx, int cy);
+  void OnShowWindow(BOOL show, UINT status);
+  void OnGetMinMaxInfo(MINMAXINFO* info);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnMouseLeave();
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  void OnDestroy();
+  LRESULT OnUICommandMessage(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+  // Places the title buttons from the right edge of the caption leftwards.
+  void LayoutTitleButtons();
+  // The maximise and restore buttons by the window's zoomed state (DlgType 1 and 2).
+  void UpdateZoomButtons();
+  bool InCaption(CPoint point) const;
+
+  CUIMgr mgr_;
+  CUIBtn* titleButtons_[4] = {nullptr, nullptr, nullptr, nullptr};
+  int dlgType_ = 0;
+  std::unique_ptr<CXInfoTip> tooltip_;
+  int titleHeight_ = 26;
+  int iconSize_ = 20;
+  int borderThick_ = 2;
+  int titleTextOffset_ = 3;
+  int titleBtnOffsetX_ = 0;
+  int titleBtnOffsetY_ = 0;
+  int titleBtnSpace_ = 0;
+  bool loaded_ = false;
+  HDC frameDc_ = nullptr;
+  HBITMAP frameBitmap_ = nullptr;
+  bool showIconText_ = true;
+  CUIFont* titleFont_ = nullptr;
+  CUIFont* dlgFont_ = nullptr;
+  COLORREF bkColor_ = 0xFFFFFF;
+  bool useKeyColor_ = false;
+  COLORREF keyColor_ = 0xFF00FF;  // 0x00RRGGBB
+  COLORREF tolerance_ = 0;        // 0x00RRGGBB
+  CTImage* iconImage_ = nullptr;
+
+ private:
+  void ReleaseFrame();
+  bool captured_ = false;  // the press went to a control: its release comes here too
+};

@@ -1,0 +1,88 @@
+#pragma once
+// Scope guards for the state a control sets on a DC while it draws: a selected object,
+// the text colour, the background mode. Each puts the previous value back when it goes,
+// so every Draw leaves the DC as it found it.
+//
+// Threads: the thread that draws on the DC.
+
+#include "platform/gdi/Gdi.h"
+
+namespace ui {
+
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectedObject() {
+    if (previous_) SelectObject(dc_, previous_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+class TextColor {
+ public:
+  TextColor(HDC dc, COLORREF color) : dc_(dc), previous_(SetTextColor(dc, color)) {}
+  ~TextColor() { SetTextColor(dc_, previous_); }
+  TextColor(const TextColor&) = delete;
+  TextColor& operator=(const TextColor&) = delete;
+
+ private:
+  HDC dc_;
+  COLORREF previous_;
+};
+
+class BkMode {
+ public:
+  BkMode(HDC dc, int mode) : dc_(dc), previous_(SetBkMode(dc, mode)) {}
+  ~BkMode() { SetBkMode(dc_, previous_); }
+  BkMode(const BkMode&) = delete;
+  BkMode& operator=(const BkMode&) = delete;
+
+ private:
+  HDC dc_;
+  int previous_;
+};
+
+// A memory DC with a bitmap of its own, both released when it goes.
+class MemoryBitmap {
+ public:
+  MemoryBitmap(HDC reference, int width, int height)
+      : dc_(CreateCompatibleDC(reference)), bitmap_(width > 0 && height > 0 ? CreateCompatibleBitmap(reference, width, height) : nullptr) {
+    if (dc_ && bitmap_) previous_ = SelectObject(dc_, bitmap_);
+  }
+  ~MemoryBitmap() {
+    if (dc_ && previous_) SelectObject(dc_, previous_);
+    if (bitmap_) DeleteObject(bitmap_);
+    if (dc_) DeleteDC(dc_);
+  }
+  MemoryBitmap(const MemoryBitmap&) = delete;
+  MemoryBitmap& operator=(const MemoryBitmap&) = delete;
+  bool Ok() const { return dc_ && bitmap_ && previous_; }
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bitmap_; }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ previous_ = nullptr;
+};
+
+// A DC of a window's client area, released when it goes.
+class WindowDC {
+ public:
+  explicit WindowDC(HWND hwnd);
+  ~WindowDC();
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+};
+
+}  // namespace ui

@@ -1,0 +1,26 @@
+#include "ui/util/MemoryDC.h"
+
+CMemoryDC::CMemoryDC(CDC* target, const RECT* rect) : target_(target) {
+  if (!target_ || !target_->GetSafeHdc()) return;
+  if (rect)
+    rect_ = *rect;
+  else
+    target_->GetClipBox(&rect_);
+  // The target's mapping is plain pixels (MM_TEXT), so logical and device sizes agree.
+  if (rect_.Width() <= 0 || rect_.Height() <= 0 || !CreateCompatibleDC(target_)) return;
+  if (!bitmap_.CreateCompatibleBitmap(target_, rect_.Width(), rect_.Height())) {
+    DeleteDC();
+    return;
+  }
+  previous_ = ::SelectObject(m_hDC, bitmap_.GetSafeHandle());
+  SetMapMode(m_hDC, GetMapMode(target_->GetSafeHdc()));
+  SetWindowOrg(rect_.left, rect_.top);
+  FillSolidRect(&rect_, target_->GetBkColor());
+  offscreen_ = true;
+}
+
+CMemoryDC::~CMemoryDC() {
+  if (!offscreen_) return;
+  target_->BitBlt(rect_.left, rect_.top, rect_.Width(), rect_.Height(), this, rect_.left, rect_.top, SRCCOPY);
+  ::SelectObject(m_hDC, previous_);
+}

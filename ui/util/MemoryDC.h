@@ -1,0 +1,28 @@
+#pragma once
+// CMemoryDC: a flicker-free paint DC. Drawing goes into an off-screen bitmap of the
+// rectangle (the target's clip box when none is given), which starts filled with the
+// target's background colour and uses the rectangle's logical coordinates; the
+// destructor copies it to the same place of the target in one blit.
+//
+// Threads: the thread that paints.
+
+#include "platform/app/CDC.h"
+
+class CMemoryDC : public CDC {
+ public:
+  explicit CMemoryDC(CDC* target, const RECT* rect = nullptr);
+  ~CMemoryDC() override;
+  CMemoryDC(const CMemoryDC&) = delete;
+  CMemoryDC& operator=(const CMemoryDC&) = delete;
+
+  CMemoryDC* operator->() { return this; }
+  operator CMemoryDC*() { return this; }
+  const CRect& GetRect() const { return rect_; }
+
+ private:
+  CBitmap bitmap_;
+  HGDIOBJ previous_ = nullptr;
+  CDC* target_;
+  CRect rect_;
+  bool offscreen_ = false;
+};
