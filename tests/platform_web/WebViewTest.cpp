@@ -88,7 +88,7 @@ std::string Bmp(int width, int height, COLORREF color) {
 }
 
 std::string ReadFixture(const char* name) {
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(std::string(HALL_TEST_SOURCE_DIR) + "/" + name, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -434,7 +434,9 @@ TEST_F(WebViewTest, BlankCancelRefreshAndFragments) {
 
 TEST_F(WebViewTest, FilePagesShowTheirImagesAndNetworkPagesCannotReachFiles) {
   testing_support::TempDir dir;
-  dir.Write("site/pic/orange.jpg", ReadFixture("orange.jpg"));
+  const std::string jpeg = ReadFixture("orange.jpg");
+  ASSERT_FALSE(jpeg.empty());
+  dir.Write("site/pic/orange.jpg", jpeg);
   dir.Write("site/blue.bmp", Bmp(20, 10, RGB(0, 0, 255)));
   dir.Write("site/Page.html",
             "<html><body style=\"margin:0\"><img src=\"pic/orange.jpg\" width=\"16\" height=\"16\" "
