@@ -8,30 +8,11 @@
 #include "platform/web/DefaultStyle.h"
 #include "platform/web/GdiContainer.h"
 #include "platform/web/PageBounds.h"
+#include "platform/web/WebAddress.h"
 
 namespace platform::web {
 
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 // The background colour of an element when it has one of its own.
 std::optional<litehtml::web_color> OwnBackground(const litehtml::element::ptr& el) {

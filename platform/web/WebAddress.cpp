@@ -201,6 +201,15 @@ std::string ResolveAddress(const std::string& base, std::string_view reference) 
   return Canonical(h.get());
 }
 
+std::string PercentDecoded(std::string_view text) {
+  int length = 0;
+  char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+  if (!decoded) return std::string(text);
+  std::string out(decoded, static_cast<std::size_t>(length));
+  curl_free(decoded);
+  return out;
+}
+
 std::string NativePathOf(std::string_view fileUrl) {
   if (!IsFileAddress(fileUrl)) return "";
   UrlHandle h(curl_url());

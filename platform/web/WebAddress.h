@@ -32,6 +32,9 @@ bool IsFileAddress(std::string_view url);
 std::string_view WithoutFragment(std::string_view url);
 std::string_view FragmentOf(std::string_view url);
 
+// Percent escapes decoded (a fragment names an element by its id as the page spells it).
+std::string PercentDecoded(std::string_view text);
+
 // The native path that a file URL names (percent escapes decoded, the letter case of the
 // path's components found as the file system holds them); "" for other URLs.
 std::string NativePathOf(std::string_view fileUrl);
