@@ -243,7 +243,9 @@ TEST_F(Animation, TickThreadFramesAndUiThreadPaintsShareTheControls) {
     news->Stop();
     progress->SetPosition(40);
   });
-  // A frame of the control alone shows what a paint of the whole window shows.
+  // A frame of the control alone shows what a paint of the whole window shows (once the
+  // window's pending paint is done: the host paints straight to the screen).
+  h.WaitIdle();
   progress->RedrawNow();
   std::vector<COLORREF> frame, painted;
   for (int x = 0; x < 200; x += 7) frame.push_back(h.WindowPixel(host->hwnd(), x, 10));

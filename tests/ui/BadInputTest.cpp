@@ -83,7 +83,9 @@ TEST_F(BadInput, MissingNodesAndBrokenImagesGiveNothing) {
     EXPECT_EQ(button.GetCtrlID(), -1);
     EXPECT_EQ(button.GetName(), "uiwindow");
   });
-  dir.Write("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10\0", 24));
+  // The signature and a header cut short.
+  const char cut[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10\0";
+  dir.Write("cut.png", std::string(cut, sizeof cut - 1));
   dir.Write("noise.png", "this is no picture");
   for (const char* name : {"cut.png", "noise.png"}) {
     const std::string file = Gbk(dir.File(name));

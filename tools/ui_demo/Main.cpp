@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
   if (!uidemo::LoadInstallation()) return 1;
   uidemo::RegisterTemplate();
   uidemo::DemoDialog dialog;
+  // The demonstration ends with its dialog.
+  dialog.onClosed = [] { PostQuitMessage(0); };
   if (!dialog.Create(uidemo::kTemplateId)) return 1;
   dialog.ShowWindow(SW_SHOW);
   if (!screenshot.empty()) {
