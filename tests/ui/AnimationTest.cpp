@@ -79,22 +79,12 @@ TEST(UpdaterList, RegistrationsAndRemovalsTakeEffectAsTheListPromises) {
   (void)c;
 }
 
-class Animation : public UiTest {
+class Animation : public HostTest<400, 200> {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    host = h.Call([] { return new Host(400, 200, 0, 0); });
-    h.WaitIdle();
-  }
-  void TearDown() override {
-    h.Run([&] { delete host; });
-    UiTest::TearDown();
-  }
   CUIProgress* Progress(const std::string& keys) {
     return static_cast<CUIProgress*>(
         Make(*host, "条 = [CUIProgress]\n{\n\tSize = \n\t{\n\t\tx = 200\n\t\ty = 20\n\t}\n" + keys + "}\n"));
   }
-  Host* host = nullptr;
 };
 
 TEST_F(Animation, AProgressBarRunsToItsEndOrLoops) {

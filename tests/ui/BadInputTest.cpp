@@ -15,18 +15,7 @@
 namespace uitest {
 namespace {
 
-class BadInput : public UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    host = h.Call([] { return new Host(300, 200, 0, 0); });
-  }
-  void TearDown() override {
-    h.Run([&] { delete host; });
-    UiTest::TearDown();
-  }
-  Host* host = nullptr;
-};
+class BadInput : public HostTest<300, 200> {};
 
 TEST_F(BadInput, KeysOfTheWrongTypeGiveTheirDefaultsAndAreLogged) {
   // A user's type definitions in which the button's keys have other types.

@@ -20,20 +20,11 @@ std::string Button(const std::string& name, int type, const std::string& extra) 
          std::to_string(type) + "\n" + extra + "}\n";
 }
 
-class Controls : public UiTest {
+class Controls : public HostTest<300, 200> {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    host = h.Call([] { return new Host(300, 200, 0, 0); });
-  }
-  void TearDown() override {
-    h.Run([&] { delete host; });
-    UiTest::TearDown();
-  }
   COLORREF PixelOf(CUIWnd* control, int x, int y) {
     return h.Call([&] { return Rendered(control, 300, 200).At(x, y); });
   }
-  Host* host = nullptr;
 };
 
 TEST_F(Controls, AStaticWithoutIdentifierIsInertAndWithOneActsAsAButton) {

@@ -18,6 +18,7 @@
 #include "platform/kernel/Charset.h"
 #include "platform/kernel/Path.h"
 #include "support/ChildProcess.h"
+#include "support/Pixels.h"
 #include "ui/res/ResMgr.h"
 
 namespace uitest {
@@ -125,15 +126,6 @@ TEST_F(Demonstration, ClicksReachTheDialogsCommands) {
   EXPECT_FALSE(IsWindow(dialog->GetSafeHwnd()));
 }
 
-// How many pixels of r differ between two images.
-int Differences(const CImage& a, const CImage& b, RECT r) {
-  int different = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++different;
-  return different;
-}
-
 TEST(DemonstrationProgram, LooksTheSameOnTheHeadlessDisplayAndUnderXvfb) {
   testing_support::TempDir dir;
   testing_support::Child headless = testing_support::Child::Start(
@@ -151,7 +143,7 @@ TEST(DemonstrationProgram, LooksTheSameOnTheHeadlessDisplayAndUnderXvfb) {
   CImage b;
   ASSERT_TRUE(SUCCEEDED(b.Load(platform::WindowsPath(dir.File("sdl.png")).c_str())));
   // Inside the dialog (its rounded corners aside) both show the same pixels.
-  EXPECT_EQ(Differences(a, b, RECT{180 + 10, 120 + 10, 180 + 650, 120 + 490}), 0);
+  EXPECT_EQ(testing_support::DifferentPixels(a, b, RECT{180 + 10, 120 + 10, 180 + 650, 120 + 490}), 0);
 }
 
 }  // namespace

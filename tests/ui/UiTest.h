@@ -65,6 +65,22 @@ class UiTest : public ::testing::Test {
   std::vector<VField::VFVarBase*> scripts_;
 };
 
+// A test with a host window at (0, 0) of the given size, made and destroyed on the UI thread.
+template <int Width, int Height>
+class HostTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    host = h.Call([] { return new Host(Width, Height, 0, 0); });
+    h.WaitIdle();
+  }
+  void TearDown() override {
+    h.Run([&] { delete host; });
+    UiTest::TearDown();
+  }
+  Host* host = nullptr;
+};
+
 // The background the host paints under its controls.
 inline constexpr COLORREF kHostBackground = RGB(200, 210, 220);
 
