@@ -43,20 +43,27 @@ double HighResClock::ReferencedOffset() const {
   return 0.0;
 }
 
-void HighResClock::Store(double seconds) {
+double HighResClock::Store(double seconds) {
   const double sync = seconds - ReferencedOffset();  // exactly seconds without a reference
   seconds_.store(seconds, std::memory_order_relaxed);
   syncSeconds_.store(sync, std::memory_order_relaxed);
   milliseconds.store(ToMilliseconds(seconds), std::memory_order_relaxed);
   syncMilliseconds.store(ToMilliseconds(sync), std::memory_order_relaxed);
+  return sync;
 }
 
 double HighResClock::Sample() {
+  double sync;
+  return Sample(sync);
+}
+
+double HighResClock::Sample(double& syncSeconds) {
+  syncSeconds = -1.0;
   if (!counterAvailable_) return -1.0;
   LARGE_INTEGER counter;
   if (!QueryPerformanceCounter(&counter)) return -1.0;
   const double seconds = static_cast<double>(counter.QuadPart) / static_cast<double>(frequency_);
-  Store(seconds);
+  syncSeconds = Store(seconds);
   return seconds;
 }
 

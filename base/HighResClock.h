@@ -24,6 +24,9 @@ class HighResClock {
   // Takes a sample now and returns its seconds; -1.0, changing nothing, when there is no
   // performance counter.
   double Sample();
+  // Sample, also handing out that sample's synchronised seconds: other threads sample too,
+  // so the shared fields read afterwards may already hold a later sample.
+  double Sample(double& syncSeconds);
   void Update() { Sample(); }
   // Sets the last sample by hand (the lobby's tick driven by given seconds): seconds :=
   // value, synchronised seconds := value minus the referenced offset, both also in
@@ -53,7 +56,8 @@ class HighResClock {
 
  private:
   HighResClock();
-  void Store(double seconds);
+  // Stores a sample and returns its synchronised seconds.
+  double Store(double seconds);
   double ReferencedOffset() const;
 
   bool counterAvailable_ = false;

@@ -44,6 +44,9 @@ endfunction()
 # hall_test(<target> <dir> [DEPS <targets>...]): a GoogleTest executable of
 # the .cpp files directly in <dir>; each test case becomes a CTest test. A folder that
 # needs more (helper programs, fixtures) adds them in <dir>/extra.cmake.
+# Every test process starts in a fresh temporary folder of its own (StartupFolder.cpp),
+# so nothing is written into the source tree; fixtures are named by absolute path from
+# HALL_TEST_SOURCE_DIR, the test folder's source path.
 function(hall_test target dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -51,11 +54,12 @@ function(hall_test target dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/startup/StartupFolder.cpp)
   hall_target_options(${target})
+  target_compile_definitions(${target} PRIVATE HALL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} hall_test_support GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${target}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake)

@@ -21,6 +21,18 @@ namespace {
 
 constexpr int kAbsentPosition = 134217727;
 
+// Definitions being compiled right now (one thread uses the type system at a time; a
+// member's default may read data files whose headers compile further definitions).
+int g_compiling = 0;
+
+class CompilingScope {
+ public:
+  CompilingScope() { ++g_compiling; }
+  ~CompilingScope() { --g_compiling; }
+  CompilingScope(const CompilingScope&) = delete;
+  CompilingScope& operator=(const CompilingScope&) = delete;
+};
+
 void ShowCannotOpen(const MTS::_String& fullPath) {
   ShowScriptError("错误", "文件: \"%s\" 打不开!", fullPath.GetString());
 }
@@ -124,6 +136,10 @@ bool LoadTypeFiles(const MTS::_String& list, const MTS::_String& base) {
 }
 
 bool LoadTypeFile(const MTS::_String& list) {
+  // Removing every type built from definitions while one is being read would free the
+  // type and the default value the reader is working on: a class-loading value read as a
+  // member's default loads nothing.
+  if (g_compiling > 0) return false;
   DropUserTypes();
   ClearUserTypes();
   VFTypeManager::FileTree& files = VFTypeManager::GetInstance().GetLoadedFiles();
@@ -144,6 +160,7 @@ bool LoadTypeFile(const MTS::_String& list) {
 }
 
 VFTypeBase* CompileTypeDefinition(const MTS::_String& definition) {
+  CompilingScope compiling;
   const int brace = definition.Find(MTS::_String("{"));
   const MTS::_String header = (brace ? definition.SubString(1, brace - 1) : definition).Trim(1);
   const MTS::_String body = brace ? definition.GetBetweenNested(MTS::_String("{"), MTS::_String("};"), 1)
@@ -173,7 +190,9 @@ VFTypeBase* CompileTypeDefinition(const MTS::_String& definition) {
   }
   if (width == 0) width = 4;
   const char* dataType = width == 1 ? "VFByteType" : width == 2 ? "VFWORDType" : "VFDWORDType";
-  if (name.IsEmpty()) return nullptr;
+  // A NUL byte inside a name (a damaged file) would end the name early for some readers
+  // and not for others: such a definition is not compiled.
+  if (name.IsEmpty() || std::memchr(name.GetString(), 0, static_cast<std::size_t>(name.GetLength()))) return nullptr;
   if (VFTypeBase* existing = FindTypeByName(name)) return existing;
 
   VFTypeManager& manager = VFTypeManager::GetInstance();

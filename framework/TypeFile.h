@@ -20,7 +20,8 @@ class VFTypeBase;
 // False only when a type-definition file cannot be opened.
 bool LoadTypeFiles(const MTS::_String& list, const MTS::_String& base);
 // Removes every type built from definitions, then compiles each file of the list (read
-// again even when it was loaded before), without directives.
+// again even when it was loaded before), without directives. Refused (false, nothing
+// removed) while a definition is being compiled.
 bool LoadTypeFile(const MTS::_String& list);
 // Compiles one definition ending with "};": the new type, the type already registered
 // under its name, or null.

@@ -11,18 +11,7 @@ namespace VField {
 VFClientConnector::~VFClientConnector() { StopThreads(); }
 
 void VFClientConnector::QueuePayload(const unsigned char* data, int length) {
-  if (!data || length <= 0 || length > VFRNetBuffer::kPayloadSize) return;
-  VFNetDispatcher& dispatcher = VFNetDispatcher::GetInstance();
-  MTS::_AutoLock guard(dispatcher.GetLock());
-  VFRNetBuffer* package = dispatcher.TakeFreeBuffer();
-  if (!package) return;
-  // A message too short to hold a code and a sub-command reads as zeros there, never as
-  // the bytes an earlier message left in the package.
-  std::memset(package->payload, 0, 3);
-  std::memcpy(package->payload, data, static_cast<std::size_t>(length));
-  package->length = static_cast<std::uint32_t>(length);
-  package->source = this;
-  dispatcher.GetIncoming().AddTail(NodeOfBuffer(package));
+  VFNetDispatcher::GetInstance().QueueCopy(data, length, this);
 }
 
 int VFClientConnector::OnParsing(const unsigned char* data, int length, unsigned int user) {

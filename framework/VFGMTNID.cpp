@@ -14,6 +14,7 @@
 #include "framework/VFVarRef.h"
 #include "socket/VFPureDevice.h"
 
+using VField::BoundedText;
 using VField::GSGlobalID;
 using VField::VFGSManager;
 using VField::VFPureDevice;
@@ -25,15 +26,6 @@ constexpr std::uint8_t kSubWatch = 11;
 constexpr std::uint8_t kSubForward = 12;
 constexpr std::uint8_t kSubVariables = 13;
 constexpr const char* kBadServerText = "错误的服务器ID!";
-
-// The text from offset up to its first NUL, read no further than end (the received length).
-MTS::_String BoundedText(const std::uint8_t* payload, int end, int offset) {
-  if (!payload || end <= offset) return MTS::_String();
-  const auto* begin = reinterpret_cast<const char*>(payload + offset);
-  const void* nul = std::memchr(begin, 0, static_cast<std::size_t>(end - offset));
-  const int n = nul ? static_cast<int>(static_cast<const char*>(nul) - begin) : end - offset;
-  return MTS::_String(begin, n);
-}
 
 // The text after marker up to the next blank (or the end); empty when marker is absent.
 // found receives whether the marker occurs.

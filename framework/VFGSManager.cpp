@@ -49,12 +49,13 @@ VFGSManager::VFGSManager() : m_log(GetMainLog()), m_commandQueue(&VFCommandWheel
   m_pMsWheel = std::make_unique<VFCommandWheel>();
   m_pCoarseWheel = std::make_unique<VFCommandWheel>();
   HighResClock& clock = HighResClock::GetInstance();
-  clock.Sample();
+  double now;
+  clock.Sample(now);
   m_pDispatcher = &VFNetDispatcher::GetInstance();
   m_pDispatcher->SetOwner(this);
   m_pStages = std::make_unique<VFStageManager>(this);
   m_pLexer = std::make_unique<MTS::_SMWord>();
-  SetupWheels(static_cast<float>(clock.GetSyncTime()));
+  SetupWheels(static_cast<float>(now));
   m_pTypes = &VFTypeManager::GetInstance();
   RegisterBuiltinCommands();
   m_pRootFile.reset(new VFFileVarBase());
@@ -94,8 +95,10 @@ void VFGSManager::StepTime(float t, bool setClock) {
     if (setClock) clock.SetSeconds(t);
     m_curTime = t;
   } else {
-    clock.Sample();
-    m_curTime = m_clockTime = static_cast<float>(clock.GetSyncTime());
+    // This sample's own reading: receive threads sample the clock at the same time.
+    double now;
+    clock.Sample(now);
+    m_curTime = m_clockTime = static_cast<float>(now);
   }
   if (m_prevTime == 0.0f) m_prevTime = m_curTime;
 }
@@ -120,8 +123,9 @@ void VFGSManager::RemoveTask(VFCommandTaskNode* task) { VFNetDispatcher::Discard
 void VFGSManager::Run(float t) {
   HighResClock& clock = HighResClock::GetInstance();
   if (m_wheelState == 1) {
-    clock.Sample();
-    m_curTime = m_clockTime = static_cast<float>(clock.GetSyncTime());
+    double now;
+    clock.Sample(now);
+    m_curTime = m_clockTime = static_cast<float>(now);
     m_pMsWheel = std::make_unique<VFCommandWheel>();
     m_pCoarseWheel = std::make_unique<VFCommandWheel>();
     SetupWheels(m_curTime);

@@ -69,6 +69,10 @@ class VFGSManager {
   virtual void Run(float t);
   virtual VFPureDevice* GetForwardDevice() { return nullptr; }
   virtual int Broadcast(const std::uint8_t* packet, int length, unsigned flags) { return length; }
+  // The dispatcher's package operations: move the whole incoming list to the end of the
+  // work list (true when any moved), and move a package to the done list. The standard
+  // forms are the dispatcher's MoveIncomingToWork and MoveToDone; an override that does
+  // more still moves packages only through them.
   virtual bool FetchPackages() = 0;
   virtual void ReleasePackage(VFRNetBuffer* package) = 0;
   // The connection that reaches an object FindObject returned; none in the base.

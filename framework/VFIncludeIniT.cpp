@@ -115,6 +115,11 @@ bool VFIncludeIniT::LoadInclude(const MTS::_String& fileName, void* value, VFVar
   if (hook_.function) {
     hook_.function(hook_.user, objectList, value, variable);
     list.RemoveAll();
+  } else if (bare.IsEmpty()) {
+    // No file takes their place: the elements leave the list but are not deleted. They
+    // stay global variables that paths still reach (references into them stay valid),
+    // and the variable pool frees them with the type system.
+    list.RemoveAll();
   } else {
     VFListT::DeleteElements(list);
   }

@@ -4,11 +4,14 @@
 // (IncludeFileList) and the file's variables as a list (ObjectList). Assigning a file name
 // through the variable system reads the other file: its variables replace the list's
 // elements, keeping the data of the elements already present under the same names while
-// their types come from the other file. While a block of this type is read from a data
-// file, the type files it names are loaded relative to the other file's folder.
+// their types come from the other file (the replaced elements are deleted, or handed to
+// the load hook; an empty file name only empties the list). While a block of this type
+// is read from a data file, the type files it names are loaded relative to the other
+// file's folder, without changing the current folder; the block is read once (a second
+// reading would take the enclosing block's later lines for members of this value).
 //
-// Threads: the UI thread. LoadInclude and ReadValueBlock change the process's current
-// folder for their duration and restore it before they return.
+// Threads: the UI thread. LoadInclude changes the process's current folder for its
+// duration and restores it before it returns.
 
 #include "framework/VFCompoundT.h"
 
@@ -21,7 +24,8 @@ class VFIncludeIniT : public VFBuiltInT<VFIncludeIniT> {
       "引用另一个配置文件所定义的内容,数据以当前定义为准,类型以另一个配置文件为准";
 
   // Called by LoadInclude, when set, instead of deleting the elements the other file's
-  // variables replace: (user data, the ObjectList member, the value, the variable).
+  // variables replace: (user data, the ObjectList member, the value, the variable); the
+  // list is emptied after it returns.
   struct LoadHook {
     void* user = nullptr;
     void (*function)(void* user, VFVarBase* objectList, void* value, VFVarBase* variable) = nullptr;

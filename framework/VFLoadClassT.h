@@ -2,7 +2,8 @@
 // VField::VFLoadClassT: the built-in type "VFLoadClassType": a record naming a file of
 // type definitions (members Name, Comment, TypeFile). Reading a value loads its TypeFile
 // with LoadTypeFile, which first removes every type built from definitions; a file that
-// cannot be loaded makes the reading fail.
+// cannot be loaded makes the reading fail, and so does a value read while a definition
+// is compiled (a member's default), which loads nothing.
 //
 // Threads: the typed-variable system is used by one thread at a time.
 

@@ -34,10 +34,9 @@ VFNCBase* VFNCSynTime::CreateObject(int index) {
 
 bool VFNCSynTime::AnswerRequest(std::uint8_t* packet, int length) {
   if (!packet || length < kPacketLength) return false;
-  HighResClock& clock = HighResClock::GetInstance();
-  clock.Sample();
+  double now;
+  HighResClock::GetInstance().Sample(now);
   packet[kStateOffset] = 1;
-  const double now = clock.GetSyncTime();
   std::memcpy(packet + kT2Offset, &now, sizeof now);
   return true;
 }
@@ -45,8 +44,7 @@ bool VFNCSynTime::AnswerRequest(std::uint8_t* packet, int length) {
 bool VFNCSynTime::TakeReply(const std::uint8_t* packet, int length) {
   if (!packet || length < kPacketLength) return false;
   HighResClock& clock = HighResClock::GetInstance();
-  clock.Sample();
-  const double now = clock.GetSeconds();
+  const double now = clock.Sample();
   SetOffset(clock, now, ReadDouble(packet + kT2Offset), now - ReadDouble(packet + kT1Offset));
   return true;
 }
@@ -54,8 +52,7 @@ bool VFNCSynTime::TakeReply(const std::uint8_t* packet, int length) {
 bool VFNCSynTime::TakeShorterReply(const std::uint8_t* packet, int length, double* roundTrip) {
   if (!packet || length < kPacketLength) return false;
   HighResClock& clock = HighResClock::GetInstance();
-  clock.Sample();
-  const double now = clock.GetSeconds();
+  const double now = clock.Sample();
   const double measured = now - ReadDouble(packet + kT1Offset);
   if (roundTrip) *roundTrip = measured;
   if (!(measured >= 0.0) || !(measured < clock.roundTrip.load())) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // VField::VFNameTable: values by name with the system's name comparison (ASCII letters
-// fold, double-byte characters compare exactly), hashed so that a lookup, an insertion
+// fold, double-byte characters compare exactly, a name ends at a NUL byte), hashed so that a lookup, an insertion
 // and the removal of one entry cost O(1). Several entries may share a name.
 //
 // The case switch MTS::g_StringCaseSensitive is read when names are hashed; it is never
@@ -66,12 +66,20 @@ class VFNameTable {
   static std::string_view View(const MTS::_String& text) {
     return std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength()));
   }
+  // A name ends at its first NUL byte, as it does for every comparison of MTS::_String
+  // (the type tree orders names that way): two names that differ only after a NUL are
+  // one name here too.
+  static std::string_view Extent(std::string_view name) {
+    const std::size_t nul = name.find('\0');
+    return nul == std::string_view::npos ? name : name.substr(0, nul);
+  }
 
  private:
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(const MTS::_String& name) const { return (*this)(View(name)); }
     std::size_t operator()(std::string_view name) const {
+      name = Extent(name);
       std::size_t hash = 14695981039346656037ull;
       const bool fold = !MTS::g_StringCaseSensitive;
       for (std::size_t i = 0; i < name.size();) {
@@ -92,6 +100,8 @@ class VFNameTable {
   struct Equal {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const {
+      a = Extent(a);
+      b = Extent(b);
       return gbk::EqualNames(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
     }
     bool operator()(const MTS::_String& a, const MTS::_String& b) const { return (*this)(View(a), View(b)); }

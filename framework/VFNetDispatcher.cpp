@@ -1,5 +1,6 @@
 #include "framework/VFNetDispatcher.h"
 
+#include <cstring>
 #include <new>
 
 #include "base/HighResClock.h"
@@ -67,6 +68,20 @@ VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
   MTS::_AutoLock guard(m_lock);
   VFRNetBuffer* package = TakeFreeBuffer();
   if (package) m_incoming.AddTail(VField::NodeOfBuffer(package));
+  return package;
+}
+
+VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::VFPureDevice* source) {
+  if (!data || length <= 0 || length > VFRNetBuffer::kPayloadSize) return nullptr;
+  MTS::_AutoLock guard(m_lock);
+  VFRNetBuffer* package = QueueNewBuffer();
+  if (!package) return nullptr;
+  // A message too short to hold a code and a sub-command reads as zeros there, never as
+  // the bytes an earlier message left in the package.
+  std::memset(package->payload, 0, 3);
+  std::memcpy(package->payload, data, static_cast<std::size_t>(length));
+  package->length = static_cast<std::uint32_t>(length);
+  package->source = source;
   return package;
 }
 
@@ -238,5 +253,26 @@ bool VFNetDispatcher::MoveIncomingToWork() {
 }
 
 void VFNetDispatcher::MoveToDone(VFRNetBuffer* package) {
+  // No lock: the work, kept and done lists are the tick thread's alone (the receive
+  // threads only append to the incoming list and take from the free list), so a release
+  // never waits behind a receive thread that is filling a package.
   if (package) m_done.AddTail(VField::NodeOfBuffer(package));
+}
+
+const VFNetDispatcher::PackageList& VFNetDispatcher::ListOf(ListId list) const {
+  switch (list) {
+    case ListId::kIncoming: return m_incoming;
+    case ListId::kPending: return m_pending;
+    case ListId::kProcessing: return m_processing;
+    case ListId::kDone: return m_done;
+    case ListId::kFree: return m_free;
+    case ListId::kWork: return m_work;
+    case ListId::kKept: break;
+  }
+  return m_kept;
+}
+
+unsigned VFNetDispatcher::CountPackages(ListId list) const {
+  MTS::_AutoLock guard(m_lock);
+  return ListOf(list).GetCount();
 }

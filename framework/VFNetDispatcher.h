@@ -9,12 +9,19 @@
 //
 // A package moves: pool or free -> incoming -> work -> done (or kept) -> free.
 //
+// The lock and the lists are the dispatcher's own: packages enter and leave the lists only
+// through the operations below, so each is on exactly one list at any time.
+//
 // Threads:
-// - QueueNewBuffer, TakeFreeBuffer: any thread, with the dispatcher lock held by the
-//   caller until the package is filled.
-// - DispatchIncoming, DispatchPending, RunTask, RecycleBuffers: the tick thread. The lock
-//   is taken only to move lists and around each event-handler call; prototypes run
-//   without it, so receive threads never wait for a command's OnReceive.
+// - QueueNewBuffer, TakeFreeBuffer: any thread, with a QueueLock held by the caller until
+//   the package is filled. QueueCopy, MoveIncomingToWork, CountPackages: any thread (they
+//   lock).
+// - DispatchIncoming, DispatchPending, RunTask, RecycleBuffers, Execute and MoveToDone:
+//   the tick thread, which alone moves the packages of the work, kept and done lists (a
+//   keeper that releases a package from another thread does so while the tick thread
+//   waits for it). The lock is taken only to move the shared lists and around each
+//   event-handler call; prototypes run without it, so receive threads never wait for a
+//   command's OnReceive.
 // - Event handlers run on the tick thread with the lock held: they must not wait for
 //   another thread.
 // - SetEventHandler: at start-up, before connections exist (takes no lock).
@@ -31,6 +38,7 @@ namespace VField {
 
 class VFGSManager;
 class VFNCBase;
+class VFPureDevice;
 
 // An event handler: function(user, payload, length); its result is not used.
 struct VFOnNetEvt {
@@ -56,17 +64,39 @@ class VFNetDispatcher {
   using HandlerTable = MTLT::_Array<HandlerRow>;
   using Slots = MTLT::_AllocID<VField::RSysCmdInfo*, unsigned>;
 
+  // The seven package lists, for counting (CountPackages).
+  enum class ListId { kIncoming, kPending, kProcessing, kDone, kFree, kWork, kKept };
+
+  // Holds the dispatcher lock for its scope: a thread that fills a package it took with
+  // QueueNewBuffer keeps it until payload, length and source are set, so the tick thread
+  // never fetches a half-filled package. The lock is recursive; a holder must not wait
+  // for another thread.
+  class QueueLock {
+   public:
+    explicit QueueLock(VFNetDispatcher& dispatcher) : guard_(dispatcher.m_lock) {}
+    QueueLock(const QueueLock&) = delete;
+    QueueLock& operator=(const QueueLock&) = delete;
+
+   private:
+    MTS::_AutoLock guard_;
+  };
+
   static VFNetDispatcher& GetInstance();
 
   VFNetDispatcher(const VFNetDispatcher&) = delete;
   VFNetDispatcher& operator=(const VFNetDispatcher&) = delete;
 
   // A package with a prepared head on no list: the free list's first, else a new one.
-  // Null only when no memory is left. Takes the lock itself (recursive).
+  // Null only when no memory is left. The tick thread gives a package it took back
+  // through the manager's ReleasePackage, which recycles it.
   Package* TakeFreeBuffer();
-  // TakeFreeBuffer, appended to the incoming list. The caller holds the lock from before
-  // this call until payload, length and source are filled.
+  // TakeFreeBuffer, appended to the incoming list. Hold a QueueLock from before this call
+  // until payload, length and source are filled.
   Package* QueueNewBuffer();
+  // QueueNewBuffer filled under the lock with a copy of length bytes of data (a message
+  // shorter than three bytes reads as zeros past its end) and the source. Null, and
+  // nothing queued, when length is outside 1 to the payload size or no memory is left.
+  Package* QueueCopy(const void* data, int length, VField::VFPureDevice* source);
 
   void SetEventHandler(std::uint16_t code, std::uint8_t sub, const VField::VFOnNetEvt& handler);
   // 0 when a handler ran, -1 when (code, sub) has none.
@@ -79,26 +109,23 @@ class VFNetDispatcher {
   void RecycleBuffers();
   void ExpireSlot(unsigned index);
 
-  // The two package operations a runtime manager provides, in their standard form.
-  // Moves the whole incoming list to the end of the work list under the lock; true when
-  // at least one package moved.
+  // The two package operations a runtime manager provides (FetchPackages, ReleasePackage),
+  // in their standard form; with them every package is on exactly one list (a package
+  // from TakeFreeBuffer on none until it is queued or released).
+  // Moves the whole incoming list, in order, to the end of the work list under the lock;
+  // true when at least one package moved.
   bool MoveIncomingToWork();
-  // Takes the package off whichever list holds it and appends it to the done list.
+  // Takes a pooled package off whichever list holds it and appends it to the done list.
+  // The tick thread (see above).
   void MoveToDone(Package* package);
 
   // Takes a task off the list that holds it and out of its package's attached-task list,
   // and gives its node back to the task pool.
   static void DiscardTask(VField::VFCommandTaskNode* task);
 
-  MTS::_Lock& GetLock() { return m_lock; }
-  PackageList& GetIncoming() { return m_incoming; }
-  PackageList& GetPending() { return m_pending; }
-  PackageList& GetProcessing() { return m_processing; }
-  PackageList& GetDone() { return m_done; }
-  PackageList& GetFree() { return m_free; }
-  PackageList& GetWork() { return m_work; }
-  PackageList& GetKept() { return m_kept; }
-  HandlerTable& GetHandlerTable() { return m_handlers; }
+  // The number of packages on one list, read under the lock.
+  unsigned CountPackages(ListId list) const;
+  const HandlerTable& GetHandlerTable() const { return m_handlers; }
   Slots& GetSlots() { return m_slots; }
   VField::VFGSManager* GetOwner() const { return m_pOwner; }
   void SetOwner(VField::VFGSManager* owner) { m_pOwner = owner; }
@@ -109,9 +136,11 @@ class VFNetDispatcher {
 
   static int IgnorePackage(void* user, std::uint8_t* payload, int length) { return 0; }
   void Release(VField::VFGSManager* manager, Package* package);
+  const PackageList& ListOf(ListId list) const;
 
-  // The lock is declared first: it outlives the lists and the tables.
-  MTS::_Lock m_lock;
+  // The lock is declared first: it outlives the lists and the tables. It guards the seven
+  // lists and is held around every event handler.
+  mutable MTS::_Lock m_lock;
   PackageList m_incoming;
   PackageList m_pending;
   PackageList m_processing;

@@ -5,7 +5,9 @@
 // Variable-length texts follow the fixed parts named here.
 
 #include <cstdint>
+#include <cstring>
 
+#include "base/String.h"
 #include "framework/GSGlobalID.h"
 
 namespace VField {
@@ -95,5 +97,16 @@ static_assert(sizeof(VFStageInfoHead) == 14, "stage information head");
 inline constexpr int kStageTextOffset = 6;  // code 10, sub-command 3: the stage text
 
 #pragma pack(pop)
+
+// The text of a received payload from offset up to its first NUL, read no further than
+// end (the received length): a text without its terminator is never read past the bytes
+// that came.
+inline MTS::_String BoundedText(const std::uint8_t* payload, int end, int offset) {
+  if (!payload || offset < 0 || end <= offset) return MTS::_String();
+  const auto* begin = reinterpret_cast<const char*>(payload + offset);
+  const void* nul = std::memchr(begin, 0, static_cast<std::size_t>(end - offset));
+  const int n = nul ? static_cast<int>(static_cast<const char*>(nul) - begin) : end - offset;
+  return MTS::_String(begin, n);
+}
 
 }  // namespace VField

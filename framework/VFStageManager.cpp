@@ -70,15 +70,6 @@ void NextMinute(VFStageTime& t) {
   }
 }
 
-// The text of a payload from offset up to its first NUL, never past the received length.
-MTS::_String BoundedText(const std::uint8_t* payload, int length, int offset) {
-  if (!payload || length <= offset) return MTS::_String();
-  const auto* begin = reinterpret_cast<const char*>(payload + offset);
-  const void* nul = std::memchr(begin, 0, static_cast<std::size_t>(length - offset));
-  const int n = nul ? static_cast<int>(static_cast<const char*>(nul) - begin) : length - offset;
-  return MTS::_String(begin, n);
-}
-
 // The member of the type (in any of its parts) whose value starts at offset, or null.
 VFVarBase* MemberAt(VFTypeBase* type, std::uint32_t offset) {
   const unsigned count = type->GetMemberCount();

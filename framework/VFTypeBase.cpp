@@ -163,10 +163,15 @@ void VFTypeBase::ReleaseDefaultImage() {
   FreeStorage(image);
 }
 
-void VFTypeBase::ReserveOwnRoom(std::uint32_t size, std::uint32_t align) {
+std::uint32_t VFTypeBase::PlaceField(std::uint32_t& end, std::uint32_t size, std::uint32_t align) {
   SetAlign(align);
-  size_ = AlignUp(size_, align) + size;
+  end = AlignUp(end, align);
+  const std::uint32_t offset = end;
+  end += size;
+  return offset;
 }
+
+void VFTypeBase::ReserveOwnRoom(std::uint32_t size, std::uint32_t align) { PlaceField(size_, size, align); }
 
 std::unique_ptr<VFTypeBase> VFTypeBase::Clone() {
   if (kind_ == kClass) {
@@ -218,11 +223,8 @@ std::uint32_t VFTypeBase::Relayout() {
     size_ = 0;
     for (unsigned i = 0; i < parents_.GetCount(); ++i) {
       RParentType& entry = parents_.GetAt(i);
-      SetAlign(entry.type->GetAlign());
-      size_ = AlignUp(size_, entry.type->GetAlign());
-      entry.offset = size_;
-      entry.type->partOffset_ = size_;
-      size_ += entry.type->GetSize();
+      entry.offset = PlaceField(size_, entry.type->GetSize(), entry.type->GetAlign());
+      entry.type->partOffset_ = entry.offset;
     }
     size_ = LayoutMembers(size_);
     if (defaultImage_) FinishLayout();
@@ -237,11 +239,7 @@ std::uint32_t VFTypeBase::LayoutMembers(std::uint32_t start) {
   for (unsigned i = 0; i < members_.GetCount(); ++i) {
     VFVarBase* member = members_.GetAt(i);
     if (!HasPlace(member)) continue;
-    const std::uint32_t align = member->GetType()->GetAlign();
-    SetAlign(align);
-    size = AlignUp(size, align);
-    member->SetData(size);
-    size += member->GetType()->GetSize();
+    member->SetData(PlaceField(size, member->GetType()->GetSize(), member->GetType()->GetAlign()));
   }
   return size;
 }
@@ -265,10 +263,7 @@ VFVarDefineBase* VFTypeBase::AddMember(const MTS::_String& name, VFTypeBase* typ
   if (IsDuplicateMember(name)) return nullptr;
   auto* member = new VFVarDefineBase(name, type, reinterpret_cast<std::uintptr_t>(this), global);
   members_.Add(member->GetName(), member);
-  SetAlign(type->GetAlign());
-  size_ = AlignUp(size_, type->GetAlign());
-  member->SetData(size_);
-  size_ += type->GetSize();
+  member->SetData(PlaceField(size_, type->GetSize(), type->GetAlign()));
   return member;
 }
 
@@ -288,12 +283,7 @@ VFPropertyVar* VFTypeBase::AddProperty(const MTS::_String& name, VFTypeBase* typ
   property->SetHasStorage(hasStorage);
   members_.Add(property->GetName(), property);
   property->SetData(0);
-  if (hasStorage) {
-    SetAlign(type->GetAlign());
-    size_ = AlignUp(size_, type->GetAlign());
-    property->SetData(size_);
-    size_ += type->GetSize();
-  }
+  if (hasStorage) property->SetData(PlaceField(size_, type->GetSize(), type->GetAlign()));
   return property;
 }
 
@@ -306,10 +296,7 @@ VFVarBase* VFTypeBase::AddMemberCopy(VFVarBase* definition) {
   members_.Add(copy->GetName(), copy);
   if (HasPlace(copy)) {
     VFTypeBase* type = copy->GetType();
-    SetAlign(type->GetAlign());
-    size_ = AlignUp(size_, type->GetAlign());
-    copy->SetData(size_);
-    size_ += type->GetSize();
+    copy->SetData(PlaceField(size_, type->GetSize(), type->GetAlign()));
   }
   return copy;
 }

@@ -169,6 +169,9 @@ class VFTypeBase {
   void SetTextFirst() { textFirst_ = true; }
   void SetCustomMemberLookup() { customMemberLookup_ = true; }
   void SetAlign(std::uint32_t align) { if (align > align_) align_ = align; }
+  // Places a field of size and align behind a layout of `end` bytes, which grows past it,
+  // and raises the type's alignment to align; returns the field's offset.
+  std::uint32_t PlaceField(std::uint32_t& end, std::uint32_t size, std::uint32_t align);
 
   // Called by the class-block reader after each member line it has read.
   using MemberReadHook = void (*)(VFTypeBase* type, VFVarBase* member, void* value);

@@ -67,16 +67,7 @@ int CAdvanceUDPSocket::ConnectTo(const char* ip, unsigned short port) {
   m_server.store(false);
   m_hasPeer.store(true);
   ReplyScope reply(&m_peer);
-  // The handshake waits for its answer on a receive thread: no chain lock meanwhile.
-  CParseLayerBase::ConnectFunc shake = m_layerHead.GetFunctions().C_OnConnect;
-  bool ok = !shake || shake(&m_layerHead, this, 0);
-  if (ok) {
-    auto chain = m_layerHead.LockChain();
-    for (CParseLayerBase* layer = m_layerHead.GetNext(); layer && ok; layer = layer->GetNext()) {
-      if (CParseLayerBase::ConnectFunc entry = layer->GetFunctions().C_OnConnect) ok = entry(layer, this, 0);
-    }
-  }
-  if (!ok) {
+  if (!ConnectChain(m_layerHead)) {
     OnClose(CECloseMode_Program);
     return -1;
   }

@@ -289,38 +289,10 @@ int CConnecter::SendBigData(const unsigned char* data, int length, unsigned int 
   }
   if (state != kStateConnected || !m_pServer) return -1;
 
-  CRBigDataBufferInfo::Pool& pool = CRBigDataBufferInfo::GetPool();
-  CRBigDataBufferInfo* record = pool.Alloc();
-  const std::uint32_t number = CRBigDataBufferInfo::Pool::GetID(record);
-  record->m_number = number;
-  int remaining = length;
-  int chunk = std::min(kBigDataChunk, remaining);
-  std::uint8_t chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk)
-                                ? (kBigDataFirst | kBigDataLast)
-                                : kBigDataFirst;
-  const unsigned char* position = data;
-  int result = 0;
-  while (chunk > 0) {
+  return SendInChunks(data, length, [this](const unsigned char* chunk, int n, CRPackParams& params) {
     Log("CConnecter::SendBigData: ", 0, 0, "采用大数据发送");
-    BigDataHeader prepared{};
-    prepared.number = number;
-    prepared.remaining = static_cast<std::uint32_t>(remaining);
-    prepared.chunkFlags = chunkFlags;
-    prepared.chunkLength = static_cast<std::uint16_t>(chunk);
-    unsigned char preparedBytes[sizeof prepared];
-    Store(preparedBytes, prepared);
-    CRPackParams params;
-    params.bigDataHeader = preparedBytes;
-    result = PostFrame(position, chunk, false, 0, &params, kSendModule);
-    if (result <= 0) break;
-    position += chunk;
-    remaining -= chunk;
-    chunk = std::min(kBigDataChunk, remaining);
-    chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk) ? kBigDataLast : 0;
-  }
-  record->Reset();
-  pool.Free(record);
-  return result;
+    return PostFrame(chunk, n, false, 0, &params, kSendModule);
+  });
 }
 
 }  // namespace sock

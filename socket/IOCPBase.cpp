@@ -8,6 +8,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
 #include "socket/ErrorLog.h"
+#include "socket/FrameCutter.h"
 #include "socket/LayerHeaders.h"
 #include "socket/LayerTables.h"
 #include "socket/LayerTimeSynchronal.h"
@@ -375,11 +376,7 @@ void IOCPBase::OnAcceptDone(_PER_IO_CONTEXT* context, DWORD bytes) {
     EndReceive(context);
     return;
   }
-  if (!CutFrames(context, connecter, true)) {
-    connecter->Close(CECloseMode_Peer);
-    EndReceive(context);
-    return;
-  }
+  CutFrames(context, connecter, true);
   if (!connecter->OnAccepted(context->m_Buffer, context->m_nHeld, ip, port)) {
     Log(kWorkerModule, 0, 0, "被CConnecter::OnAccepted()否决");
   }
@@ -391,31 +388,16 @@ void IOCPBase::OnAcceptDone(_PER_IO_CONTEXT* context, DWORD bytes) {
   DoWSARecv(context);
 }
 
-bool IOCPBase::CutFrames(_PER_IO_CONTEXT* context, CConnecter* connecter, bool withAccept) {
-  unsigned char* buffer = context->m_Buffer;
-  const int held = context->m_nHeld;
-  int pos = 0;
-  while (held - pos > kFrameHeadSize) {
-    const std::uint32_t n = Load<std::uint32_t>(buffer + pos);
-    if (n > static_cast<std::uint32_t>(kMaxBody)) {
-      Log(kWorkerModule, static_cast<int>(n), 0, "收到的数据包长度过大 丢弃此包");
-      context->m_nHeld = 0;
-      return false;
-    }
-    const int length = static_cast<int>(n);
-    if (held - pos < length + kFrameHeadSize) break;
-    if (!withAccept || BeforeParse(buffer + pos, length + kFrameHeadSize)) {
-      const int consumed = connecter->_OnParsing(buffer + pos + kFrameHeadSize, length, 0);
-      if (consumed != length) {
-        Log(kWorkerModule, consumed, length, "CConnecter::_OnParsing()调用失败 返回值与代入值不同");
-      }
-    }
-    pos += length + kFrameHeadSize;
-  }
-  const int left = held - pos;
-  if (left > 0 && pos > 0) std::memmove(buffer, buffer + pos, static_cast<std::size_t>(left));
-  context->m_nHeld = left;
-  return true;
+void IOCPBase::CutFrames(_PER_IO_CONTEXT* context, CConnecter* connecter, bool withAccept) {
+  context->m_nHeld = sock::CutFrames(
+      context->m_Buffer, context->m_nHeld, context->m_nSkip, kWorkerModule,
+      [this, connecter, withAccept](unsigned char* frame, int length) {
+        if (withAccept && !BeforeParse(frame, length + kFrameHeadSize)) return;
+        const int consumed = connecter->_OnParsing(frame + kFrameHeadSize, length, 0);
+        if (consumed != length) {
+          Log(kWorkerModule, consumed, length, "CConnecter::_OnParsing()调用失败 返回值与代入值不同");
+        }
+      });
 }
 
 bool IOCPBase::DoWSARecv(_PER_IO_CONTEXT* context) {
@@ -446,11 +428,7 @@ void IOCPBase::OnReceiveDone(_PER_IO_CONTEXT* context, DWORD bytes) {
     return;
   }
   context->m_nHeld += static_cast<int>(bytes);
-  if (!CutFrames(context, connecter, false)) {
-    connecter->Close(CECloseMode_Peer);
-    EndReceive(context);
-    return;
-  }
+  CutFrames(context, connecter, false);
   DoWSARecv(context);
 }
 
@@ -464,14 +442,9 @@ void IOCPBase::OnSendDone(_PER_IO_CONTEXT* context, DWORD bytes) {
 }
 
 void IOCPBase::OnFailed(_PER_IO_CONTEXT* context, DWORD error) {
-  if (error != ERROR_NETNAME_DELETED && error != ERROR_OPERATION_ABORTED) {
-    const char* text = error == ERROR_SEM_TIMEOUT ? "ERROR_SEM_TIMEOUT 错误(信号灯超时时间已到)"
-                       : error == WAIT_TIMEOUT   ? "WAIT_TIMEOUT 错误"
-                                                 : "GetQueuedCompletionStatus函数调用返回未处理错误";
-    Log(kWorkerModule, static_cast<int>(error), context->m_Operation, text);
-    // The operation has ended all the same: its context and connection are wound up below
-    // rather than lost.
-  }
+  LogFailedCompletion(kWorkerModule, context, error);
+  // The operation has ended all the same: its context and connection are wound up below
+  // rather than lost.
   switch (context->m_Operation) {
     case IoAccept:
       // Off the accept list first: the sweeps read its socket there.

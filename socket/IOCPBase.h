@@ -8,8 +8,8 @@
 // State: 0 constructed, 1 after Init, 2 listening after StartServer.
 //
 // Each connection keeps exactly one receive posted, so its frames are handled in order by
-// one worker at a time. A frame head announcing more than 8187 bytes closes the connection
-// (its stream cannot be followed).
+// one worker at a time. A frame head announcing more than 8187 bytes is logged and exactly
+// its frame is skipped (sock::CutFrames).
 //
 // Threads: Init, StartServer and the destructor on the owner's thread; SendMulSocket,
 // PackageSendData and the connecters' sends from any thread; the virtual hooks on the
@@ -139,9 +139,8 @@ class IOCPBase {
   void OnReceiveDone(_PER_IO_CONTEXT* context, DWORD bytes);
   void OnSendDone(_PER_IO_CONTEXT* context, DWORD bytes);
   void OnFailed(_PER_IO_CONTEXT* context, DWORD error);
-  // Cuts the whole frames held in a receive context and delivers them; false for a head
-  // that announces too much.
-  bool CutFrames(_PER_IO_CONTEXT* context, CConnecter* connecter, bool withAccept);
+  // Cuts the context's frames for the connecter (an accept's first offered to BeforeParse).
+  void CutFrames(_PER_IO_CONTEXT* context, CConnecter* connecter, bool withAccept);
   // The connection's receive has ended for good: the slot leaves the connected list and
   // the context is freed.
   void EndReceive(_PER_IO_CONTEXT* context);

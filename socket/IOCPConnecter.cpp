@@ -6,6 +6,7 @@
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
 #include "socket/ErrorLog.h"
+#include "socket/FrameCutter.h"
 #include "socket/LayerHeaders.h"
 #include "socket/LayerTimeSynchronal.h"
 
@@ -17,9 +18,6 @@ namespace {
 
 constexpr const char* kWorkerModule = "_Connecter_CompletionRoutine";
 constexpr const char* kSendModule = "IOCPConnecter::SendData(...)";
-// Head and the largest set of headers the chain can add (validity, scrambling, time, bridges).
-constexpr int kChainRoom = kFrameHeadSize + 11 + 12 + 11 + 8;
-
 
 }  // namespace
 
@@ -77,15 +75,7 @@ int IOCPConnecter::ConnectToServer(const unsigned char* host, unsigned short por
     closesocket(s);
     return -12;
   }
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(port);
-  const hostent* found = gethostbyname(hostText);
-  if (found && found->h_addr_list && found->h_addr_list[0]) {
-    std::memcpy(&server.sin_addr, found->h_addr_list[0], 4);
-  } else {
-    server.sin_addr.s_addr = inet_addr(hostText);
-  }
+  const sockaddr_in server = ServerAddress(hostText, port);
   if (connect(s, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
     closesocket(s);
     return -2;
@@ -106,18 +96,10 @@ int IOCPConnecter::ConnectToServer(const unsigned char* host, unsigned short por
   IO_EnterRcvList(context);
   DoWSARecv(context);
 
-  // The layers' own exchanges: the handshake (which waits for the answer on a worker, so
-  // it runs without the chain lock) and then the layers that answer names.
-  CParseLayerBase::ConnectFunc shake = m_layerHead.GetFunctions().C_OnConnect;
-  bool ok = !shake || shake(&m_layerHead, this, 0);
-  if (ok) {
-    auto chain = m_layerHead.LockChain();
-    for (CParseLayerBase* layer = m_layerHead.GetNext(); layer && ok; layer = layer->GetNext()) {
-      if (CParseLayerBase::ConnectFunc entry = layer->GetFunctions().C_OnConnect) ok = entry(layer, this, 0);
-    }
-  }
-  if (!ok) {
-    Close(CECloseMode_Program);
+  // The layers' own exchanges: the handshake, then the layers that answer names.
+  if (!ConnectChain(m_layerHead)) {
+    // Only this attempt's connection: the peer may have ended it during the wait.
+    CloseIfCurrent(s, CECloseMode_Program);
     return -6;
   }
   return 0;
@@ -132,6 +114,8 @@ int IOCPConnecter::Close(CECloseMode mode) {
   const SOCKET s = m_socket.exchange(INVALID_SOCKET);
   const int result = s != INVALID_SOCKET && closesocket(s) != 0 ? -1 : 0;
   m_state.store(1);
+  // A handshake waiting for this connection's answer fails at once.
+  m_layerHead.CancelHandshake();
   return result;
 }
 
@@ -160,13 +144,7 @@ void IOCPConnecter::WorkerLoop() {
     _PER_IO_CONTEXT* context = done.context;
     context->m_LastTime = HighResClock::GetInstance().Sample();
     if (!done.ok) {
-      const DWORD error = done.error;
-      if (error != ERROR_NETNAME_DELETED && error != ERROR_OPERATION_ABORTED) {
-        const char* text = error == ERROR_SEM_TIMEOUT ? "ERROR_SEM_TIMEOUT 错误(信号灯超时时间已到)"
-                           : error == WAIT_TIMEOUT   ? "WAIT_TIMEOUT 错误"
-                                                     : "GetQueuedCompletionStatus函数调用返回未处理错误";
-        Log(kWorkerModule, static_cast<int>(error), context->m_Operation, text);
-      }
+      LogFailedCompletion(kWorkerModule, context, done.error);
       // A receive that fails is the receiving side's error, a send's the sender's.
       EndOperation(context, context->m_Operation == IoRead, context->m_Operation == IoWrite);
       continue;
@@ -189,28 +167,15 @@ void IOCPConnecter::OnReceiveDone(_PER_IO_CONTEXT* context, DWORD bytes) {
     return;
   }
   context->m_nHeld += static_cast<int>(bytes);
-  unsigned char* buffer = context->m_Buffer;
-  const int held = context->m_nHeld;
-  int pos = 0;
-  while (held - pos > kFrameHeadSize) {
-    const std::uint32_t n = Load<std::uint32_t>(buffer + pos);
-    if (n > static_cast<std::uint32_t>(kMaxBody)) {
-      Log("_Connecter_CompletionRoutine:: case IoRead", static_cast<int>(n), 0, "收到的数据包长度过大 丢弃此包");
-      EndOperation(context, true, false);
-      return;
-    }
-    const int length = static_cast<int>(n);
-    if (held - pos < length + kFrameHeadSize) break;
-    const int consumed = _OnParsing(buffer + pos + kFrameHeadSize, length, 0);
-    if (consumed != length) {
-      Log("_Connecter_CompletionRoutine:: case IoRead", consumed, length,
-          "IOCPConnecter::_OnParsing()调用失败 返回值与代入值不同");
-    }
-    pos += length + kFrameHeadSize;
-  }
-  const int left = held - pos;
-  if (left > 0 && pos > 0) std::memmove(buffer, buffer + pos, static_cast<std::size_t>(left));
-  context->m_nHeld = left;
+  const char* module = "_Connecter_CompletionRoutine:: case IoRead";
+  context->m_nHeld = CutFrames(context->m_Buffer, context->m_nHeld, context->m_nSkip, module,
+                               [this, module](unsigned char* frame, int length) {
+                                 const int consumed = _OnParsing(frame + kFrameHeadSize, length, 0);
+                                 if (consumed != length) {
+                                   Log(module, consumed, length,
+                                       "IOCPConnecter::_OnParsing()调用失败 返回值与代入值不同");
+                                 }
+                               });
   DoWSARecv(context);
 }
 
@@ -266,19 +231,22 @@ int IOCPConnecter::PostFrame(_PER_IO_CONTEXT* context, const char* module) {
 int IOCPConnecter::SendData(const unsigned char* data, int length, unsigned int user) {
   if (!data || length < 1 || length > kMaxBody) return 0;
   if (m_state.load() != 2) return -1;
-  if (length + kChainRoom > kMaxFrameSize) return 0;
-  _PER_IO_CONTEXT* context = IO_GetFree();
-  if (!context) {
-    Log(kSendModule, 0, 0, "取得一个新单IO数据时调用函数IO_GetFree()返回NULL");
-    return -3;
-  }
-  unsigned char* payload = context->m_Buffer + _PER_IO_CONTEXT::kBufferSize - length;
-  std::memcpy(payload, data, static_cast<std::size_t>(length));
-  unsigned char* cursor = payload;
+  _PER_IO_CONTEXT* context = nullptr;
+  unsigned char* cursor = nullptr;
   int frameLength = length;
   int count;
   {
+    // The room is the chain's that packs the frame: checked and packed under one lock.
     auto chain = m_layerHead.LockChain();
+    if (length + ChainRoom(m_layerHead) > kMaxFrameSize) return 0;
+    context = IO_GetFree();
+    if (!context) {
+      Log(kSendModule, 0, 0, "取得一个新单IO数据时调用函数IO_GetFree()返回NULL");
+      return -3;
+    }
+    unsigned char* payload = context->m_Buffer + _PER_IO_CONTEXT::kBufferSize - length;
+    std::memcpy(payload, data, static_cast<std::size_t>(length));
+    cursor = payload;
     count = PackChain(m_layerHead, false, cursor, frameLength, payload, length);
   }
   cursor -= kFrameHeadSize;

@@ -9,8 +9,9 @@
 // by the program, the peer or an error). A closed connection can connect again.
 //
 // The connection keeps exactly one receive posted, so its frames are handled in order by
-// one worker at a time. A frame head announcing more than 8187 bytes closes it. The
-// completions of an earlier connection never touch a later one.
+// one worker at a time. A frame head announcing more than 8187 bytes is logged and exactly
+// its frame is skipped (sock::CutFrames). The completions of an earlier connection never
+// touch a later one.
 //
 // Threads: Init, ConnectToServer and the destructor on the owner's thread; SendData and
 // Close from any thread; OnParsing and OnClose on the workers (OnClose also on the thread

@@ -86,19 +86,22 @@ bool CParseLayerBase::Shake_C_OnConnect(CParseLayerBase* layer, sock::CSocketBas
                                         unsigned int user) {
   if (!layer || !socket) return false;
   CParseLayerBase* state = ShakeStateOf(layer, socket);
+  std::uint32_t ticket = state->m_exchange.fetch_add(1) + 1;
+  if (ticket == 0) ticket = state->m_exchange.fetch_add(1) + 1;  // 0 means none
   state->m_done.store(0);
   ResetEvent(state->m_event);
   // Awaiting before the hello goes out: the answer may come before the wait starts.
-  state->m_awaiting.store(true);
+  state->m_awaiting.store(ticket);
   const unsigned char hello[3] = {DFLayerName_Shake, 0, 3};
-  if (socket->_SendData(hello, 3, user, 1) != 3) {
-    state->m_awaiting.store(false);
-    return false;
-  }
-  const DWORD waited = WaitForSingleObject(state->m_event, kShakeTimeoutMs);
-  state->m_awaiting.store(false);
-  if (waited != WAIT_OBJECT_0) return false;
-  return state->m_done.load() == 1;
+  if (socket->_SendData(hello, 3, user, 1) == 3) WaitForSingleObject(state->m_event, kShakeTimeoutMs);
+  // Only this exchange's own wait is withdrawn; a newer one keeps waiting for its answer.
+  std::uint32_t mine = ticket;
+  state->m_awaiting.compare_exchange_strong(mine, 0);
+  return state->m_answered.load() == ticket;
+}
+
+void CParseLayerBase::CancelHandshake() {
+  if (m_awaiting.exchange(0) != 0) SetEvent(m_event);
 }
 
 int CParseLayerBase::Shake_C_OnParsing(CParseLayerBase* layer, sock::CSocketBase* socket,
@@ -112,11 +115,13 @@ int CParseLayerBase::Shake_C_OnParsing(CParseLayerBase* layer, sock::CSocketBase
       if (!HeaderIs(cursor, length, sizeof(ShakeAnswer))) return 1;
       CParseLayerBase* state = ShakeStateOf(layer, socket);
       // An answer nobody waits for (late, repeated, unasked) changes nothing.
-      if (!state->m_awaiting.exchange(false)) return 1;
+      const std::uint32_t ticket = state->m_awaiting.exchange(0);
+      if (ticket == 0) return 1;
       const ShakeAnswer answer = Load<ShakeAnswer>(cursor);
       layer->SetLayerName(answer.flags);
       BuildLayerTables(answer.seed);
       state->m_done.store(1);
+      state->m_answered.store(ticket);
       SetEvent(state->m_event);
       return 1;
     }

@@ -7,9 +7,11 @@
 // set (validity, scrambling, time, bridges, in that order); the head owns the layers
 // chained after it.
 //
-// Handshake state (done flag, awaiting flag, event) is per object. A socket waits on the
-// state of its own chain head, so two connections that handshake at once never share it;
-// an answer is taken only while its socket awaits one.
+// Handshake state (done flag, the exchange awaiting an answer, event) is per object. A
+// socket waits on the state of its own chain head, so two connections that handshake at
+// once never share it; an answer is taken only while its socket awaits one, and counts
+// only for the exchange that awaited it: each hello is numbered, so a wait that outlives
+// its connection never takes the answer of the socket's next connection as its own.
 //
 // Threads: the function table is immutable after construction. A chain is rebuilt under
 // its head's chain lock and swapped in whole; sockets that run their own chain (the
@@ -99,6 +101,8 @@ class CParseLayerBase : public MTS::_RAutoPointer {
   const FunctionTable& GetFunctions() const { return m_funcs; }
   std::uint8_t GetDone() const { return m_done.load(std::memory_order_acquire); }
   HANDLE GetEvent() const { return m_event; }
+  // Ends a handshake wait in progress on this state as failed: its connection has ended.
+  void CancelHandshake();
 
   // The process-wide handshake layer: its name holds the flags of the last server answer.
   static CParseLayerBase& GetShakeLayer();
@@ -132,7 +136,11 @@ class CParseLayerBase : public MTS::_RAutoPointer {
   CParseLayerBase* m_pLast = this;
   std::atomic<std::uint32_t> m_layerName{0};
   std::atomic<std::uint8_t> m_done{0};
-  std::atomic<bool> m_awaiting{false};
+  // The number of the last hello sent, the one that awaits an answer (0: none) and the one
+  // last answered.
+  std::atomic<std::uint32_t> m_exchange{0};
+  std::atomic<std::uint32_t> m_awaiting{0};
+  std::atomic<std::uint32_t> m_answered{0};
   HANDLE m_event = nullptr;  // manual reset
   FunctionTable m_funcs;
   mutable std::recursive_mutex m_chainLock;

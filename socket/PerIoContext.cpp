@@ -52,4 +52,12 @@ bool TakeIoCompletion(HANDLE port, const char* routine, IoCompletion& out) {
   return true;
 }
 
+void LogFailedCompletion(const char* routine, const _PER_IO_CONTEXT* context, DWORD error) {
+  if (error == ERROR_NETNAME_DELETED || error == ERROR_OPERATION_ABORTED) return;
+  const char* text = error == ERROR_SEM_TIMEOUT ? "ERROR_SEM_TIMEOUT 错误(信号灯超时时间已到)"
+                     : error == WAIT_TIMEOUT   ? "WAIT_TIMEOUT 错误"
+                                               : "GetQueuedCompletionStatus函数调用返回未处理错误";
+  Log(routine, static_cast<int>(error), context ? context->m_Operation : 0, text);
+}
+
 }  // namespace sock

@@ -9,6 +9,7 @@
 // connections (SendMulSocket) is changed atomically by the senders and the workers.
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "base/DLinkNode.h"
@@ -42,6 +43,8 @@ struct _PER_IO_CONTEXT {
   _PER_HANDLE_CONTEXT* m_pHandle;
   unsigned m_nSequence;
   SOCKET m_Socket;
+  // A receive: bytes still to drop of a frame whose head announced too much.
+  std::uint64_t m_nSkip;
 
   // Ready for a new operation.
   void Clear() {
@@ -54,6 +57,7 @@ struct _PER_IO_CONTEXT {
     m_pHandle = nullptr;
     m_nSequence = 0;
     m_Socket = INVALID_SOCKET;
+    m_nSkip = 0;
   }
   // Changes the pending count and returns the new value.
   LONG AddPending(LONG delta) {
@@ -87,6 +91,10 @@ struct IoCompletion {
 // Waits for the next completion; false for a posted empty packet or a port that is gone,
 // which ends the worker (logged under its routine's name).
 bool TakeIoCompletion(HANDLE port, const char* routine, IoCompletion& out);
+
+// Logs a completion that failed, by its error, under the worker's routine; the errors of
+// a connection that went away or an operation cancelled by a close are not logged.
+void LogFailedCompletion(const char* routine, const _PER_IO_CONTEXT* context, DWORD error);
 
 // WSASend errors after which an overlapped connection is closed.
 inline bool IsFatalOverlappedSendError(int error) {

@@ -11,6 +11,7 @@
 #include "platform/kernel/Thread.h"
 #include "socket/BigDataBufferInfo.h"
 #include "socket/ErrorLog.h"
+#include "socket/FrameCutter.h"
 #include "socket/LayerHeaders.h"
 #include "socket/LayerTimeSynchronal.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* kInitModule = "CSimpleSocket::Init(...)";
 constexpr const char* kCreateEventFailed = "调用函数CreateEvent()返回错误";
 constexpr const char* kCreateThreadFailed = "调用函数CreateThread()返回错误";
+constexpr const char* kReceiveModule = "_RcvDataThread::OnParsing(...)";
 
 // recv errors that end the connection.
 bool IsFatalReceiveError(int error) {
@@ -53,11 +55,6 @@ bool IsFatalSendError(int error) {
   }
 }
 
-void CloseIfOpen(HANDLE& handle) {
-  if (handle) CloseHandle(handle);
-  handle = nullptr;
-}
-
 }  // namespace
 
 CSimpleSocket::CSimpleSocket() {
@@ -73,7 +70,7 @@ CSimpleSocket::CSimpleSocket() {
 
 CSimpleSocket::~CSimpleSocket() {
   StopThreads();
-  CloseIfOpen(m_hConnectLock);
+  m_hConnectLock.Reset();
   SND_Release();
   if (m_bStarted) WSACleanup();
 }
@@ -94,20 +91,21 @@ void CSimpleSocket::StopThreads() {
     }
     m_state.store(1);
   }
+  // Each thread is joined before its handle and its events go.
   if (m_hSndThread) {
-    SetEvent(m_hSndExit);
-    WaitForSingleObject(m_hSndThread, INFINITE);
-    CloseIfOpen(m_hSndThread);
+    SetEvent(m_hSndExit.Get());
+    WaitForSingleObject(m_hSndThread.Get(), INFINITE);
+    m_hSndThread.Reset();
   }
-  CloseIfOpen(m_hSndReady);
-  CloseIfOpen(m_hSndExit);
+  m_hSndReady.Reset();
+  m_hSndExit.Reset();
   if (m_hRcvThread) {
-    SetEvent(m_hRcvExit);
-    WaitForSingleObject(m_hRcvThread, INFINITE);
-    CloseIfOpen(m_hRcvThread);
+    SetEvent(m_hRcvExit.Get());
+    WaitForSingleObject(m_hRcvThread.Get(), INFINITE);
+    m_hRcvThread.Reset();
   }
-  CloseIfOpen(m_hConnected);
-  CloseIfOpen(m_hRcvExit);
+  m_hConnected.Reset();
+  m_hRcvExit.Reset();
 }
 
 int CSimpleSocket::Init(unsigned long layerFlags) {
@@ -121,33 +119,36 @@ int CSimpleSocket::Init(unsigned long layerFlags) {
     Log(kInitModule, WSAGetLastError(), 0, "调用函数SND_Init()返回错误");
     return -2;
   }
-  if (!m_hConnected && !(m_hConnected = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
-    Log(kInitModule, WSAGetLastError(), 0, kCreateEventFailed);
-    return -2;
+  // Made in this order; the result of a failure tells which one failed.
+  struct Made {
+    KernelHandle& handle;
+    bool manualReset;
+    bool signalled;
+    int failure;
+    bool networkError;
+  };
+  const Made events[] = {
+      {m_hConnected, true, false, -2, true},   {m_hRcvExit, true, false, -3, false},
+      {m_hSndReady, false, false, -2, true},   {m_hSndExit, true, false, -3, false},
+      {m_hConnectLock, false, true, -3, false},
+  };
+  for (const Made& made : events) {
+    if (made.handle) continue;
+    made.handle.Reset(CreateEventA(nullptr, made.manualReset, made.signalled, nullptr));
+    if (!made.handle) {
+      Log(kInitModule, made.networkError ? WSAGetLastError() : errno, 0, kCreateEventFailed);
+      return made.failure;
+    }
   }
-  if (!m_hRcvExit && !(m_hRcvExit = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateEventFailed);
-    return -3;
-  }
-  if (!m_hSndReady && !(m_hSndReady = CreateEventA(nullptr, FALSE, FALSE, nullptr))) {
-    Log(kInitModule, WSAGetLastError(), 0, kCreateEventFailed);
-    return -2;
-  }
-  if (!m_hSndExit && !(m_hSndExit = CreateEventA(nullptr, TRUE, FALSE, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateEventFailed);
-    return -3;
-  }
-  if (!m_hConnectLock && !(m_hConnectLock = CreateEventA(nullptr, FALSE, TRUE, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateEventFailed);
-    return -3;
-  }
-  if (!m_hRcvThread && !(m_hRcvThread = CreateThread(nullptr, 0, &_RcvDataThread, this, 0, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateThreadFailed);
-    return -4;
-  }
-  if (!m_hSndThread && !(m_hSndThread = CreateThread(nullptr, 0, &_SndDataThread, this, 0, nullptr))) {
-    Log(kInitModule, errno, 0, kCreateThreadFailed);
-    return -4;
+  KernelHandle* threads[] = {&m_hRcvThread, &m_hSndThread};
+  LPTHREAD_START_ROUTINE routines[] = {&_RcvDataThread, &_SndDataThread};
+  for (int i = 0; i < 2; ++i) {
+    if (*threads[i]) continue;
+    threads[i]->Reset(CreateThread(nullptr, 0, routines[i], this, 0, nullptr));
+    if (!*threads[i]) {
+      Log(kInitModule, errno, 0, kCreateThreadFailed);
+      return -4;
+    }
   }
   m_state.store(1);
   return 0;
@@ -162,16 +163,14 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
                                    unsigned short localPort) {
   if (!host) return -1;
   const char* hostText = reinterpret_cast<const char*>(host);
+  std::uint64_t connection = 0;
 
   if (m_relayAddress != INADDR_NONE && m_relayPort != 0xFFFF && port != m_relayPort) {
     in_addr relay;
     relay.s_addr = m_relayAddress;
     char relayText[16];
     std::snprintf(relayText, sizeof relayText, "%s", inet_ntoa(relay));
-    if (ConnectToServer(reinterpret_cast<const unsigned char*>(relayText), m_relayPort,
-                        kNoLocalPort) != 0) {
-      return -5;
-    }
+    if (ConnectDirect(relayText, m_relayPort, kNoLocalPort, connection) != 0) return -5;
     RelayRequest request;
     request.head = {DFLayerName_Bridges, 0, sizeof(RelayRequest)};
     request.port = port;
@@ -181,23 +180,27 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
     Store(bytes, request);
     // A relay that never got the request would leave a connection to nowhere.
     if (DirectSend(bytes, sizeof bytes, 1) != static_cast<int>(sizeof bytes)) {
-      Close(CECloseMode_Program);
+      CloseIfCurrent(connection);
       return -5;
     }
     return 0;
   }
+  return ConnectDirect(hostText, port, localPort, connection);
+}
 
-  if (!m_hConnectLock || WaitForSingleObject(m_hConnectLock, kConnectLockWaitMs) != WAIT_OBJECT_0) {
+int CSimpleSocket::ConnectDirect(const char* hostText, unsigned short port, unsigned short localPort,
+                                 std::uint64_t& connection) {
+  if (!m_hConnectLock || WaitForSingleObject(m_hConnectLock.Get(), kConnectLockWaitMs) != WAIT_OBJECT_0) {
     return -2;
   }
   if (m_state.load() != 1) {
-    SetEvent(m_hConnectLock);
+    SetEvent(m_hConnectLock.Get());
     return -3;
   }
   const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) {
     Log("CSimpleSocket::ConnectToServer(...)", 0, 0, "调用函数socket()返回错误");
-    SetEvent(m_hConnectLock);
+    SetEvent(m_hConnectLock.Get());
     return -4;
   }
 
@@ -227,37 +230,35 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
     bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local);  // a failure is ignored
   }
 
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(port);
-  const hostent* found = gethostbyname(hostText);
-  if (found && found->h_addr_list && found->h_addr_list[0]) {
-    std::memcpy(&server.sin_addr, found->h_addr_list[0], 4);
-  } else {
-    server.sin_addr.s_addr = inet_addr(hostText);
-  }
+  const sockaddr_in server = ServerAddress(hostText, port);
   m_serverAddr = server;
 
   // A new connection starts unflagged; the handle is published first so that a Close
   // from another thread can abort the connect.
-  m_bCloseMe.store(false);
-  m_socket.store(s);
+  {
+    std::lock_guard<std::mutex> guard(m_connectionLock);
+    m_bCloseMe.store(false);
+    m_socket.store(s);
+    connection = ++m_connectionNumber;
+  }
   if (connect(s, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
     {
       std::lock_guard<std::mutex> guard(m_connectionLock);
       CloseSocket(m_socket);
     }
-    SetEvent(m_hConnectLock);
+    SetEvent(m_hConnectLock.Get());
     return -5;
   }
 
   // Connected before the receive thread starts reading, so no early frame is dropped.
   m_state.store(2);
-  SetEvent(m_hConnected);
+  SetEvent(m_hConnected.Get());
 
   CParseLayerBase& shake = CParseLayerBase::GetShakeLayer();
   if (!shake.GetFunctions().C_OnConnect(&shake, this, 0)) {
-    Close(CECloseMode_Program);
+    // When the peer ended this connection during the wait, another thread may have
+    // connected since: only this connection is closed.
+    CloseIfCurrent(connection);
     return -6;
   }
   return 0;
@@ -265,15 +266,21 @@ int CSimpleSocket::ConnectToServer(const unsigned char* host, unsigned short por
 
 int CSimpleSocket::Close(CECloseMode mode) {
   if (m_state.load() == 0) return -1;
-  int result;
-  {
-    std::lock_guard<std::mutex> guard(m_connectionLock);
-    // Flagged only when there is a connection to close: a flag left over would make the
-    // next connection's peer close look like the program's own.
-    if (m_socket.load() != INVALID_SOCKET) m_bCloseMe.store(true);
-    result = CloseSocket(m_socket);
-    m_state.store(1);
-  }
+  std::lock_guard<std::mutex> guard(m_connectionLock);
+  return CloseLocked();
+}
+
+void CSimpleSocket::CloseIfCurrent(std::uint64_t connection) {
+  std::lock_guard<std::mutex> guard(m_connectionLock);
+  if (connection == m_connectionNumber && m_socket.load() != INVALID_SOCKET) CloseLocked();
+}
+
+int CSimpleSocket::CloseLocked() {
+  // Flagged only when there is a connection to close: a flag left over would make the
+  // next connection's peer close look like the program's own.
+  if (m_socket.load() != INVALID_SOCKET) m_bCloseMe.store(true);
+  const int result = CloseSocket(m_socket);
+  m_state.store(1);
   return result;
 }
 
@@ -285,11 +292,17 @@ void CSimpleSocket::ClosePath() {
     if (!byProgram) CloseSocket(m_socket);
     m_state.store(1);
     m_bCloseMe.store(false);
-    ResetEvent(m_hConnected);
+    ResetEvent(m_hConnected.Get());
   }
   m_skip = 0;
+  // Nothing half-received outlives its connection: the next server's chunks of the same
+  // number must not complete it.
+  GetBigDataInbox().Clear();
+  // A handshake still waiting for this connection's answer fails now; the connect lock
+  // goes back only after that, so no newer connection's wait can be the one ended.
+  m_layerHead.CancelHandshake();
   OnClose(byProgram ? CECloseMode_Program : CECloseMode_Peer);
-  SetEvent(m_hConnectLock);
+  SetEvent(m_hConnectLock.Get());
 }
 
 DWORD CSimpleSocket::_RcvDataThread(void* self) {
@@ -318,7 +331,7 @@ void CSimpleSocket::LogWaitError(const char* module, int error) {
 void CSimpleSocket::ReceiveLoop() {
   unsigned char buffer[kReceiveBufferSize];
   int have = 0;
-  const WSAEVENT events[2] = {m_hConnected, m_hRcvExit};
+  const WSAEVENT events[2] = {m_hConnected.Get(), m_hRcvExit.Get()};
   bool wait = true;
   for (;;) {
     // After a read that brought bytes the connected event is still set (only this thread
@@ -363,42 +376,14 @@ void CSimpleSocket::ReceiveLoop() {
 }
 
 int CSimpleSocket::CutFrames(unsigned char* buffer, int have) {
-  int pos = 0;
-  if (m_skip > 0) {
-    const int skipped = static_cast<int>(std::min<std::uint64_t>(m_skip, have));
-    pos = skipped;
-    m_skip -= skipped;
-  }
-  while (have - pos > kFrameHeadSize) {
-    const std::uint32_t n = Load<std::uint32_t>(buffer + pos);
-    if (n > static_cast<std::uint32_t>(kMaxBody)) {
-      Log("_RcvDataThread::OnParsing(...)", static_cast<int>(n), 0, "收到的数据包长度过大 丢弃此包");
-      // Skip exactly this frame, so that the next head is read where it begins.
-      const std::uint64_t frame = static_cast<std::uint64_t>(n) + kFrameHeadSize;
-      const std::uint64_t available = static_cast<std::uint64_t>(have - pos);
-      if (frame <= available) {
-        pos += static_cast<int>(frame);
-        continue;
-      }
-      m_skip = frame - available;
-      pos = have;
-      break;
-    }
-    const int length = static_cast<int>(n);
-    if (have - pos < length + kFrameHeadSize) break;
-    const int consumed = _OnParsing(buffer + pos + kFrameHeadSize, length, 0);
-    if (consumed != length) {
-      Log("_RcvDataThread::OnParsing(...)", consumed, length, "调用函数OnParsing()返回值错误");
-    }
-    pos += length + kFrameHeadSize;
-  }
-  const int left = have - pos;
-  if (left > 0 && pos > 0) std::memmove(buffer, buffer + pos, static_cast<std::size_t>(left));
-  return left;
+  return sock::CutFrames(buffer, have, m_skip, kReceiveModule, [this](unsigned char* frame, int length) {
+    const int consumed = _OnParsing(frame + kFrameHeadSize, length, 0);
+    if (consumed != length) Log(kReceiveModule, consumed, length, "调用函数OnParsing()返回值错误");
+  });
 }
 
 void CSimpleSocket::SendLoop() {
-  const WSAEVENT events[2] = {m_hSndReady, m_hSndExit};
+  const WSAEVENT events[2] = {m_hSndReady.Get(), m_hSndExit.Get()};
   for (;;) {
     const DWORD waited = WSAWaitForMultipleEvents(2, events, FALSE, WSA_INFINITE, FALSE);
     if (waited == WSA_WAIT_EVENT_0 + 1) {
@@ -495,51 +480,22 @@ int CSimpleSocket::ThreadSend(const unsigned char* data, int length) {
   std::memcpy(context->buffer + kFrameHeadSize, data, static_cast<std::size_t>(length));
   context->length = length + kFrameHeadSize;
   SND_EnterSnd(context);
-  SetEvent(m_hSndReady);
+  SetEvent(m_hSndReady.Get());
   return length;
 }
 
 int CSimpleSocket::SendBigData(const unsigned char* data, int length, unsigned int user) {
   if (!data || length < 1) return 0;
-  CRBigDataBufferInfo::Pool& pool = CRBigDataBufferInfo::GetPool();
-  CRBigDataBufferInfo* record = pool.Alloc();
-  const std::uint32_t number = CRBigDataBufferInfo::Pool::GetID(record);
-  record->m_number = number;
   const unsigned short flags = static_cast<unsigned short>(m_layerFlags.load() | DFLayerName_BigData);
-
-  int remaining = length;
-  int chunk = std::min(kBigDataChunk, remaining);
-  std::uint8_t chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk)
-                                ? (kBigDataFirst | kBigDataLast)
-                                : kBigDataFirst;
-  const unsigned char* position = data;
-  int result = 0;
-  while (chunk > 0) {
+  return SendInChunks(data, length, [this, flags](const unsigned char* chunk, int n, CRPackParams& params) {
     unsigned char frame[kMaxFrameSize];
-    unsigned char* payload = frame + kMaxFrameSize - chunk;
-    std::memcpy(payload, position, static_cast<std::size_t>(chunk));
-    BigDataHeader prepared{};
-    prepared.number = number;
-    prepared.remaining = static_cast<std::uint32_t>(remaining);
-    prepared.chunkFlags = chunkFlags;
-    prepared.chunkLength = static_cast<std::uint16_t>(chunk);
-    unsigned char preparedBytes[sizeof prepared];
-    Store(preparedBytes, prepared);
-    CRPackParams params;
-    params.bigDataHeader = preparedBytes;
+    unsigned char* payload = frame + kMaxFrameSize - n;
+    std::memcpy(payload, chunk, static_cast<std::size_t>(n));
     unsigned char* out = nullptr;
     int outLength = 0;
-    Pack_C_Layer(flags, payload, chunk, out, outLength, &params);
-    result = BaseSend(out, outLength);
-    if (result != outLength) break;
-    position += chunk;
-    remaining -= chunk;
-    chunk = std::min(kBigDataChunk, remaining);
-    chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk) ? kBigDataLast : 0;
-  }
-  record->Reset();
-  pool.Free(record);
-  return result;
+    Pack_C_Layer(flags, payload, n, out, outLength, &params);
+    return BaseSend(out, outLength);
+  });
 }
 
 double CSimpleSocket::GetServerTime() {

@@ -25,6 +25,7 @@
 
 #include "base/Lock.h"
 #include "platform/net/WinSock.h"
+#include "socket/KernelHandle.h"
 #include "socket/ParseLayerBase.h"
 #include "socket/SocketBase.h"
 
@@ -67,8 +68,10 @@ class CSimpleSocket : public CSocketBase {
   int OnParsingBigData(CRBigDataBufferInfo* record, unsigned int user) override;
   int SendBigData(const unsigned char* data, int length, unsigned int user) override;
 
-  // 0 on success and when already initialised; -2, -3, -4 when an event, the contexts or
-  // a thread could not be made.
+  // 0 on success and when already initialised; -2 when the send contexts, the connected
+  // event or the send-ready event could not be made; -3 for the receive-exit event, the
+  // send-exit event or the connect lock; -4 for a thread. What was made before a failure
+  // stays, and a later Init makes only what is missing.
   int Init(unsigned long layerFlags);
   // -1 when not initialised, else CloseSocket's result. The receive thread then reports
   // the end with OnClose(0).
@@ -107,6 +110,13 @@ class CSimpleSocket : public CSocketBase {
  private:
   static DWORD _RcvDataThread(void* self);
   static DWORD _SndDataThread(void* self);
+  // The connect itself (without relay): the connection's number in `connection`.
+  int ConnectDirect(const char* hostText, unsigned short port, unsigned short localPort,
+                    std::uint64_t& connection);
+  // With the connection lock held: flags and closes the connection open (if any), state 1.
+  int CloseLocked();
+  // Closes the connection only while it is the one numbered `connection`, as the program's.
+  void CloseIfCurrent(std::uint64_t connection);
   void ReceiveLoop();
   void SendLoop();
   // Cuts and delivers the frames in the buffer; returns the bytes kept for later.
@@ -118,20 +128,21 @@ class CSimpleSocket : public CSocketBase {
   std::atomic<bool> m_bCloseMe{false};
   std::atomic<std::uint8_t> m_state{0};
   std::atomic<SOCKET> m_socket{INVALID_SOCKET};
-  HANDLE m_hRcvThread = nullptr;
-  HANDLE m_hSndThread = nullptr;
-  HANDLE m_hConnectLock = nullptr;  // automatic reset, created signalled
-  HANDLE m_hConnected = nullptr;    // manual reset
-  HANDLE m_hRcvExit = nullptr;      // manual reset
-  HANDLE m_hSndReady = nullptr;     // automatic reset
-  HANDLE m_hSndExit = nullptr;      // manual reset
+  KernelHandle m_hRcvThread;
+  KernelHandle m_hSndThread;
+  KernelHandle m_hConnectLock;  // automatic reset, created signalled
+  KernelHandle m_hConnected;    // manual reset
+  KernelHandle m_hRcvExit;      // manual reset
+  KernelHandle m_hSndReady;     // automatic reset
+  KernelHandle m_hSndExit;      // manual reset
   std::atomic<std::uint16_t> m_layerFlags{0};
   CParseLayerBase m_layerHead;
   sockaddr_in m_serverAddr{};
   ULONG m_relayAddress = INADDR_NONE;
   unsigned short m_relayPort = 0xFFFF;
 
-  // Receive thread only: bytes still to skip of a frame whose head announced too much.
+  // Receive thread only: bytes still to skip of a frame whose head announced too much
+  // (sock::CutFrames).
   std::uint64_t m_skip = 0;
 
   // Send contexts: blocks owned here; the free list and the queue each under its lock.
@@ -144,6 +155,9 @@ class CSimpleSocket : public CSocketBase {
 
   std::mutex m_sendLock;        // one whole frame at a time
   std::mutex m_connectionLock;  // Close against the receive thread's end of a connection
+  // Counts the sockets published by ConnectDirect (under m_connectionLock): a connect
+  // attempt closes only its own connection, never one made since by another thread.
+  std::uint64_t m_connectionNumber = 0;
   bool m_bStarted = false;      // WSAStartup succeeded
   bool m_bStopped = false;
   // Set by StopThreads before it closes the connection: the receive thread goes back to

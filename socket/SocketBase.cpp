@@ -1,5 +1,7 @@
 #include "socket/SocketBase.h"
 
+#include <cstring>
+
 #include "socket/ErrorLog.h"
 #include "socket/LayerBigData.h"
 #include "socket/LayerBridges.h"
@@ -67,6 +69,14 @@ int CSocketBase::HeaderRoom(unsigned int flags) {
   if (flags & DFLayerName_TimeSynchronal) room += sizeof(TimeHeader);
   if (flags & DFLayerName_BigData) room += sizeof(BigDataHeader);
   if (flags & DFLayerName_Bridges) room += sizeof(BridgeProbe);
+  return room;
+}
+
+int CSocketBase::ChainRoom(const CParseLayerBase& head) {
+  int room = kFrameHeadSize;
+  for (const CParseLayerBase* layer = head.GetNext(); layer; layer = layer->GetNext()) {
+    room += HeaderRoom(layer->GetLayerName()) - kFrameHeadSize;
+  }
   return room;
 }
 
@@ -233,6 +243,30 @@ int CSocketBase::UnpackChain(CParseLayerBase& head, bool server, unsigned char*&
     if (cursor != before && left > 0) --left;
   }
   return 0;
+}
+
+bool CSocketBase::ConnectChain(CParseLayerBase& head) {
+  CParseLayerBase::ConnectFunc shake = head.GetFunctions().C_OnConnect;
+  bool ok = !shake || shake(&head, this, 0);
+  if (!ok) return false;
+  auto chain = head.LockChain();
+  for (CParseLayerBase* layer = head.GetNext(); layer && ok; layer = layer->GetNext()) {
+    if (CParseLayerBase::ConnectFunc entry = layer->GetFunctions().C_OnConnect) ok = entry(layer, this, 0);
+  }
+  return ok;
+}
+
+sockaddr_in CSocketBase::ServerAddress(const char* host, unsigned short port) {
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(port);
+  const hostent* found = gethostbyname(host);
+  if (found && found->h_addr_list && found->h_addr_list[0]) {
+    std::memcpy(&server.sin_addr, found->h_addr_list[0], 4);
+  } else {
+    server.sin_addr.s_addr = inet_addr(host);
+  }
+  return server;
 }
 
 int CSocketBase::CloseSocket(std::atomic<SOCKET>& handle) {

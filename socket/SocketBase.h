@@ -11,12 +11,15 @@
 // hooks and the relay targets are set before the socket connects. The inbox of large messages belongs to the
 // receive thread.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "platform/net/WinSock.h"
+#include "socket/BigDataBufferInfo.h"
 #include "socket/BigDataInbox.h"
+#include "socket/LayerHeaders.h"
 #include "socket/ParseLayerBase.h"
 #include "socket/VFPureDevice.h"
 
@@ -119,8 +122,14 @@ class CSocketBase : public VField::VFPureDevice {
                       CRUnpackParams& params, bool open,
                       void (*onDelivery)(CSocketBase*) = nullptr);
 
+  // The server address for a host name or dotted IPv4 text: the name's first address
+  // when a lookup finds one, else the text parsed as dotted IPv4.
+  static sockaddr_in ServerAddress(const char* host, unsigned short port);
+
   // The bytes of head and headers that packing with these flags may add in front.
   static int HeaderRoom(unsigned int flags);
+  // The same for packing with the layers chained after head (PackChain); under its lock.
+  static int ChainRoom(const CParseLayerBase& head);
 
   // 0 for an invalid handle, and after a close (the handle is then invalid); -1 when the
   // close failed with WSAEWOULDBLOCK, 0 for other failures (the handle stays).
@@ -155,6 +164,18 @@ class CSocketBase : public VField::VFPureDevice {
                 const unsigned char* payload, int payloadLength);
   int UnpackChain(CParseLayerBase& head, bool server, unsigned char*& cursor, int& length,
                   int headerCount, bool (*atPayload)(const unsigned char* cursor, int length));
+  // The layers' own exchanges when such a socket connects: the handshake of head (which
+  // waits for its answer on a receive thread, so it runs without the chain lock), then the
+  // connect entry of every chained layer in chain order under the lock. False when one
+  // failed.
+  bool ConnectChain(CParseLayerBase& head);
+
+  // The chunk loop of SendBigData: the message is numbered from the sender pool and goes
+  // out in chunks of 800 bytes, each with its prepared header in the pack parameters,
+  // through sendChunk(chunk, chunkLength, params), which returns its result; the loop
+  // stops at the first result below 1 and returns the last result.
+  template <class SendChunk>
+  static int SendInChunks(const unsigned char* data, int length, SendChunk&& sendChunk);
 
  private:
   template <bool Server>
@@ -171,5 +192,40 @@ class CSocketBase : public VField::VFPureDevice {
   CParseLayerBase* m_pLayerHead = nullptr;
   BigDataInbox m_bigDataInbox;
 };
+
+template <class SendChunk>
+int CSocketBase::SendInChunks(const unsigned char* data, int length, SendChunk&& sendChunk) {
+  using namespace wire;
+  CRBigDataBufferInfo::Pool& pool = CRBigDataBufferInfo::GetPool();
+  CRBigDataBufferInfo* record = pool.Alloc();
+  const std::uint32_t number = CRBigDataBufferInfo::Pool::GetID(record);
+  record->m_number = number;
+  int remaining = length;
+  int chunk = std::min(kBigDataChunk, remaining);
+  std::uint8_t chunkFlags =
+      (chunk < kBigDataChunk || remaining == kBigDataChunk) ? (kBigDataFirst | kBigDataLast) : kBigDataFirst;
+  const unsigned char* position = data;
+  int result = 0;
+  while (chunk > 0) {
+    BigDataHeader prepared{};
+    prepared.number = number;
+    prepared.remaining = static_cast<std::uint32_t>(remaining);
+    prepared.chunkFlags = chunkFlags;
+    prepared.chunkLength = static_cast<std::uint16_t>(chunk);
+    unsigned char preparedBytes[sizeof prepared];
+    Store(preparedBytes, prepared);
+    CRPackParams params;
+    params.bigDataHeader = preparedBytes;
+    result = sendChunk(position, chunk, params);
+    if (result <= 0) break;
+    position += chunk;
+    remaining -= chunk;
+    chunk = std::min(kBigDataChunk, remaining);
+    chunkFlags = (chunk < kBigDataChunk || remaining == kBigDataChunk) ? kBigDataLast : 0;
+  }
+  record->Reset();
+  pool.Free(record);
+  return result;
+}
 
 }  // namespace sock

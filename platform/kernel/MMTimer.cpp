@@ -1,15 +1,23 @@
 #include "platform/kernel/MMTimer.h"
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "platform/kernel/Time.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Times are nanoseconds of the monotonic clock (or of a test clock installed there).
+using Nanoseconds = std::int64_t;
+// How often the service looks at a test clock, which moves without waking anyone.
+constexpr auto kTestClockPoll = std::chrono::milliseconds(1);
+
+Nanoseconds Now() { return platform::MonotonicNanoseconds(); }
 
 constexpr UINT kPeriodMin = 1;
 constexpr UINT kPeriodMax = 1000000;
@@ -19,8 +27,8 @@ constexpr UINT kCallbackKindMask = 0x00F0;
 struct Timer {
   LPTIMECALLBACK callback;
   DWORD_PTR user;
-  Clock::duration period;
-  Clock::time_point due;
+  Nanoseconds period;
+  Nanoseconds due;
   bool periodic;
   bool fired = false;  // a one-shot timer whose callback has been started
 };
@@ -53,8 +61,8 @@ class Service {
     do {
       ++lastId_;
     } while (lastId_ == 0 || timers_.count(lastId_));
-    const auto period = std::chrono::milliseconds(delay);
-    timers_.emplace(lastId_, Timer{callback, user, period, Clock::now() + period, periodic});
+    const Nanoseconds period = static_cast<Nanoseconds>(delay) * 1000000;
+    timers_.emplace(lastId_, Timer{callback, user, period, Now() + period, periodic});
     wake_.notify_all();
     return lastId_;
   }
@@ -70,7 +78,22 @@ class Service {
     return existed ? TIMERR_NOERROR : MMSYSERR_INVALPARAM;
   }
 
+  void WaitForDue() {
+    std::unique_lock<std::mutex> lock(lock_);
+    while (running_ != 0 || AnyDue(Now())) {
+      wake_.notify_all();
+      idle_.wait_for(lock, kTestClockPoll);
+    }
+  }
+
  private:
+  // With the lock held: a timer that is due and has not fired.
+  bool AnyDue(Nanoseconds now) const {
+    for (const auto& entry : timers_)
+      if (!entry.second.fired && entry.second.due <= now) return true;
+    return false;
+  }
+
   Service() = default;
 
   void Run() {
@@ -85,10 +108,15 @@ class Service {
         wake_.wait(lock);
         continue;
       }
-      const Clock::time_point now = Clock::now();
+      const Nanoseconds now = Now();
       if (next->second.due > now) {
-        const Clock::time_point due = next->second.due;  // the timer may go while we wait
-        wake_.wait_until(lock, due);
+        // The timer may go while we wait; a test clock moves without a notification.
+        const auto wait = std::chrono::nanoseconds(next->second.due - now);
+        if (platform::IsMonotonicClockOverridden() && wait > kTestClockPoll) {
+          wake_.wait_for(lock, kTestClockPoll);
+        } else {
+          wake_.wait_for(lock, wait);
+        }
         continue;  // a timer may have been added or killed meanwhile
       }
       const UINT id = next->first;
@@ -148,3 +176,5 @@ MMRESULT timeKillEvent(UINT timerId) {
   if (timerId == 0) return MMSYSERR_INVALPARAM;
   return Service::Instance().Kill(timerId);
 }
+
+void platform::WaitForDueTimers() { Service::Instance().WaitForDue(); }

@@ -34,3 +34,13 @@ MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWOR
                       UINT flags);
 // TIMERR_NOERROR when the timer existed, MMSYSERR_INVALPARAM when it does not (any more).
 MMRESULT timeKillEvent(UINT timerId);
+
+namespace platform {
+
+// Returns when no timer is due at the monotonic clock's current reading and no callback
+// runs: every timer that had become due has fired (once; see the catch-up rule above)
+// and its callback has returned. For tests that move a test clock. Not from inside a
+// timer callback.
+void WaitForDueTimers();
+
+}  // namespace platform

@@ -1,11 +1,13 @@
 #include "platform/kernel/Sync.h"
 
+#include "platform/kernel/Thread.h"
+
 #include <pthread.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 static_assert(sizeof(pthread_mutex_t) <= sizeof(CRITICAL_SECTION::Storage));
 static_assert(alignof(pthread_mutex_t) <= 16);
@@ -21,8 +23,21 @@ pthread_mutex_t* MutexOf(CRITICAL_SECTION* cs) {
 struct WaitState {
   std::mutex lock;
   std::condition_variable changed;
-  std::unordered_set<void*> handles;
+  // Handle -> object; each entry owns one reference of its object.
+  std::unordered_map<void*, platform::KernelObject*> handles;
+  // Duplicated handles are odd numbers (objects are aligned, so no address is odd) and
+  // never -1 or -2, the pseudo-handles.
+  std::uintptr_t nextDuplicate = 3;
+
+  // With the lock held: the object of a live handle, or null.
+  platform::KernelObject* Find(HANDLE handle) {
+    auto it = handles.find(handle);
+    return it == handles.end() ? nullptr : it->second;
+  }
 };
+
+HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
 
 WaitState& State() {
   static WaitState* state = new WaitState;  // never destroyed: threads may outlive statics
@@ -80,15 +95,14 @@ KernelObject::~KernelObject() = default;
 
 HANDLE RegisterHandle(KernelObject* object) {
   std::lock_guard<std::mutex> guard(State().lock);
-  State().handles.insert(object);
+  State().handles.emplace(object, object);
   return object;
 }
 
 KernelObject* AcquireHandle(HANDLE handle) {
   std::lock_guard<std::mutex> guard(State().lock);
-  if (!State().handles.count(handle)) return nullptr;
-  auto* object = static_cast<KernelObject*>(handle);
-  object->AddRef();
+  KernelObject* object = State().Find(handle);
+  if (object) object->AddRef();
   return object;
 }
 
@@ -107,10 +121,37 @@ BOOL CloseHandle(HANDLE handle) {
   platform::KernelObject* object;
   {
     std::lock_guard<std::mutex> guard(State().lock);
-    if (!State().handles.erase(handle)) return FALSE;
-    object = static_cast<platform::KernelObject*>(handle);
+    auto it = State().handles.find(handle);
+    if (it == State().handles.end()) return FALSE;
+    object = it->second;
+    State().handles.erase(it);
   }
   platform::ReleaseObject(object);
+  return TRUE;
+}
+
+HANDLE GetCurrentProcess() { return kCurrentProcess; }
+HANDLE GetCurrentThread() { return kCurrentThread; }
+
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD, BOOL,
+                     DWORD options) {
+  if (target) *target = nullptr;
+  if (sourceProcess != kCurrentProcess || targetProcess != kCurrentProcess || !target) {
+    if ((options & DUPLICATE_CLOSE_SOURCE) && sourceProcess == kCurrentProcess) CloseHandle(source);
+    return FALSE;
+  }
+  platform::KernelObject* object =
+      source == kCurrentThread ? platform::CurrentThreadObject() : platform::AcquireHandle(source);
+  if (!object) return FALSE;
+  WaitState& state = State();
+  {
+    std::lock_guard<std::mutex> guard(state.lock);
+    HANDLE duplicate = reinterpret_cast<HANDLE>(state.nextDuplicate);
+    state.nextDuplicate += 2;
+    state.handles.emplace(duplicate, object);  // the reference taken above is the entry's
+    *target = duplicate;
+  }
+  if (options & DUPLICATE_CLOSE_SOURCE) CloseHandle(source);
   return TRUE;
 }
 
@@ -122,8 +163,7 @@ HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char* name
 static BOOL SetEventState(HANDLE handle, bool on) {
   WaitState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
-  if (!state.handles.count(handle)) return FALSE;
-  auto* event = dynamic_cast<Event*>(static_cast<platform::KernelObject*>(handle));
+  auto* event = dynamic_cast<Event*>(state.Find(handle));
   if (!event) return FALSE;
   event->Set(on);
   if (on) state.changed.notify_all();
@@ -143,13 +183,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   std::unique_lock<std::mutex> lock(state.lock);
   platform::KernelObject* objects[MAXIMUM_WAIT_OBJECTS];
   for (DWORD i = 0; i < count; ++i)
-    if (!state.handles.count(handles[i])) return WAIT_FAILED;
+    if (!(objects[i] = state.Find(handles[i]))) return WAIT_FAILED;
   // The wait holds a reference to each object, so a handle closed meanwhile by another
   // thread cannot free what it looks at.
-  for (DWORD i = 0; i < count; ++i) {
-    objects[i] = static_cast<platform::KernelObject*>(handles[i]);
-    objects[i]->AddRef();
-  }
+  for (DWORD i = 0; i < count; ++i) objects[i]->AddRef();
   auto tryAcquire = [&]() -> DWORD {
     if (waitAll) {
       for (DWORD i = 0; i < count; ++i)

@@ -42,6 +42,22 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 // Releases one reference to a kernel handle. An unknown handle gives FALSE.
 BOOL CloseHandle(HANDLE handle);
 
+// Pseudo-handles of the calling process and thread. They need no closing, and only
+// DuplicateHandle takes them: the current process as the source and target process, the
+// current thread (one started by CreateThread) as the handle to duplicate.
+HANDLE GetCurrentProcess();
+HANDLE GetCurrentThread();
+
+inline constexpr DWORD DUPLICATE_CLOSE_SOURCE = 0x00000001;
+inline constexpr DWORD DUPLICATE_SAME_ACCESS = 0x00000002;
+
+// A second handle of the same kernel object, which stays alive until both are closed.
+// Source and target process must be GetCurrentProcess() (handles never cross processes
+// here); access and inheritance are not looked at. DUPLICATE_CLOSE_SOURCE closes the
+// source handle, also when the call fails. FALSE, *target null, for an unknown handle.
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD access,
+                     BOOL inherit, DWORD options);
+
 namespace platform {
 
 // Base of every waitable kernel object. Other platform areas (message queues, processes)
@@ -66,7 +82,9 @@ class KernelObject {
   std::atomic<int> refs_{1};
 };
 
-// Registers a new object (its reference count is 1, owned by the handle) and returns its handle.
+// Registers a new object (its reference count is 1, owned by the handle) and returns its
+// handle. An object's first handle is its address; further handles of it (DuplicateHandle)
+// are numbers of their own.
 HANDLE RegisterHandle(KernelObject* object);
 // The object of a live handle with one more reference, or null; pair with ReleaseObject.
 KernelObject* AcquireHandle(HANDLE handle);

@@ -4,10 +4,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "platform/kernel/Sync.h"
 
@@ -22,21 +24,31 @@ class ThreadObject final : public platform::KernelObject {
 
   static void* Main(void* self) {
     auto* thread = static_cast<ThreadObject*>(self);
+    t_current = thread;
     {
       std::lock_guard<std::mutex> guard(thread->startLock_);
       thread->id_ = GetCurrentThreadId();
     }
     thread->started_.notify_all();
     const DWORD code = thread->routine_(thread->parameter_);
-    {
-      platform::WaitLockGuard guard;
-      thread->exitCode_ = code;
-      thread->finished_ = true;
-      platform::NotifyStateChanged();
-    }
+    // An abandoned thread (TerminateThread) has its end already: its code stays.
+    Finish(thread, code);
+    t_current = nullptr;
     platform::ReleaseObject(thread);  // the running thread's own reference
     return nullptr;
   }
+
+  // Ends the thread object with the code unless it has ended already; true when this did.
+  static bool Finish(ThreadObject* thread, DWORD code) {
+    platform::WaitLockGuard guard;
+    if (thread->finished_) return false;
+    thread->exitCode_ = code;
+    thread->finished_ = true;
+    platform::NotifyStateChanged();
+    return true;
+  }
+
+  static thread_local ThreadObject* t_current;
 
   DWORD WaitForId() {
     std::unique_lock<std::mutex> lock(startLock_);
@@ -60,6 +72,8 @@ class ThreadObject final : public platform::KernelObject {
   std::condition_variable started_;
   DWORD id_ = 0;
 };
+
+thread_local ThreadObject* ThreadObject::t_current = nullptr;
 
 ThreadObject* ThreadOf(HANDLE handle) {
   platform::KernelObject* object = platform::AcquireHandle(handle);
@@ -95,6 +109,37 @@ HANDLE CreateThread(void*, SIZE_T stackSize, LPTHREAD_START_ROUTINE routine, voi
   const DWORD id = thread->WaitForId();
   if (threadId) *threadId = id;
   return handle;
+}
+
+std::uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*routine)(void*), void* parameter,
+                              unsigned initFlag, unsigned* threadId) {
+  static_assert(std::is_same_v<unsigned, DWORD>, "the runtime's thread routine is a thread routine");
+  if (!routine || initFlag != 0) {
+    errno = EINVAL;
+    return 0;
+  }
+  DWORD id = 0;
+  HANDLE handle = CreateThread(security, stackSize, routine, parameter, 0, &id);
+  if (!handle) {
+    errno = EAGAIN;
+    return 0;
+  }
+  if (threadId) *threadId = id;
+  return reinterpret_cast<std::uintptr_t>(handle);
+}
+
+BOOL TerminateThread(HANDLE handle, DWORD exitCode) {
+  ThreadObject* thread = ThreadOf(handle);
+  if (!thread) return FALSE;
+  ThreadObject::Finish(thread, exitCode);
+  platform::ReleaseObject(thread);
+  return TRUE;
+}
+
+platform::KernelObject* platform::CurrentThreadObject() {
+  ThreadObject* thread = ThreadObject::t_current;
+  if (thread) thread->AddRef();
+  return thread;
 }
 
 DWORD GetCurrentThreadId() {

@@ -76,6 +76,8 @@ void SetMonotonicClockOverride(std::function<std::int64_t()> nanoseconds) {
   }
 }
 
+bool IsMonotonicClockOverridden() { return State().monotonicSet.load(std::memory_order_acquire); }
+
 void SetLocalTimeOverride(std::function<SYSTEMTIME()> localTime) {
   Overrides& state = State();
   std::lock_guard<std::mutex> guard(state.lock);

@@ -24,5 +24,7 @@ std::int64_t MonotonicNanoseconds();
 // the performance counter and the tick counts; the local-time override drives GetLocalTime.
 void SetMonotonicClockOverride(std::function<std::int64_t()> nanoseconds);
 void SetLocalTimeOverride(std::function<SYSTEMTIME()> localTime);
+// True while a monotonic override is installed.
+bool IsMonotonicClockOverridden();
 
 }  // namespace platform

@@ -31,8 +31,8 @@ class SoundBackend {
   virtual void Close() = 0;
   // Decodes a native file whole, or opens it for streaming.
   virtual Result Load(const std::string& nativePath, bool stream, std::unique_ptr<SoundData>& out) = 0;
-  // Starts data on a slot that is not playing; at most one stream plays at a time (the
-  // system ends the earlier one first).
+  // Starts data on a slot that is not playing; a stream is read as it plays, and
+  // streams play side by side like whole sounds.
   virtual bool Play(int slot, SoundData& data, bool stream, bool loop) = 0;
   virtual void Halt(int slot) = 0;
   virtual bool IsPlaying(int slot) = 0;

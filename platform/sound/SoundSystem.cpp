@@ -125,13 +125,8 @@ Result SoundSystem::playSound(ChannelIndex channelIndex, SoundClip* sound, bool 
   if (!open_) return kErrUninitialized;
   if (!Owns(sound) || !sound->data_) return kErrInvalidParam;
   int slot = -1;
-  for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
-    if (sound->stream_ && slots_[i].sound && slots_[i].sound->stream_) {
-      backend_->Halt(i);
-      Free(i);
-    }
-    if (slot < 0 && !Live(i)) slot = i;
-  }
+  for (int i = 0; i < static_cast<int>(slots_.size()) && slot < 0; ++i)
+    if (!Live(i)) slot = i;
   if (slot < 0) return kErrChannelAlloc;
   if (!backend_->Play(slot, *sound->data_, sound->stream_, sound->loop_)) return kErrChannelAlloc;
   Slot& s = slots_[static_cast<std::size_t>(slot)];

@@ -11,8 +11,8 @@
 // answers kErrInvalidHandle to every call and never reaches a newer sound. Handle objects
 // stay valid (and stale) until the system is released; each play costs a few bytes.
 //
-// Streams: a streamed sound plays through the device's one stream player, so starting a
-// stream ends the channel of a stream that still plays.
+// Streams: a streamed sound is read from disk while it plays, on a channel of its own
+// like any other sound; several streams (and several plays of one) play at once.
 //
 // Threads: any; one lock per system serialises the calls (the client plays from the UI
 // thread and updates from its tick thread).

@@ -79,7 +79,7 @@ BenchManager& Manager() {
 // The receive threads' step: copy one message into a queued package under the lock.
 void FeedDispatcher(const std::uint8_t* message) {
   VFNetDispatcher& dispatcher = VFNetDispatcher::GetInstance();
-  MTS::_AutoLock guard(dispatcher.GetLock());
+  VFNetDispatcher::QueueLock hold(dispatcher);
   VField::VFRNetBuffer* package = dispatcher.QueueNewBuffer();
   std::memcpy(package->payload, message, kMessageSize);
   package->length = kMessageSize;

@@ -140,11 +140,12 @@ TEST_F(BuiltInValuesTest, TemplatesReachTheInstanceTheyPointTo) {
 
 TEST_F(BuiltInValuesTest, ALoadClassValueThatCannotLoadItsFileFailsTheRead) {
   bool ok = true;
-  VarPtr v = Read("L = [VFLoadClassType]\n{\nTypeFile = \"fixtures/NoSuch.h\"\n}\n", &ok);
+  VarPtr v = Read("L = [VFLoadClassType]\n{\nTypeFile = \"" + FixturePath("NoSuch.h") + "\"\n}\n", &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(boxes_.Count(), 1u);
   ok = false;
-  VarPtr good = Read("G = [VFLoadClassType]\n{\nName = \"x\"\nTypeFile = \"fixtures/SampleBase.h\"\n}\n", &ok);
+  VarPtr good =
+      Read("G = [VFLoadClassType]\n{\nName = \"x\"\nTypeFile = \"" + FixturePath("SampleBase.h") + "\"\n}\n", &ok);
   EXPECT_TRUE(ok);
   EXPECT_NE(FindTypeByName(MTS::_String("Node")), nullptr);
 }

@@ -36,7 +36,7 @@ class DataFileTest : public TypeSystemTest {};
 TEST_F(DataFileTest, SampleLoadsWithItsIncludesAndSavesTheGoldenText) {
   VFFileVarBase* file = nullptr;
   MTS::_String include;
-  ASSERT_TRUE(LoadDataFile(MTS::_String("fixtures/Sample.ini"), &file, &include));
+  ASSERT_TRUE(LoadDataFile(Fixture("Sample.ini"), &file, &include));
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(Str(include), "#include \"Sample.h\"\r\n#include \"SampleBase.h\"\r\n\r\n");
   EXPECT_EQ(boxes_.Count(), 0u);
@@ -48,7 +48,7 @@ TEST_F(DataFileTest, SampleLoadsWithItsIncludesAndSavesTheGoldenText) {
 
   testing_support::TempDir dir;
   ASSERT_TRUE(SaveVarFile(Win(dir.File("saved.ini")), file, &include));
-  const std::string golden = ReadNative("fixtures/Sample.saved.ini");
+  const std::string golden = ReadNative(testing_support::SourceFile("fixtures/Sample.saved.ini"));
   EXPECT_EQ(dir.Read("saved.ini"), golden);
 
   // The saved text loads into the same values and saves the same text again.

@@ -113,14 +113,14 @@ TEST_F(GMTNIDTest, SayReachesItsTargetOrEveryone) {
 
 TEST_F(GMTNIDTest, WithoutTheSettingRequestsAreConsumedAndIgnored) {
   ASSERT_FALSE(manager().IsRemoteAdminEnabled());
-  const unsigned freeBefore = VFNetDispatcher::GetInstance().GetFree().GetCount();
+  const unsigned freeBefore = VFNetDispatcher::GetInstance().CountPackages(VFNetDispatcher::ListId::kFree);
   Send(Request(11, 1, 7, "room"));
   Send(Request(13, 1, 7, "Port"));
   Send(Request(12, 0, 7, ""));
   EXPECT_EQ(manager().GetWatchList().GetCount(), 0u);
   EXPECT_TRUE(operator_.Sent().empty());
-  EXPECT_EQ(VFNetDispatcher::GetInstance().GetKept().GetCount(), 0u);
-  EXPECT_GE(VFNetDispatcher::GetInstance().GetFree().GetCount(), freeBefore);
+  EXPECT_EQ(VFNetDispatcher::GetInstance().CountPackages(VFNetDispatcher::ListId::kKept), 0u);
+  EXPECT_GE(VFNetDispatcher::GetInstance().CountPackages(VFNetDispatcher::ListId::kFree), freeBefore);
 }
 
 TEST_F(GMTNIDTest, WatchRequestsManageTheWatchList) {

@@ -88,6 +88,18 @@ TEST_F(IncludeTypeTest, AssigningAFileNameTakesItsVariablesKeepingPresentData) {
   EXPECT_NE(FindTypeByName(MTS::_String("T1")), nullptr);
 }
 
+TEST_F(IncludeTypeTest, AnEmptyFileNameEmptiesTheListAndKeepsItsVariables) {
+  VarPtr cfg = Read("Cfg = [VFIncludeIniType]\n{\nIncludeFileName = \"sub/a.ini\"\n"
+                    "ObjectList = \n{\nCount = 1\nPort = [VFIntType] 8000\n}\n}\n");
+  ASSERT_TRUE(Assign(""));
+  EXPECT_EQ(TextAt("Cfg.IncludeFileName"), "");
+  EXPECT_TRUE(FindVarByPath(MTS::_String("Cfg.ObjectList[Port]")).IsEmpty());
+  // The element left the list but lives on as the global variable it is.
+  int port = 0;
+  FindVarByPath(MTS::_String("Port")).GetValue(port);
+  EXPECT_EQ(port, 8000);
+}
+
 TEST_F(IncludeTypeTest, AFileThatCannotBeReadChangesNothingAndLeavesNothing) {
   VarPtr cfg = Read("Cfg = [VFIncludeIniType]\n{\nIncludeFileList = \"x\"\nIncludeFileName = \"old.ini\"\n"
                     "ObjectList = \n{\nCount = 1\nPort = [VFIntType] 1\n}\n}\n");

@@ -127,7 +127,7 @@ TEST_F(LoopbackTest, ReceivedPackagesReachTheTickInOrderWithTheirSource) {
   EXPECT_EQ(g_seen[0].payload, hall);
   EXPECT_EQ(g_seen[0].source, connector_.get());
   EXPECT_EQ(g_seen[1].payload, text);  // by the text-command handler
-  EXPECT_EQ(VFNetDispatcher::GetInstance().GetDone().GetCount(), 0u);
+  EXPECT_EQ(VFNetDispatcher::GetInstance().CountPackages(VFNetDispatcher::ListId::kDone), 0u);
 }
 
 TEST_F(LoopbackTest, TimeRequestsAreAnsweredOnTheReceiveThread) {
@@ -215,7 +215,7 @@ TEST(FrameworkLoopback, ConnectorQueuesRepliesForTheTickAndRunExecutesThem) {
   manager.Run(0);
   EXPECT_EQ(g_seen.size(), 1u);
   EXPECT_NEAR(manager.GetCurrentTime(), 9000.0f, 5.0f);
-  EXPECT_EQ(VFNetDispatcher::GetInstance().GetDone().GetCount(), 0u);
+  EXPECT_EQ(VFNetDispatcher::GetInstance().CountPackages(VFNetDispatcher::ListId::kDone), 0u);
 
   connector.Close(CECloseMode_Program);
   delete VField::VFNCBase::FindPrototype(4);

@@ -19,6 +19,8 @@ using VField::VFNCBase;
 // What the test commands saw, in order: (code, tag byte).
 std::vector<std::pair<int, int>> g_seen;
 int g_result = 2;
+// The payloads the command kept (results other than 2 and 3), as a keeper holds them.
+std::vector<std::uint8_t*> g_kept;
 
 // A command of code 41 that records each package and answers g_result.
 class RecordingCommand : public VFNCBase {
@@ -27,6 +29,7 @@ class RecordingCommand : public VFNCBase {
   using VFNCBase::VFNCBase;
   int OnReceive(VFNetDispatcher*, std::uint8_t* payload, int length) override {
     g_seen.emplace_back(payload[0] | (payload[1] << 8), payload[3]);
+    if (g_result != kResultRecycle && g_result != kResultDestroy) g_kept.push_back(payload);
     return g_result;
   }
 };
@@ -36,20 +39,34 @@ int RecordingHandler(void* user, std::uint8_t* payload, int length) {
   return 0;
 }
 
-unsigned CountOf(VFNetDispatcher::PackageList& list) { return list.GetCount(); }
+using List = VFNetDispatcher::ListId;
+
+unsigned CountOf(List list) { return VFNetDispatcher::GetInstance().CountPackages(list); }
+
+// Every pooled package is on exactly one of the seven lists whenever no thread holds one.
+void ExpectEveryPackageOnOneList() {
+  unsigned listed = 0;
+  for (List list : {List::kIncoming, List::kPending, List::kProcessing, List::kDone, List::kFree, List::kWork,
+                    List::kKept}) {
+    listed += CountOf(list);
+  }
+  EXPECT_EQ(listed, VField::GetNetBufferPool().GetCount());
+}
 
 class NetDispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_seen.clear();
+    g_kept.clear();
     g_result = 2;
     command_ = VFNCBase::AllocAt<RecordingCommand>(RecordingCommand::kCode);
   }
   void TearDown() override {
     if (VFNCBase* prototype = VFNCBase::FindPrototype(RecordingCommand::kCode)) delete prototype;
     // Leave nothing behind for the next test.
-    while (auto* node = dispatcher_.GetKept().GetHead()) dispatcher_.MoveToDone(&node->payload);
+    for (std::uint8_t* payload : g_kept) manager_.ReleasePackage(VField::VFRNetBuffer::FromPayload(payload));
     dispatcher_.RecycleBuffers();
+    ExpectEveryPackageOnOneList();
   }
 
   VFNetDispatcher& dispatcher_ = VFNetDispatcher::GetInstance();
@@ -59,17 +76,17 @@ class NetDispatcherTest : public ::testing::Test {
 
 TEST_F(NetDispatcherTest, OneTickHandlesEveryPackageInArrivalOrderAndRecyclesThem) {
   dispatcher_.SetEventHandler(42, 0, VField::VFOnNetEvt{nullptr, &RecordingHandler});
-  const unsigned freeBefore = CountOf(dispatcher_.GetFree());
+  const unsigned freeBefore = CountOf(List::kFree);
   Queue(Message(41, 0, 1));
   Queue(Message(42, 0, 2));  // taken by the handler before any prototype
   Queue(Message(41, 0, 3));
   Queue(Message(5, 0, 4));   // code 5 has no prototype: released unexecuted
   manager_.LobbyRun(1.0f);
   EXPECT_EQ(g_seen, (std::vector<std::pair<int, int>>{{41, 1}, {-42, 2}, {41, 3}}));
-  EXPECT_EQ(CountOf(dispatcher_.GetIncoming()), 0u);
-  EXPECT_EQ(CountOf(dispatcher_.GetWork()), 0u);
-  EXPECT_EQ(CountOf(dispatcher_.GetDone()), 0u);
-  EXPECT_EQ(CountOf(dispatcher_.GetFree()), freeBefore > 4 ? freeBefore : 4u);
+  EXPECT_EQ(CountOf(List::kIncoming), 0u);
+  EXPECT_EQ(CountOf(List::kWork), 0u);
+  EXPECT_EQ(CountOf(List::kDone), 0u);
+  EXPECT_EQ(CountOf(List::kFree), freeBefore > 4 ? freeBefore : 4u);
   dispatcher_.SetEventHandler(42, 0, VField::VFOnNetEvt{});
 }
 
@@ -78,7 +95,7 @@ TEST_F(NetDispatcherTest, HandlerTableRowsAndPlaceholders) {
   Queue(Message(2, 1, 9));
   manager_.LobbyRun(1.0f);
   EXPECT_TRUE(g_seen.empty());
-  EXPECT_EQ(CountOf(dispatcher_.GetDone()) + CountOf(dispatcher_.GetWork()), 0u);
+  EXPECT_EQ(CountOf(List::kDone) + CountOf(List::kWork), 0u);
 
   // A row grows to 256 sub-commands, so 255 is looked up in it.
   dispatcher_.SetEventHandler(41, 255, VField::VFOnNetEvt{nullptr, &RecordingHandler});
@@ -91,7 +108,7 @@ TEST_F(NetDispatcherTest, HandlerTableRowsAndPlaceholders) {
 }
 
 TEST_F(NetDispatcherTest, SetEventHandlerGrowsTheTableForAnyCode) {
-  VFNetDispatcher::HandlerTable& table = dispatcher_.GetHandlerTable();
+  const VFNetDispatcher::HandlerTable& table = dispatcher_.GetHandlerTable();
   const unsigned before = table.GetSize();
   const unsigned code = before + 10;
   dispatcher_.SetEventHandler(static_cast<std::uint16_t>(code), 1, VField::VFOnNetEvt{nullptr, &RecordingHandler});
@@ -112,11 +129,13 @@ TEST_F(NetDispatcherTest, ResultsDecideThePackagesFate) {
   g_result = 1;
   Queue(Message(41, 0, 1));
   manager_.LobbyRun(1.0f);
-  ASSERT_EQ(CountOf(dispatcher_.GetKept()), 1u);
-  manager_.ReleasePackage(&dispatcher_.GetKept().GetHead()->payload);
-  EXPECT_EQ(CountOf(dispatcher_.GetDone()), 1u);
+  ASSERT_EQ(CountOf(List::kKept), 1u);
+  ASSERT_EQ(g_kept.size(), 1u);
+  manager_.ReleasePackage(VField::VFRNetBuffer::FromPayload(g_kept[0]));
+  g_kept.clear();
+  EXPECT_EQ(CountOf(List::kDone), 1u);
   dispatcher_.RecycleBuffers();
-  EXPECT_EQ(CountOf(dispatcher_.GetDone()), 0u);
+  EXPECT_EQ(CountOf(List::kDone), 0u);
 
   // 3: the command is destroyed; the next package of its code is not executed.
   g_result = 3;
@@ -126,7 +145,34 @@ TEST_F(NetDispatcherTest, ResultsDecideThePackagesFate) {
   Queue(Message(41, 0, 3));
   manager_.LobbyRun(1.0f);
   EXPECT_EQ(g_seen, (std::vector<std::pair<int, int>>{{41, 1}, {41, 2}}));
-  EXPECT_EQ(CountOf(dispatcher_.GetFree()) > 0, true);
+  EXPECT_EQ(CountOf(List::kFree) > 0, true);
+}
+
+TEST_F(NetDispatcherTest, QueueCopyQueuesWholePackagesOnly) {
+  runtime_test::FakeDevice device;
+  const std::uint8_t shortMessage[2] = {41, 0};
+  VField::VFRNetBuffer* package = dispatcher_.QueueCopy(shortMessage, 2, &device);
+  ASSERT_NE(package, nullptr);
+  EXPECT_EQ(package->length, 2u);
+  EXPECT_EQ(package->source, &device);
+  EXPECT_EQ(package->GetSub(), 0);  // past the message's end reads as zero
+  EXPECT_EQ(CountOf(List::kIncoming), 1u);
+
+  const std::vector<std::uint8_t> oversize(VField::VFRNetBuffer::kPayloadSize + 1, 41);
+  EXPECT_EQ(dispatcher_.QueueCopy(oversize.data(), static_cast<int>(oversize.size()), &device), nullptr);
+  EXPECT_EQ(dispatcher_.QueueCopy(shortMessage, 0, &device), nullptr);
+  EXPECT_EQ(dispatcher_.QueueCopy(nullptr, 2, &device), nullptr);
+  EXPECT_EQ(CountOf(List::kIncoming), 1u);
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(g_seen.size(), 1u);
+
+  // A package taken outside the lists comes back through the manager's release.
+  VField::VFRNetBuffer* local = dispatcher_.TakeFreeBuffer();
+  ASSERT_NE(local, nullptr);
+  manager_.ReleasePackage(local);
+  EXPECT_EQ(CountOf(List::kDone), 1u);
+  dispatcher_.RecycleBuffers();
+  EXPECT_EQ(CountOf(List::kDone), 0u);
 }
 
 TEST_F(NetDispatcherTest, PrototypeLookupNeverGrowsThePool) {

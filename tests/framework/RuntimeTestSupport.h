@@ -114,7 +114,7 @@ class TestClock {
 // Queues a package as a receive thread would.
 inline VField::VFRNetBuffer* Queue(const Bytes& payload, VField::VFPureDevice* source = nullptr) {
   VFNetDispatcher& dispatcher = VFNetDispatcher::GetInstance();
-  MTS::_AutoLock guard(dispatcher.GetLock());
+  VFNetDispatcher::QueueLock hold(dispatcher);
   VField::VFRNetBuffer* package = dispatcher.QueueNewBuffer();
   std::memcpy(package->payload, payload.data(), payload.size());
   package->length = static_cast<std::uint32_t>(payload.size());

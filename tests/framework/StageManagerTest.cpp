@@ -128,7 +128,7 @@ TEST(StageScheduler, CommandTenHandlersRefuseAndBoundTheirInput) {
   runtime_test::Queue(runtime_test::Message(10, 4));
   runtime_test::Queue(runtime_test::Bytes(load.begin(), load.end()));
   manager.LobbyRun(1.0f);
-  EXPECT_EQ(VFNetDispatcher::GetInstance().GetFree().GetCount() > 0, true);
+  EXPECT_EQ(VFNetDispatcher::GetInstance().CountPackages(VFNetDispatcher::ListId::kFree) > 0, true);
   stages.Update();  // the empty queue advances
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "base/HighResClock.h"
 #include "framework/VFNCSynTime.h"
@@ -67,6 +69,42 @@ TEST_F(SynTimeTest, RequestIsAnsweredWithStateOneAndTheSynchronisedTime) {
   EXPECT_EQ(Read(device.Sent()[0]).state, 1);
   VFNetDispatcher::GetInstance().MoveToDone(package);
   VFNetDispatcher::GetInstance().RecycleBuffers();
+}
+
+TEST_F(SynTimeTest, EachHelperUsesItsOwnSampleWhileOtherThreadsSample) {
+  // Another thread keeps setting the clock to a far time; the helpers must use the
+  // reading they took (the test clock's 250 s), never the shared fields it overwrites.
+  TestClock time(250'000'000'000);
+  std::atomic<bool> stop{false};
+  std::atomic<long> writes{0};
+  std::thread other([&] {
+    while (!stop.load()) {
+      clock_.SetSeconds(1e6);
+      writes.fetch_add(1);
+    }
+  });
+  while (writes.load() == 0) std::this_thread::yield();
+  int wrong = 0;
+  for (int i = 0; i < 100000; ++i) {
+    Bytes request = Packet(0, 12.5, 0.0);
+    VFNCSynTime::AnswerRequest(request.data(), 25);
+    if (Read(request).t2 != 250.0) ++wrong;
+
+    clock_.SetOffsetRef(nullptr);
+    const Bytes reply = Packet(1, 249.0, 100.0);
+    VFNCSynTime::TakeReply(reply.data(), 25);
+    if (clock_.roundTrip.load() != 1.0) ++wrong;
+
+    clock_.SetOffsetRef(nullptr);
+    clock_.roundTrip.store(1e99);
+    double measured = 0.0;
+    VFNCSynTime::TakeShorterReply(reply.data(), 25, &measured);
+    if (measured != 1.0) ++wrong;
+    clock_.SetOffsetRef(nullptr);
+  }
+  stop.store(true);
+  other.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SynTimeTest, ReplySetsOffsetFromHalfTheRoundTrip) {

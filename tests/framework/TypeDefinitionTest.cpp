@@ -6,6 +6,8 @@
 #include "TypeSystemFixture.h"
 #include "framework/DataFile.h"
 #include "framework/TypeFile.h"
+#include "framework/VFFileVarBase.h"
+#include "framework/VFTypeManager.h"
 #include "framework/VFTypeBase.h"
 #include "framework/VFVarDefineBase.h"
 #include "platform/kernel/Path.h"
@@ -18,6 +20,7 @@ using VField::CompileTypeDefinition;
 using VField::FindTypeByName;
 using VField::LoadTypeFiles;
 using VField::VFTypeBase;
+using VField::VFTypeManager;
 
 class TypeDefinitionTest : public TypeSystemTest {
  protected:
@@ -37,7 +40,7 @@ class TypeDefinitionTest : public TypeSystemTest {
 
 TEST_F(TypeDefinitionTest, WorkedExampleCompilesAndWritesBack) {
   CompileTypeDefinition(MTS::_String("class Base { VFIntType a; VFIntType b; };"));
-  ASSERT_TRUE(LoadTypeFiles(MTS::_String("fixtures/Player.h"), MTS::_String()));
+  ASSERT_TRUE(LoadTypeFiles(Fixture("Player.h"), MTS::_String()));
   VFTypeBase* player = Type("Player");
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(Str(player->GetComment()), "玩家信息// ");
@@ -144,7 +147,7 @@ TEST_F(TypeDefinitionTest, MissingParentAndUnopenableFileShowTheirBoxes) {
   EXPECT_EQ(boxes_.Boxes()[0].text, "Missing 类型不存在!");
 
   boxes_.Clear();
-  EXPECT_FALSE(LoadTypeFiles(MTS::_String("fixtures/NoSuchFile.h"), MTS::_String()));
+  EXPECT_FALSE(LoadTypeFiles(Fixture("NoSuchFile.h"), MTS::_String()));
   ASSERT_EQ(boxes_.Count(), 1u);
   EXPECT_EQ(boxes_.Boxes()[0].caption, "错误");
   const std::string text = boxes_.Boxes()[0].text;
@@ -161,7 +164,7 @@ TEST_F(TypeDefinitionTest, LastLineWithoutLineBreakIsCompiled) {
 }
 
 TEST_F(TypeDefinitionTest, SampleFileWithIncludesCompilesEveryDefinitionOnce) {
-  ASSERT_TRUE(LoadTypeFiles(MTS::_String("fixtures/Sample.h"), MTS::_String()));
+  ASSERT_TRUE(LoadTypeFiles(Fixture("Sample.h"), MTS::_String()));
   VFTypeBase* server = Type("GameServer");
   ASSERT_NE(server, nullptr);
   EXPECT_TRUE(server->IsA(Type("Node")));
@@ -174,13 +177,13 @@ TEST_F(TypeDefinitionTest, SampleFileWithIncludesCompilesEveryDefinitionOnce) {
 
   // The file (and its include) is read once per run: a second load compiles nothing anew.
   VFTypeBase* before = server;
-  ASSERT_TRUE(LoadTypeFiles(MTS::_String("fixtures/Sample.h;fixtures/SampleBase.h"), MTS::_String()));
+  ASSERT_TRUE(LoadTypeFiles(Fixture("Sample.h") + ";" + Fixture("SampleBase.h"), MTS::_String()));
   EXPECT_EQ(Type("GameServer"), before);
   EXPECT_EQ(boxes_.Count(), 0u);
 }
 
 TEST_F(TypeDefinitionTest, WrittenDefinitionsCompileBackToTheSameTypes) {
-  ASSERT_TRUE(LoadTypeFiles(MTS::_String("fixtures/Sample.h"), MTS::_String()));
+  ASSERT_TRUE(LoadTypeFiles(Fixture("Sample.h"), MTS::_String()));
   std::string written;
   for (const char* name : {"Node", "ServerState", "Rights", "GameServer", "Prize"}) written += Definition(Type(name));
   VField::ResetTypeSystem();
@@ -205,6 +208,48 @@ TEST_F(TypeDefinitionTest, IndentCounterIndentsAndIsRestored) {
   EXPECT_EQ(indent, 1);
   EXPECT_EQ(Definition(e, &indent), "\n\tenum IE\n\t{\n\t\tA,\n\t\tB \t= 3\t};");
   EXPECT_EQ(indent, 1);
+}
+
+TEST_F(TypeDefinitionTest, NamesWithANulByteAreRefused) {
+  // Two names that differ only after a NUL were one name to the type tree and two to its
+  // index; a reset then freed a type the tree still held.
+  testing_support::TempDir dir;
+  const std::string bytes("class S {};class A\0 {};class A\0x {};", 37);
+  dir.Write("nul.h", bytes);
+  const MTS::_String path(platform::WindowsPath(dir.File("nul.h")).c_str());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(LoadTypeFiles(path, MTS::_String()));
+    EXPECT_NE(Type("S"), nullptr);
+    EXPECT_EQ(Type("A"), nullptr);
+    const VFTypeManager::TypeTree& types = VFTypeManager::GetInstance().GetTypes();
+    for (auto* node = types.Minimum(); node; node = VFTypeManager::TypeTree::Next(node)) {
+      EXPECT_EQ(std::strlen(node->key.GetString()), static_cast<std::size_t>(node->key.GetLength()));
+      EXPECT_EQ(FindTypeByName(node->key), node->value);
+    }
+    VField::ResetTypeSystem();
+  }
+}
+
+TEST_F(TypeDefinitionTest, ADefinitionNeverLoadsTypeFilesWhileItIsRead) {
+  // A class-loading default would drop every type built from definitions, the one being
+  // compiled included, and then read its freed default.
+  CompileTypeDefinition(MTS::_String("class Before { VFIntType a; };"));
+  VFTypeBase* k = CompileTypeDefinition(MTS::_String("class K { VFLoadClassType a = 1; VFIntType b = 2; };"));
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(Type("K"), k);
+  EXPECT_NE(Type("Before"), nullptr);
+  ASSERT_NE(k->FindMember(MTS::_String("b")), nullptr);
+  EXPECT_EQ(DefaultInt(k, "b"), 2);
+
+  // The same through a data file that includes such a header.
+  testing_support::TempDir dir;
+  dir.Write("k2.h", "class K2 { VFLoadClassType a = 1; };\n");
+  dir.Write("data.ini", "#include \"k2.h\"\nV = [VFIntType] 7\n");
+  VField::VFFileVarBase* file = nullptr;
+  ASSERT_TRUE(VField::LoadDataFile(MTS::_String(platform::WindowsPath(dir.File("data.ini")).c_str()), &file));
+  EXPECT_NE(Type("K2"), nullptr);
+  EXPECT_NE(Type("K"), nullptr);
+  delete file;
 }
 
 TEST_F(TypeDefinitionTest, LoadTypeFileReplacesTheTypesBuiltFromDefinitions) {

@@ -12,7 +12,9 @@
 #include "framework/VFTextReader.h"
 #include "framework/VFTypeManager.h"
 #include "framework/VFVarBase.h"
+#include "platform/kernel/Path.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/SourceFile.h"
 
 namespace framework_test {
 
@@ -42,6 +44,12 @@ class TypeSystemTest : public ::testing::Test {
     variable->WriteVarLine(text, nullptr, &tabs);
     return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength()));
   }
+
+  // The path of a file of tests/framework/fixtures, as the loaders take it.
+  static std::string FixturePath(const std::string& name) {
+    return platform::WindowsPath(testing_support::SourceFile("fixtures/" + name));
+  }
+  static MTS::_String Fixture(const std::string& name) { return MTS::_String(FixturePath(name).c_str()); }
 
   static std::string Str(const MTS::_String& text) {
     return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength()));

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/kernel/MMTimer.h"
+#include "platform/kernel/Time.h"
 #include "platform/kernel/Thread.h"
 #include "support/Eventually.h"
 
@@ -136,6 +137,53 @@ TEST(MMTimer, RefusesBadArgumentsAndIdsAreFresh) {
     EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
   }
   EXPECT_EQ(probe.calls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A test clock over the monotonic clock of Time.h, starting where the real one is.
+class ScopedTestClock {
+ public:
+  ScopedTestClock() : now_(platform::MonotonicNanoseconds()) {
+    platform::SetMonotonicClockOverride([this] { return now_.load(); });
+  }
+  ~ScopedTestClock() { platform::SetMonotonicClockOverride(nullptr); }
+  void AdvanceMs(std::int64_t ms) {
+    now_ += ms * 1000000;
+    platform::WaitForDueTimers();
+  }
+
+ private:
+  std::atomic<std::int64_t> now_;
+};
+
+TEST(MMTimer, FollowsATestClockAndWaitsForTheTimersItMadeDue) {
+  ScopedTestClock clock;
+  Probe periodic, once;
+  const UINT tp = timeSetEvent(30000, 10, CountingCallback, reinterpret_cast<DWORD_PTR>(&periodic), TIME_PERIODIC);
+  const UINT to = timeSetEvent(45000, 10, CountingCallback, reinterpret_cast<DWORD_PTR>(&once), TIME_ONESHOT);
+  ASSERT_NE(tp, 0u);
+  ASSERT_NE(to, 0u);
+  clock.AdvanceMs(29999);
+  EXPECT_EQ(periodic.calls, 0);
+  clock.AdvanceMs(1);
+  EXPECT_EQ(periodic.calls, 1);
+  clock.AdvanceMs(15000);
+  EXPECT_EQ(once.calls, 1);
+  EXPECT_EQ(periodic.calls, 1);
+  clock.AdvanceMs(15000);
+  EXPECT_EQ(periodic.calls, 2);
+  // A jump over several periods fires once and resumes one period later.
+  clock.AdvanceMs(95000);
+  EXPECT_EQ(periodic.calls, 3);
+  clock.AdvanceMs(29999);
+  EXPECT_EQ(periodic.calls, 3);
+  clock.AdvanceMs(1);
+  EXPECT_EQ(periodic.calls, 4);
+  EXPECT_EQ(timeKillEvent(tp), TIMERR_NOERROR);
+  EXPECT_EQ(timeKillEvent(to), MMSYSERR_INVALPARAM);  // the one-shot is gone
 }
 
 }  // namespace

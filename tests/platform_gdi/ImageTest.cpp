@@ -10,6 +10,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ImageCodec.h"
 #include "platform/gdi/ImageList.h"
+#include "support/SourceFile.h"
 #include "support/TempDir.h"
 
 using gdi_test::DibDC;
@@ -65,7 +66,7 @@ std::string MakePng(int w, int h, const std::vector<std::uint32_t>& pixels, bool
 
 std::string ReadFixture(const char* name) {
   std::vector<std::uint8_t> bytes;
-  EXPECT_TRUE(ImageCodec::ReadFile(name, bytes)) << name;
+  EXPECT_TRUE(ImageCodec::ReadFile(testing_support::SourceFile(name), bytes)) << name;
   return Bytes(bytes);
 }
 

@@ -1,6 +1,6 @@
 // The sound system over SDL2_mixer on SDL's dummy audio driver (no sound card needed):
-// decoding WAV and MP3 whole, streaming, a sound that ends on its own, a device that
-// cannot be opened.
+// decoding WAV and MP3 whole, streams side by side, sounds and streams that end on their
+// own, a device that cannot be opened.
 
 #include <gtest/gtest.h>
 
@@ -132,6 +132,42 @@ TEST_F(SdlMixerTest, SoundThatEndsFreesItsChannel) {
   ASSERT_EQ(system_->playSound(FMOD_CHANNEL_FREE, blip, false, &second), FMOD_OK);
   EXPECT_NE(first->stop(), FMOD_OK);
   EXPECT_EQ(second->isVirtual(&isVirtual), FMOD_OK);
+}
+
+TEST_F(SdlMixerTest, StreamsPlayOnChannelsOfTheirOwnUntilTheyRunOut) {
+  ASSERT_EQ(FMOD_System_Create(&system_), FMOD_OK);
+  ASSERT_EQ(system_->init(4, FMOD_INIT_NORMAL, 0), FMOD_OK);
+  FMOD::Sound* looping = nullptr;
+  FMOD::Sound* once = nullptr;
+  ASSERT_EQ(system_->createStream("tone.wav", FMOD_HARDWARE | FMOD_2D | FMOD_LOOP_NORMAL, 0, &looping), FMOD_OK);
+  ASSERT_EQ(system_->createStream("开始.mp3", FMOD_HARDWARE | FMOD_2D, 0, &once), FMOD_OK);
+  FMOD::Sound* bad = nullptr;
+  EXPECT_EQ(system_->createStream("text.mp3", FMOD_HARDWARE, 0, &bad), platform::sound::kErrFormat);
+  once->setMode(FMOD_LOOP_OFF);
+  FMOD::Channel* a = nullptr;
+  FMOD::Channel* b = nullptr;
+  FMOD::Channel* c = nullptr;
+  ASSERT_EQ(system_->playSound(FMOD_CHANNEL_FREE, looping, false, &a), FMOD_OK);
+  ASSERT_EQ(system_->playSound(FMOD_CHANNEL_FREE, once, false, &b), FMOD_OK);
+  ASSERT_EQ(system_->playSound(FMOD_CHANNEL_FREE, looping, false, &c), FMOD_OK);
+  FMOD::Sound* current = nullptr;
+  ASSERT_EQ(c->getCurrentSound(&current), FMOD_OK);
+  EXPECT_EQ(current, looping);
+  bool isVirtual = true;
+  for (FMOD::Channel* channel : {a, b, c}) EXPECT_EQ(channel->isVirtual(&isVirtual), FMOD_OK);
+
+  // The short stream runs out (about half a second of sound on the dummy driver's real
+  // time); the looping ones play on past their end.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (b->isVirtual(&isVirtual) == FMOD_OK && std::chrono::steady_clock::now() < deadline) {
+    system_->update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_NE(b->isVirtual(&isVirtual), FMOD_OK);
+  EXPECT_EQ(a->isVirtual(&isVirtual), FMOD_OK);
+  EXPECT_EQ(c->isVirtual(&isVirtual), FMOD_OK);
+  EXPECT_EQ(a->stop(), FMOD_OK);
+  EXPECT_EQ(c->isVirtual(&isVirtual), FMOD_OK);
 }
 
 TEST_F(SdlMixerTest, DeviceThatCannotOpenGivesAResultCode) {

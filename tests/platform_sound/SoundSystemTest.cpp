@@ -128,9 +128,10 @@ TEST_F(SoundSystemTest, LoopModesAndStreams) {
   EXPECT_FALSE(plays[1].loop);
   EXPECT_TRUE(plays[1].stream);
   EXPECT_FALSE(plays[2].loop);
-  // One stream plays at a time: the second ended the first.
-  EXPECT_TRUE(Dropped(music));
+  // Streams play on channels of their own, side by side.
+  EXPECT_FALSE(Dropped(music));
   EXPECT_FALSE(Dropped(looped));
+  EXPECT_NE(plays[1].slot, plays[2].slot);
 
   FMOD::Sound* looping = nullptr;
   ASSERT_EQ(system_->createSound("Res/Lottery/end.mp3", FMOD_LOOP_NORMAL, 0, &looping), FMOD_OK);

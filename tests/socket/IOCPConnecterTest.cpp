@@ -99,6 +99,20 @@ TEST(IOCPConnecter, HandshakesAndCarriesFramesBothWaysInOrder) {
   }
   ASSERT_TRUE(connecter.WaitPayloads(in.size()));
   EXPECT_EQ(connecter.Payloads(), in);
+
+  // Without layers every payload up to 8187 bytes fits.
+  peer.ClearFrames();
+  const Bytes largest(8187, 5);
+  ASSERT_EQ(connecter.SendData(largest.data(), 8187, 0), 8187);
+  ASSERT_TRUE(peer.WaitFrames(1, 5000));
+  EXPECT_EQ(peer.Frames()[0].body, largest);
+
+  // A head announcing too much: exactly its frame is skipped, over several reads.
+  const Bytes marker = {9, 9};
+  ASSERT_TRUE(peer.SendSplit(Concat({MakeFrame(0, Bytes(12000, 3)), MakeFrame(0, marker)}), {100, 8000}, 20));
+  ASSERT_TRUE(connecter.WaitPayloads(in.size() + 1));
+  EXPECT_EQ(connecter.Payloads().back(), marker);
+  EXPECT_EQ(connecter.GetConnectionState(), 2);
 }
 
 TEST(IOCPConnecter, TheAnswersLayersAreItsOwn) {
@@ -122,6 +136,15 @@ TEST(IOCPConnecter, TheAnswersLayersAreItsOwn) {
   EXPECT_EQ(frame.body[0], 2);   // validity outermost
   EXPECT_EQ(frame.body[11], 8);  // then the time header
   EXPECT_EQ(Bytes(frame.body.end() - 3, frame.body.end()), payload);
+
+  // The room for headers is this chain's: 22 bytes here.
+  const Bytes largest(8192 - 5 - 22, 1), over(8192 - 5 - 21, 1);
+  EXPECT_EQ(connecter.SendData(over.data(), static_cast<int>(over.size()), 0), 0);
+  ASSERT_EQ(connecter.SendData(largest.data(), static_cast<int>(largest.size()), 0),
+            static_cast<int>(largest.size()));
+  ASSERT_TRUE(peer.WaitFrames(2, 5000));
+  EXPECT_EQ(peer.Frames()[1].body.size(), 8187u);
+  peer.ClearFrames();
 
   // A frame the peer checks with the shared tables is delivered; one it got wrong is not.
   const PeerTables tables(seed);
@@ -156,9 +179,18 @@ TEST(IOCPConnecter, ClosesAreReportedOnceAndItConnectsAgain) {
   peer.SetHello(Hello::Never);
   EXPECT_EQ(connecter.Connect(peer), -6);
   EXPECT_EQ(connecter.GetConnectionState(), 1);
+
+  // A peer that leaves during the handshake fails it; that close is the peer's alone.
+  peer.ClearFrames();
+  std::thread leave([&] {
+    if (peer.WaitFrames(1, 5000)) peer.CloseFin();
+  });
+  EXPECT_EQ(connecter.Connect(peer), -6);
+  leave.join();
+  EXPECT_EQ(connecter.GetConnectionState(), 1);
   Sleep(100);  // the aborted receives of the earlier connections touch nothing now
-  EXPECT_EQ(connecter.Closes(),
-            (std::vector<CECloseMode>{CECloseMode_Peer, CECloseMode_Program, CECloseMode_Program}));
+  EXPECT_EQ(connecter.Closes(), (std::vector<CECloseMode>{CECloseMode_Peer, CECloseMode_Program,
+                                                          CECloseMode_Program, CECloseMode_Peer}));
 }
 
 TEST(IOCPConnecter, SendsDuringAChainRebuildAreSafe) {

@@ -237,7 +237,7 @@ std::size_t OpenDescriptors() {
   return n;
 }
 
-TEST(IOCPServer, AcceptsWithoutDataAndOversizeHeadsCloseTheirSockets) {
+TEST(IOCPServer, AcceptsWithoutDataCloseTheirSocketsAndOversizeHeadsSkipTheirFrame) {
   EchoServer server;
   const USHORT port = server.Start();
   ASSERT_NE(port, 0);
@@ -249,13 +249,18 @@ TEST(IOCPServer, AcceptsWithoutDataAndOversizeHeadsCloseTheirSockets) {
     RawClient leaves(port);  // connects and goes without a byte
     ASSERT_TRUE(leaves.Connected());
   }
+  // A head announcing 9000 bytes with the accept's data: its frame is skipped over this
+  // read and the next, and the frame after it is served.
   RawClient oversize(port);
   ASSERT_TRUE(oversize.Send(Concat({U32(9000), Bytes{0}, Bytes(100, 1)})));
-  EXPECT_TRUE(oversize.Ended());
+  Sleep(50);
+  const Bytes after = MakeFrame(0, Bytes{7, 7, 7});
+  ASSERT_TRUE(oversize.Send(Concat({Bytes(8900, 2), after})));
+  EXPECT_EQ(oversize.ReadFrame(), after);
   oversize.Close();
   ASSERT_TRUE(server.WaitIdle());
   Sleep(200);
-  EXPECT_TRUE(server.Payloads().empty());
+  EXPECT_EQ(server.Payloads(), (std::vector<Bytes>{Bytes{7, 7, 7}}));
   EXPECT_EQ(server.Closes(), std::vector<CECloseMode>{CECloseMode_Peer});  // only the one taken
   // Every accept's socket was closed again (a posted accept holds one of its own).
   EXPECT_LE(OpenDescriptors(), before + IOCPBase::kAcceptsPerPost + 2);

@@ -161,6 +161,29 @@ TEST(SimpleSocketHandshake, ConcurrentConnectionsWaitForTheirOwnAnswers) {
   EXPECT_TRUE(answeredBeforeReturn.load());
 }
 
+TEST(SimpleSocketHandshake, APeerThatLeavesDuringTheHandshakeFailsOnlyThatAttempt) {
+  // The first connect's peer closes before it answers; the receive thread gives the
+  // connect lock back, and a second connect from another thread handshakes while the
+  // first may still be waiting. The first must not take the second's answer, nor close
+  // the second's connection when it gives up.
+  TestPeer leaving, next;
+  leaving.SetHello(Hello::Never);
+  RecordingSocket socket;
+  ASSERT_EQ(socket.Init(1), 0);
+  std::atomic<int> firstResult{99};
+  std::thread connecting([&] { firstResult = socket.Connect(leaving); });
+  ASSERT_TRUE(leaving.WaitFrames(1, 5000));  // the hello is out
+  leaving.CloseFin();
+  ASSERT_TRUE(socket.WaitCloses(1));
+  const int secondResult = socket.Connect(next);
+  connecting.join();
+  EXPECT_EQ(firstResult.load(), -6);
+  EXPECT_EQ(secondResult, 0);
+  EXPECT_EQ(socket.GetState(), 2);
+  EXPECT_FALSE(next.WaitDisconnected(300));
+  EXPECT_EQ(socket.Closes(), std::vector<CECloseMode>{CECloseMode_Peer});
+}
+
 TEST_F(SimpleSocket, ASecondAnswerIsIgnored) {
   peer_.SetAnswer(1, 4242);
   peer_.SetHello(Hello::Twice);
@@ -217,6 +240,36 @@ TEST_F(SimpleSocket, ConnectWhileConnectedAndConnectFailures) {
   EXPECT_EQ(socket_.GetState(), 1);
   ASSERT_NO_FATAL_FAILURE(Connect(peer_));
   EXPECT_EQ(socket_.Closes().size(), 1u);
+}
+
+// A socket that goes through a relay.
+class RelayedSocket : public RecordingSocket {
+ public:
+  using CSimpleSocket::SetRelayAddress;
+};
+
+TEST(SimpleSocketRelay, ConnectsToTheRelayAndAsksItForTheTarget) {
+  TestPeer relay;
+  RelayedSocket socket;
+  ASSERT_EQ(socket.Init(1), 0);
+  socket.SetRelayAddress(inet_addr("127.0.0.1"), relay.Port());
+  ASSERT_EQ(socket.ConnectToServer(reinterpret_cast<const unsigned char*>("10.1.2.3"), 2000, 3000), 0);
+  ASSERT_TRUE(relay.WaitFrames(2, 5000));  // the hello, then the request
+  const Frame request = relay.Frames()[1];
+  EXPECT_EQ(request.headerCount, 1);
+  EXPECT_EQ(request.body, (Bytes{16, 0, 11, 0xD0, 0x07, 10, 1, 2, 3, 0xB8, 0x0B}));
+
+  // A relay that cannot be reached fails the connect.
+  EXPECT_EQ(socket.Close(CECloseMode_Program), 0);
+  ASSERT_TRUE(socket.WaitCloses(1));
+  USHORT closedPort;
+  {
+    TestPeer gone;
+    closedPort = gone.Port();
+  }
+  socket.SetRelayAddress(inet_addr("127.0.0.1"), closedPort);
+  EXPECT_EQ(socket.ConnectToServer(reinterpret_cast<const unsigned char*>("10.1.2.3"), 2000, 3000), -5);
+  EXPECT_EQ(socket.GetState(), 1);
 }
 
 TEST(SimpleSocketSending, ASlowReaderBlocksSendsWithoutMixingFrames) {
@@ -306,6 +359,27 @@ TEST_F(SimpleSocket, LayerHeadersFromThePeer) {
   const Frame echo = peer_.Frames()[0];
   EXPECT_EQ(echo.headerCount, 1);
   EXPECT_EQ(echo.body, (Bytes{16, 2, 8, 3, 4, 3, 2, 1}));
+}
+
+TEST_F(SimpleSocket, AHalfReceivedLargeMessageEndsWithItsConnection) {
+  const Bytes big = Pattern(1600, 6);
+  auto chunk = [&](std::uint8_t flags, std::size_t from) {
+    return MakeFrame(1, Concat({BigDataHeaderBytes(77, static_cast<std::uint32_t>(big.size() - from), flags, 800),
+                                Bytes(big.begin() + static_cast<long>(from),
+                                      big.begin() + static_cast<long>(from + 800))}));
+  };
+  const Bytes marker = Pattern(3, 1);
+  ASSERT_NO_FATAL_FAILURE(Connect(peer_));
+  ASSERT_TRUE(peer_.Send(Concat({chunk(1, 0), MakeFrame(0, marker)})));
+  ASSERT_TRUE(socket_.WaitPayloads(1));
+  peer_.CloseFin();
+  ASSERT_TRUE(socket_.WaitCloses(1));
+
+  // The next server's last chunk of the same number completes nothing.
+  ASSERT_NO_FATAL_FAILURE(Connect(peer_));
+  ASSERT_TRUE(peer_.Send(Concat({chunk(2, 800), MakeFrame(0, marker)})));
+  ASSERT_TRUE(socket_.WaitPayloads(2));
+  EXPECT_TRUE(socket_.BigMessages().empty());
 }
 
 TEST_F(SimpleSocket, LargeMessagesGoOutInChunksOf800) {

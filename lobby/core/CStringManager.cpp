@@ -1,0 +1,59 @@
+#include "lobby/core/CStringManager.h"
+
+#include <memory>
+
+#include "framework/VFTextReader.h"
+#include "framework/VFVarBase.h"
+#include "lobby/core/TextFile.h"
+#include "lobby/core/VFVarChildren.h"
+#include "platform/kernel/MessageBox.h"
+
+namespace {
+
+std::string Bytes(const MTS::_String& text) {
+  return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+}
+
+struct VarDeleter {
+  void operator()(VField::VFVarBase* variable) const { delete variable; }
+};
+
+}  // namespace
+
+CStringManager& CStringManager::GetInstance() {
+  static CStringManager instance;
+  return instance;
+}
+
+bool CStringManager::Load(const MTS::_String& path) {
+  m_gameListURL.clear();
+  m_commonURL.clear();
+  m_commonSTR.clear();
+  MTS::_String text;
+  if (!lobby::ReadWholeFile(path, text)) {
+    const MTS::_String message = MTS::_String::Format("文件%s不存在.", path.GetString());
+    MessageBoxA(nullptr, message.GetString(), "文件错误", MB_OK);
+    return false;
+  }
+  std::unique_ptr<VField::VFVarBase, VarDeleter> root(new VField::VFVarBase());
+  VField::VFTextReader reader(text, "\n");
+  root->ReadText(reader, nullptr, false);
+  const VField::VFVarRef rootRef{root.get(), nullptr};
+  const struct {
+    const char* name;
+    std::map<std::string, std::string>* table;
+  } tables[] = {{"GameListURL", &m_gameListURL}, {"CommonURL", &m_commonURL}, {"CommonSTR", &m_commonSTR}};
+  for (const auto& entry : tables) {
+    const VField::VFVarRef table = lobby::FindChild(rootRef, MTS::_String(entry.name));
+    if (table.IsEmpty() || !table.GetValueAddr()) return false;
+    lobby::ForEachChild(table, [&](const MTS::_String& key, const VField::VFVarRef& child) {
+      (*entry.table)[Bytes(key)] = Bytes(lobby::TextOf(child));
+    });
+  }
+  return true;
+}
+
+MTS::_String CStringManager::GetURL(const MTS::_String& key) {
+  const std::string& value = m_commonURL[Bytes(key)];
+  return MTS::_String(value.c_str(), static_cast<int>(value.size()));
+}

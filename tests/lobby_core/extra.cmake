@@ -1,0 +1,5 @@
+# The connector's tests talk to the socket library's test peer.
+target_sources(test_lobby_core PRIVATE ${PROJECT_SOURCE_DIR}/tests/socket/TestPeer.cpp)
+target_include_directories(test_lobby_core PRIVATE ${PROJECT_SOURCE_DIR}/tests/socket)
+# The installation's data files, which the table tests read as they are shipped.
+target_compile_definitions(test_lobby_core PRIVATE HALL_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
