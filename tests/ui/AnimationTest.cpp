@@ -214,12 +214,14 @@ TEST_F(Animation, TickThreadFramesAndUiThreadPaintsShareTheControls) {
     news->Start(1.0f);
   });
   std::atomic<bool> done{false};
+  std::atomic<int> paints{0};
+  // Ticks go on until the UI thread has painted a good many times meanwhile.
   std::thread tick([&] {
-    for (int i = 1; i <= 400; ++i) CResMgr::GetInstance().GetUpdateManager().Tick(1.0f + 0.01f * static_cast<float>(i));
+    for (int i = 1; i <= 400 || paints < 50; ++i)
+      CResMgr::GetInstance().GetUpdateManager().Tick(1.0f + 0.01f * static_cast<float>(i));
     done = true;
   });
   // Meanwhile the UI thread repaints the window, and changes what the text shows.
-  int paints = 0;
   while (!done) {
     h.Run([&] {
       InvalidateRect(host->hwnd(), nullptr, FALSE);
@@ -247,7 +249,7 @@ TEST_F(Animation, TickThreadFramesAndUiThreadPaintsShareTheControls) {
   EXPECT_EQ(frame, painted);
   EXPECT_EQ(frame.front(), RGB(0x20, 0xA0, 0x40));
   EXPECT_EQ(frame.back(), kHostBackground);
-  EXPECT_GT(paints, 0);
+  EXPECT_GE(paints, 50);
 }
 
 }  // namespace
