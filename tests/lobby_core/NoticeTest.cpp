@@ -209,7 +209,11 @@ class WaitNoticeTest : public NoticeTest {
   void SetUp() override {
     NoticeTest::SetUp();
     h.Run([&] {
-      parent_.CreateEx(0, "STATIC", "大厅", WS_POPUP | WS_VISIBLE, 100, 80, 800, 600, nullptr, nullptr);
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.lpszClassName = "WaitNoticeParent";
+      RegisterClassA(&wc);
+      ASSERT_TRUE(parent_.CreateEx(0, "WaitNoticeParent", "大厅", WS_POPUP | WS_VISIBLE, 100, 80, 800, 600, nullptr, nullptr));
       wait_ = std::make_unique<CWaitDlg>(&parent_);
     });
   }
