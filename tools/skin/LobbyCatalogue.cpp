@@ -85,6 +85,16 @@ Canvas LoginBanner() {
   return c;
 }
 
+// The frame behind the log-in dialog's password field, in the lines of the account box
+// beside it: the field itself sits one pixel inside.
+Canvas InputFrame() {
+  constexpr int kW = 183, kH = 24;
+  Canvas c(kW, kH);
+  c.FillRect(Box{0, 0, kW, kH}, Paint::Solid(Hex(0xA0A0A0)));
+  c.FillRect(Box{1, 1, kW - 1, kH - 1}, Paint::Solid(p::kWhite));
+  return c;
+}
+
 }  // namespace
 
 const std::vector<Image>& LobbyCatalogue() {
@@ -97,6 +107,7 @@ const std::vector<Image>& LobbyCatalogue() {
       {"Res/UI/Notice/Cancel.png", [] { return NoticeButton(Family{p::kBlueTop, p::kBlueBottom, p::kBlueEdge}); }},
       // The log-in dialog.
       {"Res/UI/Login/Banner.png", LoginBanner},
+      {"Res/UI/Login/Field.png", InputFrame},
   };
   return images;
 }
