@@ -10,7 +10,7 @@ public:
 	VFVector2iType Pos;			//左上角, 相对父控件
 	VFVector2iType Size;			//宽和高
 	VFStringType Name = "uiwindow";		//按名字查找用
-	VFIntType CtrlID = -1;			//命令号, 窗口收到的是它加 4; -1 不接受鼠标
+	VFIntType CtrlID = -1;			//命令号, 窗口收到的是它加 4, -1 不接受鼠标
 	VFBoolType Visible = True;
 	VFBoolType Enable = True;
 	VFBoolType Reflect;			//点击由父控件报告

@@ -32,8 +32,10 @@ bool Exists(const char* file) { return GetFileAttributesA(file) != INVALID_FILE_
 // A file the program cannot run without: missing or not readable as a data file, it gets
 // the one box that names it (a missing file is not handed to the reader, whose own box
 // would come first).
-bool LoadRequired(const char* file, VField::VFFileVarBase** variable, const char* failure) {
-  if (Exists(file) && VField::LoadDataFile(MTS::_String(file), variable)) return true;
+// includeText receives the file's include lines (config.ini is written back with them).
+bool LoadRequired(const char* file, VField::VFFileVarBase** variable, const char* failure,
+                  MTS::_String* includeText = nullptr) {
+  if (Exists(file) && VField::LoadDataFile(MTS::_String(file), variable, includeText)) return true;
   MessageBoxA(nullptr, failure, "文件错误", MB_OK);
   return false;
 }
@@ -109,6 +111,9 @@ BOOL CLobbyClientApp::InitInstance() {
   m_hStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (m_hStopEvent)
     m_hTickThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &AppTickThread, this, 0, nullptr));
+
+  // 11. Automatic log-in.
+  m_pLoginDlg->AutoLogin();
   return TRUE;
 }
 
@@ -120,7 +125,9 @@ bool CLobbyClientApp::LoadConfig() {
 
   VFCliManager* manager = VFCliManager::GetInstance();
   VField::VFFileVarBase* config = manager->GetConfigFile();
-  if (!LoadRequired("config.ini", &config, "服务器配置文件config.ini不存在或格式错误,请先修复游戏")) return false;
+  if (!LoadRequired("config.ini", &config, "服务器配置文件config.ini不存在或格式错误,请先修复游戏",
+                    &manager->GetHeaderText()))
+    return false;
   manager->RegisterCommands();
   return LoadRequired("UIConfig.ini", &m_pRootConfig,
                       "UI资源配置文件UIConfig.ini不存在或格式错误,请检查是否游戏正确安装");

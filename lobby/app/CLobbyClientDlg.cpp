@@ -40,4 +40,9 @@ BOOL CLobbyClientDlg::OnInitDialog() {
 
 int CLobbyClientDlg::OnSocketEvent(std::uint16_t, std::uint8_t*) { return 0; }
 
+// The account-lock page and the hall's requests come with the hall's own window.
+void CLobbyClientDlg::RefreshSecurity() {}
+
+void CLobbyClientDlg::RequestHallData() {}
+
 LRESULT CLobbyClientDlg::OnNetEvent(WPARAM code, LPARAM payload) { return VFCliConnector::RouteNetEvent(code, payload); }

@@ -27,6 +27,12 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle {
   // The hall's events for the main window; none is handled yet. 0.
   int OnSocketEvent(std::uint16_t code, std::uint8_t* payload) override;
 
+  // The log-in reply has come: the account-lock page shows the new account's state.
+  void RefreshSecurity();
+  // The hall has let the user in (the log-in dialog hands over the hall connection): the
+  // requests that fill the hall.
+  void RequestHallData();
+
  protected:
   LRESULT OnNetEvent(WPARAM code, LPARAM payload);
   DECLARE_MESSAGE_MAP()

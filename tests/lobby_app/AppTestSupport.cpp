@@ -16,7 +16,7 @@ void PrepareInstallation() {
     const fs::path from = HALL_INSTALL_DIR;
     std::error_code error;
     for (const char* name : {"config.ini", "ConfigTypes.h", "UIConfig.ini", "UIFont.ini", "Strings.ini", "city.txt",
-                             "policy.ini", "UI", "Update"})
+                             "policy.ini", "UI", "Update", "Web", "Dynamic"})
       fs::copy(from / name, name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
     fs::create_directory_symlink(from / "Res", "Res", error);
     platform::sound::UseFakeSoundDevice(std::make_shared<platform::sound::FakeSoundDevice>());

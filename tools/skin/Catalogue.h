@@ -17,7 +17,9 @@ struct Image {
 };
 
 const std::vector<Image>& Catalogue();
-// The lobby's own windows (LobbyCatalogue.cpp): its notices and the log-in dialog.
+// The lobby's own windows (LobbyCatalogue.cpp): its notices.
 const std::vector<Image>& LobbyCatalogue();
+// The log-in dialog (LoginCatalogue.cpp).
+const std::vector<Image>& LoginCatalogue();
 
 }  // namespace skin

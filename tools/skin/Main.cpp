@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   int failed = 0;
-  for (const auto* catalogue : {&skin::Catalogue(), &skin::LobbyCatalogue()}) {
+  for (const auto* catalogue : {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::LoginCatalogue()}) {
     for (const skin::Image& image : *catalogue) {
       const std::filesystem::path file = root / image.file;
       std::error_code error;

@@ -1,0 +1,173 @@
+#include "lobby/app/LoginAccountDlgs.h"
+
+#include <cstring>
+
+#include "lobby/app/CLoginDlg.h"
+#include "lobby/core/CMessageBox.h"
+#include "platform/app/CDataExchange.h"
+#include "platform/app/DialogTemplate.h"
+#include "ui/core/ScriptNode.h"
+
+namespace {
+
+constexpr int kTextLimit = 32;
+constexpr int kEmailLimit = 255;
+// A password needs this many bytes (a Chinese character counts two).
+constexpr int kMinPasswordBytes = 6;
+
+platform::app::DialogTemplate FormTemplate(const std::vector<CAccountFormDlg::Field>& fields) {
+  platform::app::DialogTemplate t;
+  t.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
+  t.cx = 200;
+  t.cy = 40 + 18 * static_cast<int>(fields.size());
+  t.fontFace = "宋体";
+  t.pointSize = 9;
+  int y = 28;
+  for (const CAccountFormDlg::Field& field : fields) {
+    DWORD style = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
+    if (field.masked) style |= ES_PASSWORD;
+    t.items.push_back(platform::app::DialogItem{"EDIT", "", field.id, style, 0, 60, y, 120, 12});
+    y += 18;
+  }
+  return t;
+}
+
+const std::vector<CAccountFormDlg::Field>& RegisterFields() {
+  static const std::vector<CAccountFormDlg::Field> fields = {
+      {CRegisterDlg::kAccount, "账号", false, kTextLimit},     {CRegisterDlg::kPassword, "密码", true, kTextLimit},
+      {CRegisterDlg::kConfirm, "确认密码", true, kTextLimit},  {CRegisterDlg::kNickname, "昵称2", false, kTextLimit},
+      {CRegisterDlg::kEmail, "邮箱2", false, kEmailLimit},
+  };
+  return fields;
+}
+
+const std::vector<CAccountFormDlg::Field>& ForgetFields() {
+  static const std::vector<CAccountFormDlg::Field> fields = {
+      {CForgetPwdDlg::kAccount, "账号2", false, kTextLimit},
+      {CForgetPwdDlg::kEmail, "邮箱3", false, kEmailLimit},
+      {CForgetPwdDlg::kPassword, "密码2", true, kTextLimit},
+      {CForgetPwdDlg::kConfirm, "确认密码2", true, kTextLimit},
+  };
+  return fields;
+}
+
+}  // namespace
+
+void RegisterAccountDialogTemplates() {
+  platform::app::DialogTemplates::Register(CRegisterDlg::kTemplate, FormTemplate(RegisterFields()));
+  platform::app::DialogTemplates::Register(CForgetPwdDlg::kTemplate, FormTemplate(ForgetFields()));
+}
+
+CAccountFormDlg::CAccountFormDlg(UINT templateId, const char* windowName, const char* boxTitle,
+                                 std::vector<Field> fields, CLoginDlg* login)
+    : CFixedDialog(templateId, login), login_(login), windowName_(windowName), boxTitle_(boxTitle),
+      fields_(std::move(fields)) {
+  for (std::size_t i = 0; i < fields_.size(); ++i) edits_.push_back(std::make_unique<CUIEdit>());
+}
+
+CAccountFormDlg::~CAccountFormDlg() = default;
+
+CUIEdit* CAccountFormDlg::FieldOf(int id) {
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].id == id) return edits_[i].get();
+  return nullptr;
+}
+
+void CAccountFormDlg::DoDataExchange(CDataExchange* dx) {
+  CFixedDialog::DoDataExchange(dx);
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (::GetDlgItem(m_hWnd, fields_[i].id)) DDX_Control(dx, fields_[i].id, *edits_[i]);
+}
+
+BOOL CAccountFormDlg::OnInitDialog() {
+  CFixedDialog::OnInitDialog();
+  pending_ = 0;
+  const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[") + windowName_ + "]");
+  Load(m_hWnd, frame.Var(), frame.Base());
+  CenterWindow();
+  const ui::ScriptNode controls = ui::ScriptNode::AtPath(MTS::_String("UIRes[") + windowName_ + "UI]");
+  for (const ui::ScriptNode& child : controls.Elements()) {
+    bool edit = false;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (child.Name() != fields_[i].node || !edits_[i]->GetSafeHwnd()) continue;
+      edits_[i]->Load(m_hWnd, child.Var(), child.Base());
+      edit = true;
+    }
+    if (!edit) mgr_.CreateFromNode(m_hWnd, child.Var(), child.Base(), -1);
+  }
+  return TRUE;
+}
+
+LRESULT CAccountFormDlg::OnUICommand(int id, CUIWnd* source) {
+  if (id == 4) {
+    OnOK();
+    return 0;
+  }
+  if (id == 5) {
+    OnCancel();
+    return 0;
+  }
+  return CFixedDialog::OnUICommand(id, source);
+}
+
+void CAccountFormDlg::OnCancel() { EndDialog(2); }
+
+MTS::_String CAccountFormDlg::Text(int id) {
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].id != id || !edits_[i]->GetSafeHwnd()) continue;
+    char buffer[kEmailLimit + 1] = {};
+    const int limit = fields_[i].limit < kEmailLimit ? fields_[i].limit : kEmailLimit;
+    edits_[i]->GetWindowText(buffer, limit + 1);
+    MTS::_String text(buffer);
+    std::memset(buffer, 0, sizeof buffer);
+    return text;
+  }
+  return MTS::_String();
+}
+
+void CAccountFormDlg::Tell(const char* text) {
+  CMessageBox box(this);
+  box.SetType(0, 0);
+  box.SetMessage(MTS::_String(boxTitle_), MTS::_String(text));
+  box.DoModal();
+}
+
+CRegisterDlg::CRegisterDlg(CLoginDlg* login)
+    : CAccountFormDlg(kTemplate, "注册窗口", "注册", RegisterFields(), login) {}
+
+void CRegisterDlg::OnOK() {
+  if (IsPending()) return;
+  const MTS::_String a = Text(kAccount), p = Text(kPassword), c = Text(kConfirm), n = Text(kNickname),
+                     e = Text(kEmail);
+  if (a.IsEmpty()) return Tell("帐号不能为空");
+  if (p.IsEmpty()) return Tell("密码不能为空");
+  if (p.GetLength() < kMinPasswordBytes) return Tell("密码长度不能少于六位(英文字母占1位, 汉字占2位)");
+  if (std::strcmp(p.GetString(), c.GetString()) != 0) return Tell("两次输入密码不同");
+  if (n.IsEmpty()) return Tell("昵称不能为空");
+  if (e.IsEmpty()) return Tell("邮箱不能为空");
+  if (!e.Contains("@")) return Tell("无效邮箱");
+  account = a;
+  password = p;
+  nickname = n;
+  email = e;
+  if (login_) login_->SendRegister();
+  SetPending(true);
+}
+
+CForgetPwdDlg::CForgetPwdDlg(CLoginDlg* login)
+    : CAccountFormDlg(kTemplate, "找回密码窗口", "找回密码", ForgetFields(), login) {}
+
+void CForgetPwdDlg::OnOK() {
+  if (IsPending()) return;
+  const MTS::_String a = Text(kAccount), e = Text(kEmail), p = Text(kPassword), c = Text(kConfirm);
+  if (a.IsEmpty()) return Tell("帐号不能为空");
+  if (e.IsEmpty()) return Tell("邮箱不能为空");
+  if (p.IsEmpty()) return Tell("密码不能为空");
+  if (p.GetLength() < kMinPasswordBytes) return Tell("密码长度不能少于六位(英文字母占1位, 汉字占2位)");
+  if (std::strcmp(p.GetString(), c.GetString()) != 0) return Tell("两次输入密码不同");
+  account = a;
+  email = e;
+  password = p;
+  if (login_) login_->SendRetrievePassword();
+  SetPending(true);
+}

@@ -1,0 +1,112 @@
+#include "LoginFixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/net/WinSock.h"
+#include "ui/controls/UIBtn.h"
+
+namespace logintest {
+
+std::string ConfigText(const std::vector<unsigned>& ports, int autoLogin, int lastSelect, const std::string& extra) {
+  std::ostringstream out;
+  out << "#include \"ConfigTypes.h\"\r\n\r\n"
+      << "游戏 = [VFListType]\r\n{\r\n\tCount = 2\r\n\tObjectType = VFNullType\r\n\tEnumName = \"\"\r\n"
+      << "\tLoginServerList = [VFListType]\r\n\t{\r\n\t\tCount = " << ports.size()
+      << "\r\n\t\tObjectType = LoginServer\r\n\t\tEnumName = \"\"\r\n";
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    out << "\t\t线路" << i << " = [LoginServer]\r\n\t\t{\r\n\t\t\tName = \"线路" << i << "\"\r\n"
+        << "\t\t\tIP = \"127.0.0.1\"\r\n\t\t\tPort = " << ports[i] << "\r\n\t\t}\r\n";
+  }
+  out << "\t}\r\n\tGameSetting = [GameSetting]\r\n\t{\r\n\t\tAutoLogin = " << autoLogin
+      << "\r\n\t\tLastSelect = " << lastSelect << "\r\n" << extra << "\t}\r\n}\r\n";
+  return out.str();
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+unsigned ClosedPort() {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = inet_addr("127.0.0.1");
+  address.sin_port = 0;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int length = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  closesocket(s);
+  return ntohs(address.sin_port);
+}
+
+void LoginTest::SetUp() {
+  ProgramTest::SetUp();
+  std::error_code error;
+  std::filesystem::remove(login::kAccountFile, error);
+}
+
+void LoginTest::TearDown() {
+  if (!ended_) {
+    h.Run([&] {
+      if (CLoginDlg* login = app_->GetLoginDlg(); login && login->GetSafeHwnd()) login->OnCancel();
+    });
+    WaitEnded(20000);
+  }
+  ProgramTest::TearDown();
+}
+
+void LoginTest::StartWith(const std::vector<unsigned>& ports, int autoLogin) {
+  WriteFile("config.ini", ConfigText(ports, autoLogin));
+  StartProgram();
+}
+
+void LoginTest::StartProgram() {
+  Start();
+  ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
+}
+
+void LoginTest::Fill(const std::string& account, const std::string& password) {
+  h.Run([&] {
+    Dlg().GetAccountBox().SetWindowText(account.c_str());
+    Dlg().GetPasswordField().SetWindowText(password.c_str());
+  });
+}
+
+void LoginTest::ClickControl(CUIWnd* control) {
+  ASSERT_NE(control, nullptr);
+  const POINT at = h.Call([&] {
+    const RECT r = control->GetAbsRect();
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  });
+  h.Click(Dlg().GetSafeHwnd(), at);
+}
+
+bool LoginTest::WaitFor(const std::function<bool()>& condition, int milliseconds) {
+  return apptest::WaitUntil([&] { return ended_.load() ? false : h.Call([&] { return condition(); }); },
+                            milliseconds);
+}
+
+bool LoginTest::DialogVisible() {
+  return h.Call([&] { return Dlg().GetSafeHwnd() && IsWindowVisible(Dlg().GetSafeHwnd()) != FALSE; });
+}
+
+std::vector<std::string> LoginTest::BoxTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& box : h.Boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+}  // namespace logintest

@@ -1,0 +1,51 @@
+#pragma once
+// The program on its installation with config.ini naming a log-in server of the test's
+// choice (the demo hall on free ports, a scripted peer, or a port nobody listens on), and
+// the moves of a player in the log-in dialog: fill in the fields, click the log-in button,
+// tick the boxes. The test clock can be set before the program starts: the dialog's
+// timer and its click throttle then go by it, the network by real time.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "lobby/app/CLoginDlg.h"
+#include "lobby/app/LoginAccounts.h"
+
+namespace logintest {
+
+// config.ini (GBK) with log-in servers on 127.0.0.1 at the ports and the two settings;
+// extra lines go into GameSetting.
+std::string ConfigText(const std::vector<unsigned>& ports, int autoLogin = 0, int lastSelect = 0,
+                       const std::string& extra = "");
+void WriteFile(const std::string& name, const std::string& bytes);
+std::string ReadFile(const std::string& name);
+// A port of 127.0.0.1 on which nothing listens.
+unsigned ClosedPort();
+
+class LoginTest : public apptest::ProgramTest<> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes config.ini for the ports, starts the program and waits for the log-in dialog.
+  void StartWith(const std::vector<unsigned>& ports, int autoLogin = 0);
+  void StartProgram();
+  CLoginDlg& Dlg() { return *app_->GetLoginDlg(); }
+  // The texts of the account box and the password field (UI thread).
+  void Fill(const std::string& account, const std::string& password);
+  // A click in the middle of a skinned control of the dialog.
+  void ClickControl(CUIWnd* control);
+  void ClickLogin() { ClickControl(Dlg().GetLoginButton()); }
+  // Waits (real time) until the condition, asked on the UI thread, holds.
+  bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);
+  // Waits until an attempt has ended: not connecting.
+  bool WaitIdle(int milliseconds = 10000) { return WaitFor([&] { return !Dlg().IsConnecting(); }, milliseconds); }
+  bool DialogVisible();
+  std::vector<std::string> BoxTexts() const;
+};
+
+}  // namespace logintest
