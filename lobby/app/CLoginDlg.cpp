@@ -276,6 +276,8 @@ void CLoginDlg::AutoLogin() {
 }
 
 void CLoginDlg::RepairLobby() {
+  // A missing file is not handed to the reader, whose box would tell of it.
+  if (GetFileAttributesA(kUpdateFile) == INVALID_FILE_ATTRIBUTES) return;
   VField::VFFileVarBase* update = nullptr;
   MTS::_String include;
   if (!VField::LoadDataFile(MTS::_String(kUpdateFile), &update, &include) || !update) return;
