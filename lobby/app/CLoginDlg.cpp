@@ -13,6 +13,7 @@
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CStringManager.h"
 #include "lobby/core/LobbyTemplates.h"
+#include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "platform/app/Afx.h"
 #include "platform/app/CDataExchange.h"
@@ -392,7 +393,16 @@ HCURSOR CLoginDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon)
 void CLoginDlg::OnDestroy() {
   if (m_pTip && m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
   KillTimer(kAttemptTimer);
+  // A reply still on its way (the program ends while the hall answers) finds no handler
+  // rather than a dialog without its window and controls.
+  for (VFCliConnector* connector : {m_pCliManager->GetLoginConnector(), m_pCliManager->GetHallConnector()})
+    if (connector && connector->GetEventHandle() == this) connector->SetEventHandle(nullptr);
   CFixedDialog::OnDestroy();
+  // The control manager has destroyed the controls.
+  m_pLoginButton = nullptr;
+  m_pRememberBox = nullptr;
+  m_pAutoLoginBox = nullptr;
+  m_pServerPage = nullptr;
 }
 
 void CLoginDlg::OnTimer(UINT_PTR id) {

@@ -251,6 +251,7 @@ void CLoginDlg::SendEnterHall() {
 // ---- events and replies ----
 
 int CLoginDlg::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
+  if (!m_hWnd) return 0;
   const VFPayload package = VFPayload::OfPackage(payload);
   switch (code) {
     case LobbyCode::kLogin:

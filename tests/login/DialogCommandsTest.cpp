@@ -152,6 +152,7 @@ TEST_F(CommandsTest, ASignUpGoesToTheLogInServerAndItsAccountCanLogIn) {
   h.Run([&] { Dlg().GetPasswordField().SetWindowText("newbie123"); });
   ClickLogin();
   ASSERT_TRUE(hall.Logged("REQ 5/0 enter-hall account=newbie result=24"));
+  ASSERT_TRUE(WaitFor([&] { return !Dlg().IsConnecting() && !IsWindowVisible(Dlg().GetSafeHwnd()); }));
   EXPECT_EQ(hall.Violations(), 0u);
   EXPECT_TRUE(h.Boxes().empty());
 }

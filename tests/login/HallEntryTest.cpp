@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "HallFixture.h"
 #include "LoginFixture.h"
@@ -147,6 +148,31 @@ TEST_F(HallEntryTest, AnAcceptanceCutShortIsNoneAndAKeyWithoutItsPlayerEndsThePr
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(code_, -1);
   EXPECT_EQ(h.Boxes().size(), 1u);
+}
+
+TEST_F(HallEntryTest, TheDialogClosedWhileTheHallsAnswerIsOnItsWayHandlesNothingMore) {
+  testpeer::TestPeer hallPeer;
+  h.SetClock(5'000'000'000);
+  StartWith({peer.Port()});
+  LogInAnswering(LoginReply(6, 3, 42, {9}, hallPeer.Port()));
+  ASSERT_TRUE(hallPeer.WaitFrames(2, 5000));
+  h.Run([&] {
+    // The acceptance reaches the UI thread as a message sent by the tick thread; the
+    // dialog goes before it is served.
+    ASSERT_TRUE(hallPeer.Send(testpeer::MakeFrame(0, Bytes{5, 0, 1, 24, 6, 3, 0, 42, 0, 0, 0, 0, 0, 0, 0})));
+    ASSERT_TRUE(apptest::WaitUntil([] { return (GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE) != 0; }, 5000));
+    Dlg().DestroyWindow();
+  });
+  h.WaitIdle();
+  h.Run([&] {
+    VFCliManager* manager = VFCliManager::GetInstance();
+    EXPECT_EQ(manager->GetHallConnector()->GetEventHandle(), nullptr);
+    EXPECT_EQ(manager->GetLoginConnector()->GetEventHandle(), nullptr);
+    EXPECT_FALSE(manager->IsLive(manager->GetHallConnector()));
+  });
+  EXPECT_FALSE(std::filesystem::exists(login::kAccountFile));
+  h.Run([] { ::PostQuitMessage(0); });
+  ASSERT_TRUE(WaitEnded());
 }
 
 TEST_F(HallEntryTest, TheLogInRequestCarriesTheAccountTheDigestAndTheAdapter) {
