@@ -1,17 +1,23 @@
 // The client program. It runs in its installation folder, which it takes as its own:
 //
 //   cd <installation folder> && ./hall
-//   ./hall --screenshot FILE     (or HALL_SCREENSHOT=FILE) saves the screen as PNG once
-//                                the windows have settled, then ends
+//   ./hall --screenshot FILE     (or HALL_SCREENSHOT=FILE) logs in with the demo hall's
+//                                demonstration account (DemoLogIn.h), saves the screen as
+//                                PNG once the log-in is over and the windows have
+//                                settled, then ends
 //
 // Everything else is the application object's: start-up, the message loop, the stop.
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "DemoLogIn.h"
 #include "Screenshot.h"
 #include "lobby/app/CLobbyClientApp.h"
+#include "lobby/app/CLobbyClientDlg.h"
+#include "lobby/app/CLoginDlg.h"
 #include "platform/kernel/Path.h"
 
 namespace {
@@ -25,6 +31,21 @@ std::string Absolute(const std::string& path) {
   char here[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof here, here);
   return platform::NativePath(here) + "/" + path;
+}
+
+// The log-in has come to rest: refused or never started (the dialog shows, perhaps with a
+// box that tells why), or the hall has let the player in and shows its window. While an
+// attempt runs, or between the hall's acceptance and its window, the screen is not what
+// the player ends up seeing.
+bool LogInOver() {
+  CLoginDlg* login = theApp.GetLoginDlg();
+  if (!login || !login->GetSafeHwnd()) return true;
+  // A box of the dialog is up (it disables its owner while it runs).
+  if (IsWindowVisible(login->GetSafeHwnd()) && !IsWindowEnabled(login->GetSafeHwnd())) return true;
+  if (login->IsConnecting()) return false;
+  if (IsWindowVisible(login->GetSafeHwnd())) return true;
+  CLobbyClientDlg* main = theApp.GetMainDlg();
+  return main && main->GetSafeHwnd() && IsWindowVisible(main->GetSafeHwnd());
 }
 
 }  // namespace
@@ -41,7 +62,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!screenshot.empty()) hall::ArmScreenshot(Absolute(screenshot));
+  std::optional<hall::DemoLogIn> demo;
+  if (!screenshot.empty()) {
+    demo.emplace();
+    hall::ArmScreenshot(Absolute(screenshot), &LogInOver);
+  }
   const int code = AfxWinMain(nullptr, nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+  demo.reset();
   return hall::ScreenshotResult() ? hall::ScreenshotResult() : code;
 }

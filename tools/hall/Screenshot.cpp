@@ -17,6 +17,7 @@ constexpr DWORD kQuietMs = 600;
 constexpr DWORD kLimitMs = 15000;
 
 std::string g_path;
+std::function<bool()> g_ready;
 DWORD g_start = 0;
 DWORD g_quietSince = 0;
 int g_result = 0;
@@ -43,7 +44,7 @@ bool SaveScreen() {
 
 void CALLBACK Watch(HWND, UINT, UINT_PTR timer, DWORD now) {
   const bool busy = (GetQueueStatus(QS_ALLINPUT & ~QS_TIMER) & 0xFFFF) != 0;
-  if (busy || !AnyVisibleWindow()) g_quietSince = now;
+  if (busy || !AnyVisibleWindow() || (g_ready && !g_ready())) g_quietSince = now;
   if (now - g_quietSince < kQuietMs && now - g_start < kLimitMs) return;
   KillTimer(nullptr, timer);
   if (!SaveScreen()) {
@@ -55,8 +56,9 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR timer, DWORD now) {
 
 }  // namespace
 
-void ArmScreenshot(const std::string& path) {
+void ArmScreenshot(const std::string& path, std::function<bool()> ready) {
   g_path = path;
+  g_ready = std::move(ready);
   g_start = g_quietSince = GetTickCount();
   SetTimer(nullptr, 0, kPeriodMs, &Watch);
 }

@@ -5,13 +5,15 @@
 //
 // Threads: the UI thread.
 
+#include <functional>
 #include <string>
 
 namespace hall {
 
-// Starts watching for the settled screen; path: a native file path. The program's exit
+// Starts watching for the settled screen; path: a native file path. The screen counts as
+// settled once ready() holds and nothing has happened for a while. The program's exit
 // code becomes 1 when the file cannot be written.
-void ArmScreenshot(const std::string& path);
+void ArmScreenshot(const std::string& path, std::function<bool()> ready);
 // 0, or 1 after a screenshot that could not be written.
 int ScreenshotResult();
 
