@@ -39,24 +39,6 @@ constexpr char kUpdater[] = "Lobby.exe";
 constexpr UINT kIcon = 175;
 constexpr int kTipHideDelayMs = 2000;
 
-// The password field's text (at most 32 characters) in a buffer that wipes itself.
-class PasswordText {
- public:
-  explicit PasswordText(CWnd& field) {
-    if (field.GetSafeHwnd()) length_ = field.GetWindowText(text_, sizeof text_);
-    if (length_ < 0) length_ = 0;
-  }
-  ~PasswordText() { platform::crypto::SecureZero(text_, sizeof text_); }
-  PasswordText(const PasswordText&) = delete;
-  PasswordText& operator=(const PasswordText&) = delete;
-  const char* Text() const { return text_; }
-  int Length() const { return length_; }
-
- private:
-  char text_[CLoginDlg::kFieldLimit + 1] = {};
-  int length_ = 0;
-};
-
 bool SameAccount(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
 
 // The installation names its own pages relative to its folder ("Web/AdLogin.html"); the
@@ -156,6 +138,13 @@ void CLoginDlg::LoadLayout() {
   }
   LoadSettings();
 }
+
+CLoginDlg::PasswordText::PasswordText(CWnd& field) {
+  if (field.GetSafeHwnd()) length_ = field.GetWindowText(text_, sizeof text_);
+  if (length_ < 0) length_ = 0;
+}
+
+CLoginDlg::PasswordText::~PasswordText() { platform::crypto::SecureZero(text_, sizeof text_); }
 
 // ---- settings ----
 

@@ -148,6 +148,21 @@ class CLoginDlg : public CFixedDialog, public VFSocketEventHandle {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The password field's text (at most 32 characters) in a buffer wiped when it goes.
+  class PasswordText {
+   public:
+    explicit PasswordText(CWnd& field);
+    ~PasswordText();
+    PasswordText(const PasswordText&) = delete;
+    PasswordText& operator=(const PasswordText&) = delete;
+    const char* Text() const { return text_; }
+    int Length() const { return length_; }
+
+   private:
+    char text_[kFieldLimit + 1] = {};
+    int length_ = 0;
+  };
+
   void LoadLayout();
   // The settings' nodes of config.ini as loaded.
   static bool ReadSetting(const char* path, int* value);

@@ -106,15 +106,10 @@ void CLoginDlg::StartLogin() {
     ShowFieldTip(m_accountBox, 107);
     return;
   }
-  {
-    char password[kFieldLimit + 1] = {};
-    const int passwordLength =
-        m_passwordField.GetSafeHwnd() ? m_passwordField.GetWindowText(password, sizeof password) : 0;
-    platform::crypto::SecureZero(password, sizeof password);
-    if (passwordLength <= 0) {
-      ShowFieldTip(m_passwordField, 106);
-      return;
-    }
+  const PasswordText password(m_passwordField);
+  if (password.Length() == 0) {
+    ShowFieldTip(m_passwordField, 106);
+    return;
   }
   if (m_bConnecting) {
     Box("您正在连接服务器.");
@@ -133,12 +128,7 @@ void CLoginDlg::StartLogin() {
   }
 
   m_account = MTS::_String(account, accountLength);
-  {
-    char password[kFieldLimit + 1] = {};
-    const int passwordLength = m_passwordField.GetWindowText(password, sizeof password);
-    login::PasswordDigest(password, passwordLength, m_passwordDigest);
-    platform::crypto::SecureZero(password, sizeof password);
-  }
+  login::PasswordDigest(password.Text(), password.Length(), m_passwordDigest);
   m_pGameManager->account = m_account;
 
   m_bConnecting = true;

@@ -74,6 +74,9 @@ bool CGameManager::OnLoginReply(const VFPayload& reply) {
   std::memcpy(loginBlock, reply.Bytes() + 48, sizeof loginBlock);
   userKey = key;
   reply.Read(70, loginInfo);
+  // The account record's texts are kept terminated inside their fields, whatever came.
+  loginInfo.email[sizeof loginInfo.email - 1] = '\0';
+  loginInfo.phone[sizeof loginInfo.phone - 1] = '\0';
   reply.Read(344, accountLocked);
   ownPlayer = own;
   own->Key().kind = key.kind;

@@ -120,8 +120,17 @@ TEST_F(HallEntryTest, AnAcceptanceCutShortIsNoneAndAKeyWithoutItsPlayerEndsThePr
   testpeer::TestPeer hallPeer;
   h.SetClock(5'000'000'000);
   StartWith({peer.Port()});
-  LogInAnswering(LoginReply(6, 3, 42, {9}, hallPeer.Port()));
+  // The account record's texts fill their fields without a terminator.
+  Bytes reply = LoginReply(6, 3, 42, {9}, hallPeer.Port());
+  std::memset(reply.data() + 70, 'a', 256);
+  std::memset(reply.data() + 70 + 256, '1', 12);
+  LogInAnswering(reply);
   ASSERT_TRUE(hallPeer.WaitFrames(2, 5000));  // the hello and 5/0
+  h.Run([&] {
+    const VFLoginInfo& info = CGameManager::GetInstance().loginInfo;
+    EXPECT_EQ(std::strlen(info.email), 255u);
+    EXPECT_EQ(std::strlen(info.phone), 11u);
+  });
   const Bytes enter = hallPeer.Frames()[1].body;
   ASSERT_EQ(enter.size(), 38u);
   EXPECT_EQ(enter[0], 5);

@@ -4,6 +4,8 @@
 //   hall_demo                      shows the windows until the main window is closed
 //   hall_demo --screenshot FILE    shows them, lets them settle, saves the screen as PNG
 //   hall_demo --ready-file FILE    writes FILE once the windows are shown, then runs on
+//   hall_demo --first-paint FILE   writes the moment of the first paint into FILE
+//                                  (tools/common/FirstPaint.h), then runs on
 //   hall_demo --script FOLDER      headless walkthrough through the test harness: FOLDER/1.png
 //                                  before the click, 2.png with the modal box, 3.png after OK
 //   hall_demo --controls ...       the dialog of standard controls instead (with --screenshot or
@@ -25,6 +27,7 @@
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Time.h"
 #include "platform/user/Harness.h"
+#include "tools/common/FirstPaint.h"
 
 namespace {
 
@@ -214,18 +217,19 @@ int ControlsScript(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string screenshot, ready, script, controlsScript;
+  std::string screenshot, ready, script, controlsScript, firstPaint;
   bool controls = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 < argc && arg == "--screenshot") screenshot = argv[++i];
     else if (i + 1 < argc && arg == "--ready-file") ready = argv[++i];
+    else if (i + 1 < argc && arg == "--first-paint") firstPaint = argv[++i];
     else if (i + 1 < argc && arg == "--script") script = argv[++i];
     else if (i + 1 < argc && arg == "--controls-script") controlsScript = argv[++i];
     else if (arg == "--controls") controls = true;
     else {
       std::fprintf(stderr,
-                   "usage: %s [--controls] [--screenshot FILE] [--ready-file FILE] [--script FOLDER]"
+                   "usage: %s [--controls] [--screenshot FILE] [--ready-file FILE] [--first-paint FILE] [--script FOLDER]"
                    " [--controls-script FOLDER]\n",
                    argv[0]);
       return 2;
@@ -237,6 +241,7 @@ int main(int argc, char** argv) {
     if (result) std::fprintf(stderr, "controls walkthrough failed at step %d\n", result);
     return result;
   }
+  if (!firstPaint.empty()) tools::StampFirstPaint(firstPaint);
   if (controls) {
     platform::app::InstallWindowMessageBoxes();
     if (!demo::ShowControlsDemo()) return 1;

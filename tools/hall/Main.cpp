@@ -5,6 +5,8 @@
 //                                demonstration account (DemoLogIn.h), saves the screen as
 //                                PNG once the log-in is over and the windows have
 //                                settled, then ends
+//   ./hall --first-paint FILE    writes the moment the log-in dialog stands painted into
+//                                FILE (tools/common/FirstPaint.h), for the benchmarks
 //
 // Everything else is the application object's: start-up, the message loop, the stop.
 
@@ -19,6 +21,7 @@
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/CLoginDlg.h"
 #include "platform/kernel/Path.h"
+#include "tools/common/FirstPaint.h"
 
 namespace {
 
@@ -51,17 +54,20 @@ bool LogInOver() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string screenshot;
+  std::string screenshot, firstPaint;
   if (const char* fromEnvironment = std::getenv("HALL_SCREENSHOT")) screenshot = fromEnvironment;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (arg == "--first-paint" && i + 1 < argc) {
+      firstPaint = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--screenshot FILE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--screenshot FILE] [--first-paint FILE]\n", argv[0]);
       return 2;
     }
   }
+  if (!firstPaint.empty()) tools::StampFirstPaint(Absolute(firstPaint));
   std::optional<hall::DemoLogIn> demo;
   if (!screenshot.empty()) {
     demo.emplace();
