@@ -77,7 +77,13 @@ CLoginDlg::CLoginDlg(CWnd* parent)
   if (CWinApp* app = AfxGetApp()) m_hIcon = app->LoadIcon(kIcon);
 }
 
-CLoginDlg::~CLoginDlg() { m_pTip.reset(); }
+CLoginDlg::~CLoginDlg() {
+  m_pTip.reset();
+  // What stood for the password goes with the dialog.
+  platform::crypto::SecureZero(m_passwordDigest, sizeof m_passwordDigest);
+  for (unsigned i = 0; i < m_accounts.GetCount(); ++i)
+    platform::crypto::SecureZero(&m_accounts.GetAt(i), sizeof(AccountInfo));
+}
 
 void CLoginDlg::DoDataExchange(CDataExchange* dx) {
   CFixedDialog::DoDataExchange(dx);
