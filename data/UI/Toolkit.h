@@ -131,6 +131,15 @@ public:
 	VFStringType Image;
 };
 
+//网页控件, 由程序创建, 脚本项只给位置和大小
+class CHtmlBrower
+{
+public:
+	VFVector2iType Pos;
+	VFVector2iType Size;			//宽高都大于 0 时才移动
+	VFStringType CaptionText;		//不显示
+};
+
 //换肤对话框框架
 class CBaseDialog : public CResDlg
 {

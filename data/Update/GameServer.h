@@ -19,3 +19,49 @@ public:
 	VFIntType ReqExp;		//升到本级所需经验
 	VFETitleNormalType Title;	//本级称号
 };
+
+// Node types of the game tree, which the hall sends as data-language text (messages 5/5
+// and 5/6). A node's entry names its kind followed by "Type" (the words of the two
+// definition keywords may not appear in these leading lines: the compiler takes the
+// first of them as the start of the definition).
+class VFServerIDType
+{
+public:
+	VFByteType Kind;		// 4: a game server
+	VFWORDType Num;			// the server's number
+};
+
+class VFTreeNodeType
+{
+public:
+	VFIntType SID;
+	VFIntType SType;
+	VFStringType Res;		// base name of the game's pictures
+	VFListType Subs;		// the child nodes
+};
+
+class VFGameType : public VFTreeNodeType
+{
+public:
+	VFStringType Name;
+	VFIntType Category;
+	VFIntType Type;			// 0 a game with rooms, 1 a web game
+	VFIntType State;		// 1 under maintenance
+	VFStringType Url;
+	VFStringType RuleUrl;
+};
+
+class VFServerType : public VFTreeNodeType
+{
+public:
+	VFServerIDType GID;
+	VFStringType OIp;
+	VFWORDType OPort;
+	VFStringType Module;		// path of the game program
+	VFStringType SName;
+	VFIntType Count;		// players online
+	VFIntType DskNum;		// tables
+	VFIntType State;		// 0 good, 1 normal, 5 unavailable, other busy
+	VFWORDType RoomMode;
+	VFStringType PStr;		// room properties
+};

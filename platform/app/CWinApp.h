@@ -70,7 +70,7 @@ BOOL AfxPumpMessage(MSG* msg);
 // Offers a message to the application's PreTranslateMessage (or, without an application
 // or on another thread, to the attached windows from the target upwards).
 BOOL AfxPreTranslateMessage(MSG* msg);
-// Web pages need no control container here (CHtmlView draws its own panel): nothing to do.
+// Web pages need no control container here (CHtmlView draws them itself): nothing to do.
 void AfxEnableControlContainer();
 // Registers the rich edit window class.
 BOOL AfxInitRichEdit2();

@@ -11,7 +11,7 @@ bool MessageQueue::IsSignaled() const { return (bits_ & mask_) != 0; }
 void MessageQueue::Wake(DWORD bits) {
   WaitLockGuard guard;
   bits_ |= bits;
-  if (bits_ & mask_) NotifyStateChanged();
+  if (bits_ & mask_) NotifyStateChanged(this);
 }
 
 void MessageQueue::ClearBits(DWORD bits) {

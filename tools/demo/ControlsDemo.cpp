@@ -181,7 +181,8 @@ class ControlsDialog : public CDialog {
     progress_.SetPos(30);
     if (chat_.SubclassDlgItem(kChat, this)) FillChat();
     web_.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, Pixels(160, 134, 172, 52), this, 0xE900);
-    web_.Navigate("http://www.example.com/lobby/news.html");
+    // A blank page: the demonstration must look the same with or without a network.
+    web_.Navigate("about:blank");
     if (ClassExists(TOOLTIPS_CLASSA) && tips_.Create(this)) {
       tips_.AddTool(GetDlgItem(kMenuButton), "打开一个弹出菜单");
       tips_.AddTool(GetDlgItem(kBoxButton), "打开一个模态提示框");

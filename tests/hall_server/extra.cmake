@@ -1,0 +1,7 @@
+# The programs the tests start, and the demo hall's type definitions the tests read the
+# hall's texts with.
+add_dependencies(${target} hall_server demo_game)
+target_compile_definitions(${target} PRIVATE
+  HALL_SERVER_PROGRAM="$<TARGET_FILE:hall_server>"
+  DEMO_GAME_PROGRAM="$<TARGET_FILE:demo_game>"
+  HALL_UPDATE_DIR="${PROJECT_SOURCE_DIR}/data/Update")

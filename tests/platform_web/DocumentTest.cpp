@@ -1,0 +1,237 @@
+// Pages laid out and drawn into a memory bitmap: list markers, borders, backgrounds and
+// their repeats, the canvas colour, text the platform's fonts must draw (GBK pages,
+// characters GBK lacks), where Chinese text may break, links that would run script, and
+// pages built to hang or crash a layout engine.
+
+#include <gtest/gtest.h>
+
+#include "platform/web/GdiContainer.h"
+#include "platform/web/HtmlDocument.h"
+#include "platform/web/PageBounds.h"
+#include "platform/web/PageText.h"
+
+namespace {
+
+using platform::web::HtmlDocument;
+using platform::web::PageResources;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// A white 32-bit memory bitmap to draw pages into.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
+    bitmap_ = CreateCompatibleBitmap(dc_, width, height);
+    old_ = SelectObject(dc_, bitmap_);
+    const RECT all{0, 0, width, height};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  void Draw(HtmlDocument& doc) {
+    doc.Layout(width_, height_);
+    doc.Draw(dc_, 0, 0, RECT{0, 0, width_, height_});
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  int Count(COLORREF color, RECT r) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += At(x, y) == color;
+    return n;
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+std::unique_ptr<CImage> Solid(int width, int height, COLORREF color) {
+  auto image = std::make_unique<CImage>();
+  image->Create(width, height, 32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image->SetPixel(x, y, color);
+  return image;
+}
+
+TEST(Document, MarkersBordersAndBackgroundsDraw) {
+  PageResources resources;
+  resources.images["http://hall.example/dot.png"] = Solid(2, 2, RGB(0, 200, 0));
+  HtmlDocument doc(
+      "<html><body style=\"margin:0; font-family:HallFixedTest; font-size:10px; color:#000000\">"
+      "<ul style=\"margin:0; padding-left:20px; color:#ff0000\"><li style=\"height:20px\">A</li></ul>"
+      "<ol style=\"margin:0; padding-left:30px; color:#0000ff\"><li style=\"height:20px\">B</li></ol>"
+      "<div style=\"height:10px; border:2px solid #ff00ff\"></div>"
+      "<div style=\"height:10px; border-top:2px dashed #008080\"></div>"
+      "<div style=\"height:10px; background:url(dot.png) repeat-x\"></div>"
+      "<div style=\"height:10px; background:url(/dot.png) no-repeat 50px 4px\"></div>"
+      "</body></html>",
+      "http://hall.example/page.html", resources);
+  EXPECT_TRUE(doc.TakeMissingImages().empty()) << "the page found its image among its resources";
+  Canvas canvas(200, 120);
+  canvas.Draw(doc);
+  EXPECT_GT(canvas.Count(RGB(255, 0, 0), RECT{0, 0, 20, 20}), 4);   // the disc before the item
+  EXPECT_GT(canvas.Count(RGB(0, 0, 255), RECT{0, 20, 30, 40}), 4);  // "1." before the item
+  EXPECT_EQ(canvas.At(0, 45), RGB(255, 0, 255));                     // the solid border, 40 to 54
+  EXPECT_EQ(canvas.At(199, 45), RGB(255, 0, 255));
+  EXPECT_EQ(canvas.At(100, 45), kWhite);
+  const int dashes = canvas.Count(RGB(0, 0x80, 0x80), RECT{0, 54, 200, 56});
+  EXPECT_GT(dashes, 100);
+  EXPECT_LT(dashes, 400);  // gaps between the dashes
+  EXPECT_EQ(canvas.At(0, 66), RGB(0, 200, 0));                       // repeated along the line, 66 to 76
+  EXPECT_EQ(canvas.At(199, 67), RGB(0, 200, 0));
+  EXPECT_EQ(canvas.At(100, 70), kWhite);                             // but not down
+  EXPECT_EQ(canvas.At(51, 81), RGB(0, 200, 0));                      // once, where it was put
+  EXPECT_EQ(canvas.At(48, 81), kWhite);
+  EXPECT_EQ(canvas.At(54, 81), kWhite);
+}
+
+TEST(Document, TheBodysBackgroundCoversTheWholeView) {
+  PageResources resources;
+  HtmlDocument doc("<html><body style=\"background:#0000ff; margin:20px\"><div style=\"height:5px\"></div></body></html>",
+                   "http://hall.example/", resources);
+  Canvas canvas(100, 80);
+  canvas.Draw(doc);
+  EXPECT_EQ(canvas.At(1, 1), RGB(0, 0, 255));
+  EXPECT_EQ(canvas.At(99, 79), RGB(0, 0, 255));
+}
+
+TEST(Document, TextOfGbkPagesDrawsAndCharactersGbkLacksDoNotTurnIntoMarks) {
+  // "中文" in a GB2312 page; the text of the document is UTF-8.
+  const std::string gbk = "<html><body>\xD6\xD0\xCE\xC4</body></html>";
+  PageResources resources;
+  HtmlDocument page(platform::web::DecodeText(std::vector<std::uint8_t>(gbk.begin(), gbk.end()),
+                                              "text/html; charset=gb2312", platform::web::TextKind::Page),
+                    "http://hall.example/", resources);
+  EXPECT_NE(page.Text().find("\xE4\xB8\xAD\xE6\x96\x87"), std::string::npos);
+  Canvas chinese(100, 40);
+  chinese.Draw(page);
+  EXPECT_GT(100 * 40 - chinese.Count(kWhite, RECT{0, 0, 100, 40}), 20);
+
+  // No-break and zero-width spaces draw as nothing, not as "?" (a filled box in this face).
+  HtmlDocument blanks("<html><body style=\"margin:0; font-family:HallFixedTest; font-size:10px\">"
+                      "&nbsp;&nbsp;&#x200B;&nbsp;</body></html>",
+                      "http://hall.example/", resources);
+  Canvas blank(60, 20);
+  blank.Draw(blanks);
+  EXPECT_EQ(blank.Count(kWhite, RECT{0, 0, 60, 20}), 60 * 20);
+}
+
+TEST(Document, ChineseTextBreaksBetweenCharactersButKeepsPunctuationWithItsNeighbour) {
+  PageResources resources;
+  platform::web::GdiContainer container("http://hall.example/", resources);
+  std::vector<std::string> pieces;
+  // The engine's text is UTF-8 (these literals would otherwise be GBK).
+  auto u8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+  container.split_text(
+      u8(u8"中文，测试。abc def（注）").c_str(), [&](const char* word) { pieces.push_back(word); },
+      [&](const char* space) { pieces.push_back(std::string("[") + space + "]"); });
+  EXPECT_EQ(pieces, (std::vector<std::string>{u8(u8"中"), u8(u8"文，"), u8(u8"测"), u8(u8"试。"), "abc", "[ ]", "def",
+                                              u8(u8"（注）")}));
+}
+
+TEST(Document, LinksThatWouldRunScriptClickNowhere) {
+  PageResources resources;
+  HtmlDocument doc("<html><body style=\"margin:0\">"
+                   "<a href=\"javascript:open()\" style=\"display:block; height:20px\">run</a>"
+                   "<a href=\"next.html\" target=\"_blank\" style=\"display:block; height:20px\">next</a>"
+                   "</body></html>",
+                   "http://hall.example/news/", resources);
+  doc.Layout(100, 100);
+  struct Case {
+    int y;
+    const char* url;
+    const char* target;
+  } cases[] = {{10, "", ""}, {30, "http://hall.example/news/next.html", "_blank"}};
+  for (const Case& c : cases) {
+    std::optional<platform::web::LinkClick> click;
+    doc.MouseMove(5, c.y, 5, c.y);
+    EXPECT_TRUE(doc.OverLink());
+    doc.LButtonDown(5, c.y, 5, c.y);
+    doc.LButtonUp(5, c.y, 5, c.y, &click);
+    ASSERT_TRUE(click) << c.y;
+    EXPECT_EQ(click->url, c.url);
+    EXPECT_EQ(click->target, c.target);
+  }
+  doc.MouseMove(5, 60, 5, 60);
+  EXPECT_FALSE(doc.OverLink());
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(Document, PagesAreBoundedWhereTheyGrowBeyondWhatALayoutCanTake) {
+  using platform::web::BoundedPage;
+  using platform::web::PageBounds;
+  using platform::web::PageStyles;
+  const std::string deep = Repeat("<div>", PageBounds::kMaxDepth);
+  EXPECT_EQ(BoundedPage(deep + "<div id=\"cut\">x"), deep);
+  // What a parser closes by itself, void elements, end tags, comments and script text
+  // do not deepen the page.
+  const std::string flat = "<!DOCTYPE html><ul>" + Repeat("<li>item<br><img src=x.png>", PageBounds::kMaxDepth * 2) +
+                           Repeat("<span></span><!-- <div> -->", PageBounds::kMaxDepth * 2) +
+                           "<script>if (a<b) document.write('<div><div>')</script><p/></ul>";
+  EXPECT_EQ(BoundedPage(flat), flat);
+  const std::string many = Repeat("<b></b>", PageBounds::kMaxElements);
+  EXPECT_EQ(BoundedPage(many + "<i>"), many);
+  EXPECT_EQ(BoundedPage(std::string(PageBounds::kMaxBytes + 10, 'x')).size(), PageBounds::kMaxBytes);
+  const std::string chinese = Repeat("\xE4\xB8\xAD", PageBounds::kMaxBytes / 3 + 1);
+  EXPECT_EQ(BoundedPage(chinese).size() % 3, 0u) << "a cut never splits a character";
+  // Tables inside tables beyond their bound lose their table tags, not their content.
+  const std::string level = "<table><tr><td>x";
+  const std::string tables = Repeat(level, PageBounds::kMaxTableDepth + 2) + Repeat("</td></tr></table>", 3);
+  EXPECT_EQ(BoundedPage(tables), Repeat(level, PageBounds::kMaxTableDepth) + "xx" + "</td></tr></table>");
+  // Without styles: no style sheets, no style or align attributes (their values stay text
+  // of renamed attributes).
+  EXPECT_EQ(BoundedPage("<style>p{float:left}</style><link rel=stylesheet href=a.css><p style=\"float:left\" "
+                        "align=left data-style=1>x</p>",
+                        PageStyles::Dropped),
+            "<p xtyle=\"float:left\" xlign=left data-style=1>x</p>");
+}
+
+TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
+  const std::string pages[] = {
+      "<html><body>" + Repeat("<div>x", 100000) + "</body></html>",
+      "<html><body>" + Repeat("<font color=red><table><tr><td>", 30000) + "</body></html>",
+      "<div style=\"width:2147483000px; height:2147483000px; border:2147483000px solid red; font-size:99999999px; "
+      "margin:-2147483000px\">x</div>",
+      "<table><tr><td colspan=\"100000\" rowspan=\"100000\" width=\"-5\">x</td></tr></table>",
+      "<style>@import url(a.css); @media screen { div { color: } } {{{ ]]] div::before { content: attr(x) }</style>"
+      "<div style=\"background:url(\\) repeat; background-size: 0 0; list-style: url(x)\">\xFF\xFE\xC0\x80</div>",
+      "<ol start=\"-2147483648\"><li>a<li>b</ol><ol style=\"list-style-type: upper-roman\" start=\"99999\"><li>c</ol>",
+      "<img src=\"a.png\" width=\"30000\" height=\"30000\"><div style=\"height:99999px; background:url(t.png)"
+      " repeat; background-size: 1px 1px\"></div>",
+      Repeat("<div style=\"float:left\">x", 40) + Repeat("<span style=\"display:inline-block\">x", 40) +
+          Repeat("<div style=\"display:table-cell\">x", 40),
+  };
+  for (const std::string& html : pages) {
+    SCOPED_TRACE(html.substr(0, 80));
+    PageResources resources;
+    resources.images["http://hall.example/a.png"] = Solid(4, 4, RGB(1, 2, 3));
+    resources.images["http://hall.example/t.png"] = Solid(3, 3, RGB(4, 5, 6));
+    HtmlDocument doc(platform::web::SanitizeUtf8(html), "http://hall.example/", resources);
+    Canvas canvas(300, 200);
+    canvas.Draw(doc);
+    doc.MouseMove(10, 10, 10, 10);
+    doc.MouseLeave();
+    if (&html == &pages[0]) {
+      EXPECT_LT(doc.ContentHeight(), (platform::web::PageBounds::kMaxDepth + 2) * 40);
+    }
+  }
+  // A page laid out without its styles still asks for its images, and for no style sheet.
+  PageResources resources;
+  HtmlDocument plain("<link rel=\"stylesheet\" href=\"a.css\"><img src=\"pic.png\">" +
+                         Repeat("<div style=\"float:left\">x", 40),
+                     "http://hall.example/", resources);
+  EXPECT_EQ(plain.TakeMissingImages(), std::vector<std::string>{"http://hall.example/pic.png"});
+  EXPECT_TRUE(plain.TakeMissingStyleSheets().empty());
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "ui/controls/HtmlBrower.h"
+
+#include "ui/core/ScriptNode.h"
+
+IMPLEMENT_DYNAMIC(CHtmlBrower, CHtmlView)
+
+namespace {
+
+constexpr int kMaxCoord = 32767;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CHtmlBrower, CHtmlView)
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CHtmlBrower::~CHtmlBrower() = default;
+
+bool CHtmlBrower::Load(HWND, VField::VFVarBase* node, void* base) {
+  const ui::ScriptNode n(node, base);
+  const POINT pos = n.Pair("Pos", POINT{0, 0}, -kMaxCoord, kMaxCoord);
+  const POINT size = n.Pair("Size", POINT{0, 0}, 0, kMaxCoord);
+  (void)n.Text("CaptionText");  // the script may name the view; nothing shows it
+  if (m_hWnd && size.x > 0 && size.y > 0) MoveWindow(pos.x, pos.y, size.x, size.y, TRUE);
+  return true;
+}
+
+void CHtmlBrower::OpenURL(LPCTSTR url) {
+  address_ = url ? url : "";
+  if (active_) Navigate(address_);
+}
+
+bool CHtmlBrower::SetActive(bool active) {
+  if (active == active_) return active_;
+  active_ = active;
+  if (!active_) {
+    address_.Empty();
+  } else if (m_hWnd && !address_.IsEmpty()) {
+    Navigate(address_);
+  }
+  return active_;
+}
+
+HRESULT CHtmlBrower::OnShowContextMenu(DWORD id, LPPOINT point, LPUNKNOWN commandTarget, LPDISPATCH object) {
+  if (contextMenu_) return CHtmlView::OnShowContextMenu(id, point, commandTarget, object);
+  return S_OK;
+}
+
+HRESULT CHtmlBrower::OnGetHostInfo(DOCHOSTUIINFO* info) {
+  if (scrollBars_) return CHtmlView::OnGetHostInfo(info);
+  info->dwFlags = DOCHOSTUIFLAG_SCROLL_NO;
+  return S_OK;
+}
+
+void CHtmlBrower::OnBeforeNavigate2(LPCTSTR url, DWORD flags, LPCTSTR targetFrame, CByteArray& postData,
+                                    LPCTSTR headers, BOOL* cancel) {
+  CHtmlView::OnBeforeNavigate2(url, flags, targetFrame, postData, headers, cancel);
+}
+
+void CHtmlBrower::OnDocumentComplete(LPCTSTR url) { CHtmlView::OnDocumentComplete(url); }
+
+BOOL CHtmlBrower::OnEraseBkgnd(CDC*) { return TRUE; }
