@@ -514,9 +514,8 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       BITMAP bm{};
       if (!source || !GetObjectA(source, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return FALSE;
       if (limit_ && text_.size() - static_cast<size_t>(SelMax() - SelMin()) >= limit_) return FALSE;
-      HDC screen = GetDC(nullptr);
-      HBITMAP copy = CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
-      ReleaseDC(nullptr, screen);
+      // Every bitmap is 32-bit here: no screen DC (which composes the screen) is needed.
+      HBITMAP copy = CreateCompatibleBitmap(nullptr, bm.bmWidth, bm.bmHeight);
       HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
       HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
       BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
