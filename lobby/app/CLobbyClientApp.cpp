@@ -54,7 +54,7 @@ CLobbyClientApp::~CLobbyClientApp() {
 }
 
 BOOL CLobbyClientApp::InitInstance() {
-  // 1. Controls, the string table, the registry key.
+  // Controls, the string table, the registry key, the dialog templates.
   INITCOMMONCONTROLSEX controls{8, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   CWinAppEx::InitInstance();
@@ -64,22 +64,22 @@ BOOL CLobbyClientApp::InitInstance() {
   ui::InstallProgramStrings();
   RegisterLobbyTemplates();
 
-  // 2. Colour depth.
+  // The skin needs 32 bits per pixel.
   HDC screen = GetDC(nullptr);
   const int bits = GetDeviceCaps(screen, BITSPIXEL);
   ReleaseDC(nullptr, screen);
   if (!lobby::EnsureColourDepth(m_displayModes, bits)) return TRUE;
 
-  // 3, 4. The random generator, the game manager and the sound manager.
+  // The random generator, the game manager and the sound manager (which explains a
+  // missing sound device in a box of its own and goes on silent).
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   CGameManager::GetInstance();
   CSoundManager::GetInstance();
 
-  // 5. Configuration.
   if (!LoadConfig()) return TRUE;
 
-  // 6. The main window, hidden; its construction swaps in the updater's new version and
-  // extends PATH.
+  // The main window, hidden until the hall has sent the game list; its construction
+  // swaps in the updater's new version and extends PATH.
   m_pMainDlg = std::make_unique<CLobbyClientDlg>();
   if (!m_pMainDlg->Create(LobbyTemplate::kMainWindow, nullptr)) {
     m_pMainDlg.reset();
@@ -89,7 +89,7 @@ BOOL CLobbyClientApp::InitInstance() {
   VFCliManager* manager = VFCliManager::GetInstance();
   manager->SetMainWindow(m_pMainDlg->GetSafeHwnd());
 
-  // 7, 8. The log-in dialog, owned by the main window, shown and focused.
+  // The log-in dialog, owned by the main window, shown and focused.
   m_pLoginDlg = std::make_unique<CLoginDlg>(m_pMainDlg.get());
   if (!m_pLoginDlg->Create(LobbyTemplate::kLogin, m_pMainDlg.get())) {
     m_pLoginDlg.reset();
@@ -101,11 +101,12 @@ BOOL CLobbyClientApp::InitInstance() {
   m_pLoginDlg->ShowWindow(SW_SHOW);
   m_pLoginDlg->SetFocus();
 
-  // 9. The connectors; the log-in connection's events go to the log-in dialog.
+  // The connectors report to the main window; the log-in connection's events go to the
+  // log-in dialog.
   manager->CreateLoginConnector()->SetEventHandle(m_pLoginDlg.get());
   manager->CreateHallConnector();
 
-  // 10. The stop event and the tick thread.
+  // The stop event, then the tick thread.
   m_hStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (m_hStopEvent)
     m_hTickThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &AppTickThread, this, 0, nullptr));
