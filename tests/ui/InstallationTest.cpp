@@ -10,8 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "UiDemo.h"
-#include "UiTest.h"
+#include "DemoFixture.h"
 #include "framework/DataFile.h"
 #include "framework/VFFileVarBase.h"
 #include "platform/gdi/CImage.h"
@@ -54,31 +53,8 @@ TEST(Installation, TheScriptsNameOnlyImagesAndFontsTheInstallationHas) {
     EXPECT_LT(std::stoi((*it)[2]), table) << (*it)[0];
 }
 
-class Demonstration : public UiTest {
+class Demonstration : public DemoTest<uidemo::DemoDialog, uidemo::kTemplateId, uidemo::RegisterTemplate> {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    h.Run([&] {
-      char here[MAX_PATH] = {};
-      GetCurrentDirectoryA(sizeof here, here);
-      previous = here;
-      ASSERT_TRUE(SetCurrentDirectoryA(platform::WindowsPath(HALL_INSTALL_DIR).c_str()));
-      ASSERT_TRUE(uidemo::LoadInstallation());
-      uidemo::RegisterTemplate();
-      dialog = std::make_unique<uidemo::DemoDialog>();
-      ASSERT_TRUE(dialog->Create(uidemo::kTemplateId));
-      dialog->ShowWindow(SW_SHOW);
-    });
-    h.WaitIdle();
-  }
-  void TearDown() override {
-    h.Run([&] {
-      dialog.reset();
-      SetCurrentDirectoryA(previous.c_str());
-    });
-    CResMgr::GetInstance().GetFontManager().Clear();
-    UiTest::TearDown();
-  }
   CUIWnd* Named(const char* name) {
     return h.Call([&] { return dialog->GetUIMgr().GetRoot()->FindByName(MTS::_String(name)); });
   }
@@ -86,8 +62,6 @@ class Demonstration : public UiTest {
     const RECT r = control->GetAbsRect();
     h.Click(dialog->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
-  std::string previous;
-  std::unique_ptr<uidemo::DemoDialog> dialog;
 };
 
 TEST_F(Demonstration, EveryNodeOfTheScriptBecomesAControl) {

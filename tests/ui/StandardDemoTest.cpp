@@ -2,41 +2,16 @@
 // from its node of the installation's script, the faces of Face.ini reach the chat box,
 // the web view shows the installation's page, and the icon menu's commands arrive.
 
+#include "DemoFixture.h"
 #include "StandardDemo.h"
-#include "UiDemo.h"
-#include "UiTest.h"
 #include "platform/kernel/Charset.h"
-#include "platform/kernel/Path.h"
-#include "ui/res/ResMgr.h"
 
 namespace uitest {
 namespace {
 
-class StandardDemonstration : public UiTest {
+class StandardDemonstration
+    : public DemoTest<uidemo::StandardDemoDialog, uidemo::kStandardTemplateId, uidemo::RegisterStandardDemo> {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    h.Run([&] {
-      char here[MAX_PATH] = {};
-      GetCurrentDirectoryA(sizeof here, here);
-      previous = here;
-      ASSERT_TRUE(SetCurrentDirectoryA(platform::WindowsPath(HALL_INSTALL_DIR).c_str()));
-      ASSERT_TRUE(uidemo::LoadInstallation());
-      uidemo::RegisterStandardDemo();
-      dialog = std::make_unique<uidemo::StandardDemoDialog>();
-      ASSERT_TRUE(dialog->Create(uidemo::kStandardTemplateId));
-      dialog->ShowWindow(SW_SHOW);
-    });
-    h.WaitIdle();
-  }
-  void TearDown() override {
-    h.Run([&] {
-      dialog.reset();
-      SetCurrentDirectoryA(previous.c_str());
-    });
-    CResMgr::GetInstance().GetFontManager().Clear();
-    UiTest::TearDown();
-  }
   std::string ChatText() {
     return h.Call([&] {
       CString text;
@@ -44,8 +19,6 @@ class StandardDemonstration : public UiTest {
       return std::string(text.GetString());
     });
   }
-  std::string previous;
-  std::unique_ptr<uidemo::StandardDemoDialog> dialog;
 };
 
 TEST_F(StandardDemonstration, EveryControlComesFromItsNode) {
