@@ -108,7 +108,7 @@ TEST_F(ChatBoxTest, EmoticonCellsFollowTheStripGeometry) {
     EXPECT_EQ(cell.top, 1 * 26 + 3);
     EXPECT_EQ(cell.right - cell.left, 24);
   });
-  COleRichEdit plain;
+  COleRichEdit& plain = Own<COleRichEdit>();
   const ui::ScriptNode tenPerRow = Script("聊天 = [COleRichEdit]\n{\n" + Pair("FaceSize", 24, 24) + "\tFaceNumOfLine = 10\n}\n");
   const ui::ScriptNode none = Script("聊天 = [COleRichEdit]\n{\n" + Pair("FaceSize", 24, 24) + "\tFaceNumOfLine = 0\n}\n");
   h.Run([&] {
@@ -148,7 +148,7 @@ TEST_F(ChatBoxTest, CodesStayTextWithoutAnImageOrWhenAPictureCannotGoIn) {
   EXPECT_TRUE(LogLines().empty());
   // Cells of no size: every emoticon falls back to its code, and one line is logged.
   h.Run([&] { box.SetWindowText(""); });
-  COleRichEdit zero;
+  COleRichEdit& zero = Own<COleRichEdit>();
   const std::string strip = Cells("strip.png", 24, 24, {0xFFFF0000});
   const ui::ScriptNode node = Script("聊天 = [COleRichEdit]\n{\n\tFaceImage = \"" + strip + "\"\n}\n");
   h.Run([&] {

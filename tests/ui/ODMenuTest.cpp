@@ -112,7 +112,7 @@ TEST_F(ODMenuTest, VersionThemeAndLighterColours) {
 }
 
 TEST_F(ODMenuTest, ItemsMeasureByLookAndSeparatorsTakeNoCommand) {
-  ODMenu menu;
+  ODMenu& menu = Own<ODMenu>();
   h.Run([&] {
     ASSERT_TRUE(menu.CreatePopupMenu());
     menu.AppendItemA(MF_STRING, 1002, "关于");
@@ -144,7 +144,7 @@ TEST_F(ODMenuTest, ItemsMeasureByLookAndSeparatorsTakeNoCommand) {
 }
 
 TEST_F(ODMenuTest, ClassicLookPlacesTextAcceleratorAndHighlight) {
-  ODMenu menu;
+  ODMenu& menu = Own<ODMenu>();
   h.Run([&] {
     menu.CreatePopupMenu();
     menu.AppendItemA(MF_STRING, 1000, "退出");
@@ -189,7 +189,7 @@ TEST_F(ODMenuTest, ClassicLookPlacesTextAcceleratorAndHighlight) {
 
 TEST_F(ODMenuTest, ItemImagesComeFromToolBarBitmapsOncePerCommand) {
   ImageResources();
-  ODMenu menu;
+  ODMenu& menu = Own<ODMenu>();
   h.Run([&] {
     menu.CreatePopupMenu();
     menu.AppendItemA(MF_STRING, 2002, "设置", 300);  // the second button's image: green
@@ -214,7 +214,7 @@ TEST_F(ODMenuTest, ItemImagesComeFromToolBarBitmapsOncePerCommand) {
   EXPECT_NE(selected.At(16 + 4, 10), GetSysColor(COLOR_HIGHLIGHT));
   // In the XP look a command gets three images: normal, light and shadow.
   ODMenu::SetMenuDrawModes(ODMenu::kXpLook, ODMenu::kXpLook);
-  ODMenu xp;
+  ODMenu& xp = Own<ODMenu>();
   h.Run([&] {
     xp.CreatePopupMenu();
     xp.AppendItemA(MF_STRING, 2001, "帮助", 300);
@@ -248,7 +248,7 @@ TEST_F(ODMenuTest, MenusLoadFromMenuResourcesWithAlignedAccelerators) {
   word(0x80), word(1004), text(u"全部重新载入\tCtrl+R");
   const platform::DataResource data[] = {{4, 500, bytes}};
   platform::SetDataResources(data);
-  ODMenu bar;
+  ODMenu& bar = Own<ODMenu>();
   h.Run([&] {
     ASSERT_TRUE(bar.LoadMenu(500u));
     EXPECT_FALSE(bar.LoadMenu(501u));
@@ -300,7 +300,7 @@ END_MESSAGE_MAP()
 
 TEST_F(ODMenuTest, TrackedMenuDrawsItsItemsThroughTheOwner) {
   MenuOwner owner;
-  ODMenu menu;
+  ODMenu& menu = Own<ODMenu>();
   h.Run([&] {
     owner.CreateEx(0, nullptr, "主窗口", WS_POPUP | WS_VISIBLE, 600, 100, 300, 200, nullptr, nullptr);
     menu.CreatePopupMenu();

@@ -52,7 +52,10 @@ void StandardTest::SetUp() {
 }
 
 void StandardTest::TearDown() {
-  h.Run([&] { host.DestroyWindow(); });
+  h.Run([&] {
+    owned_.clear();
+    host.DestroyWindow();
+  });
   UiTest::TearDown();
 }
 

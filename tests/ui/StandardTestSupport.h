@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,20 @@ class StandardTest : public uitest::UiTest {
   }
   // A pixel of the composed screen, after the UI thread has painted.
   COLORREF Screen(int x, int y);
+  // An object of the test (a control, a menu) that goes on the UI thread at the end, with
+  // its window, before the host.
+  template <class T>
+  T& Own() {
+    auto object = std::make_unique<T>();
+    T& made = *object;
+    owned_.push_back(std::move(object));
+    return made;
+  }
 
   Host host;  // at (100, 100), 500 x 400
+
+ private:
+  std::vector<std::unique_ptr<CObject>> owned_;
 };
 
 }  // namespace stdtest
