@@ -1,7 +1,7 @@
 // The images of the log-in dialog: its frame (three pieces whose outside corners are
 // transparent, since the dialog cuts its window to the frame's opaque pixels), the banner
 // of its advertisement page, the frame of the password field, the footer with the links,
-// the pop-up panel of the log-in servers and its round tabs, the account box's arrow.
+// the pop-up panel of the log-in servers and its round tabs.
 
 #include <cmath>
 
@@ -143,19 +143,6 @@ Canvas RadioCell(bool checked) {
   });
 }
 
-// The account box's drop-down arrow: normal, hover, pressed and disabled cells.
-Canvas Arrow() {
-  return Strip(16, 16, {State::Normal, State::Hover, State::Pressed, State::Disabled},
-               [](Canvas& c, const Box& box, State s) {
-                 const Box face = box.Inset(1);
-                 if (s == State::Hover || s == State::Pressed)
-                   c.FillRoundRect(face, 3, Paint::Solid(s == State::Pressed ? Hex(0xC9DDF5) : Hex(0xE3EEFB)));
-                 const Rgba ink = s == State::Disabled ? p::kMuted : s == State::Normal ? Hex(0x6B7888) : p::kBlueBottom;
-                 const float cx = box.left + 8, cy = 8;
-                 c.FillPolygon({{cx - 4.5f, cy - 2}, {cx + 4.5f, cy - 2}, {cx, cy + 3}}, Paint::Solid(ink));
-               });
-}
-
 }  // namespace
 
 const std::vector<Image>& LoginCatalogue() {
@@ -169,7 +156,6 @@ const std::vector<Image>& LoginCatalogue() {
       {"Res/UI/Login/ServerPanel.png", ServerPanel},
       {"Res/UI/Login/Radio.png", [] { return RadioCell(true); }},
       {"Res/UI/Login/UnRadio.png", [] { return RadioCell(false); }},
-      {"Res/UI/Login/Arrow.png", Arrow},
   };
   return images;
 }
