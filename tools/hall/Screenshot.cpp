@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Time.h"
 #include "platform/user/User.h"
+#include "tools/common/FirstPaint.h"
 
 namespace hall {
 
@@ -22,18 +23,6 @@ DWORD g_start = 0;
 DWORD g_quietSince = 0;
 int g_result = 0;
 
-bool AnyVisibleWindow() {
-  bool any = false;
-  EnumWindows(
-      [](HWND hwnd, LPARAM found) -> BOOL {
-        if (!IsWindowVisible(hwnd)) return TRUE;
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&any));
-  return any;
-}
-
 bool SaveScreen() {
   HDC screen = GetDC(nullptr);
   const auto target = platform::gdi::GetDCSurface(screen);
@@ -44,7 +33,7 @@ bool SaveScreen() {
 
 void CALLBACK Watch(HWND, UINT, UINT_PTR timer, DWORD now) {
   const bool busy = (GetQueueStatus(QS_ALLINPUT & ~QS_TIMER) & 0xFFFF) != 0;
-  if (busy || !AnyVisibleWindow() || (g_ready && !g_ready())) g_quietSince = now;
+  if (busy || !tools::AnyVisibleWindow() || (g_ready && !g_ready())) g_quietSince = now;
   if (now - g_quietSince < kQuietMs && now - g_start < kLimitMs) return;
   KillTimer(nullptr, timer);
   if (!SaveScreen()) {

@@ -215,18 +215,8 @@ Canvas Card() {
     c.StrokeRoundRect(Box{x, y, x + 40, y + 58}, 4, 1, Paint::Solid(Hex(0xB0B0B0)));
     c.Text(i ? "A" : "K", Box{x + 3, y + 2, x + 20, y + 20}, 14, true, i ? Hex(0xD42A2A) : Hex(0x222222),
            DT_LEFT | DT_TOP | DT_SINGLELINE);
-    const Paint suit = Paint::Solid(i ? Hex(0xD42A2A) : Hex(0x222222));
-    const float cx = x + 20, cy = y + 34;
-    if (i) {  // a heart
-      c.FillCircle(cx - 5, cy - 3, 5.5f, suit);
-      c.FillCircle(cx + 5, cy - 3, 5.5f, suit);
-      c.FillPolygon({{cx - 10.3f, cy - 1.5f}, {cx + 10.3f, cy - 1.5f}, {cx, cy + 11}}, suit);
-    } else {  // a spade
-      c.FillCircle(cx - 5, cy + 2, 5.5f, suit);
-      c.FillCircle(cx + 5, cy + 2, 5.5f, suit);
-      c.FillPolygon({{cx - 10.3f, cy + 0.5f}, {cx + 10.3f, cy + 0.5f}, {cx, cy - 12}}, suit);
-      c.FillPolygon({{cx, cy + 3}, {cx - 4, cy + 11}, {cx + 4, cy + 11}}, suit);
-    }
+    static const SuitShape kShape{5.5f, 5, -3, -1.5f, 11, 10.3f, -12, 4, 11};
+    Suit(c, x + 20, y + 34, kShape, i != 0, Paint::Solid(i ? Hex(0xD42A2A) : Hex(0x222222)));
   }
   return c;
 }

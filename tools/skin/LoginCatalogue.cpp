@@ -69,18 +69,8 @@ Canvas LoginBanner() {
     c.StrokeRoundRect(Box{x, y, x + 48, y + 70}, 5, 1, Paint::Solid(Hex(0xB8B8B8)));
     const Rgba ink = red[i] ? Hex(0xD42A2A) : Hex(0x222222);
     c.Text(ranks[i], Box{x + 4, y + 3, x + 26, y + 23}, 16, true, ink, DT_LEFT | DT_TOP | DT_SINGLELINE);
-    const float cx = x + 24, cy = y + 42;
-    const Paint suit = Paint::Solid(ink);
-    if (red[i]) {  // a heart
-      c.FillCircle(cx - 6, cy - 4, 6.5f, suit);
-      c.FillCircle(cx + 6, cy - 4, 6.5f, suit);
-      c.FillPolygon({{cx - 12.2f, cy - 2}, {cx + 12.2f, cy - 2}, {cx, cy + 13}}, suit);
-    } else {  // a spade
-      c.FillCircle(cx - 6, cy + 2, 6.5f, suit);
-      c.FillCircle(cx + 6, cy + 2, 6.5f, suit);
-      c.FillPolygon({{cx - 12.2f, cy + 0.5f}, {cx + 12.2f, cy + 0.5f}, {cx, cy - 14}}, suit);
-      c.FillPolygon({{cx, cy + 3}, {cx - 5, cy + 13}, {cx + 5, cy + 13}}, suit);
-    }
+    static const SuitShape kShape{6.5f, 6, -4, -2, 13, 12.2f, -14, 5, 13};
+    Suit(c, x + 24, y + 42, kShape, red[i], Paint::Solid(ink));
   }
   // Chips in front of the cards.
   const Rgba chips[] = {p::kOrangeBottom, p::kBlueBottom, Hex(0xD42A2A)};

@@ -124,6 +124,20 @@ Canvas DialogFrame(int width, int height, float radius, Rgba body, Rgba bodyLine
   return c;
 }
 
+void Suit(Canvas& c, float cx, float cy, const SuitShape& s, bool heart, const Paint& paint) {
+  const float lobeY = heart ? s.heartLobeY : 2;
+  c.FillCircle(cx - s.lobeOffset, cy + lobeY, s.lobeRadius, paint);
+  c.FillCircle(cx + s.lobeOffset, cy + lobeY, s.lobeRadius, paint);
+  if (heart) {
+    c.FillPolygon({{cx - s.halfWidth, cy + s.heartTopY}, {cx + s.halfWidth, cy + s.heartTopY}, {cx, cy + s.heartTipY}},
+                  paint);
+    return;
+  }
+  c.FillPolygon({{cx - s.halfWidth, cy + 0.5f}, {cx + s.halfWidth, cy + 0.5f}, {cx, cy + s.spadeTipY}}, paint);
+  c.FillPolygon({{cx, cy + 3}, {cx - s.stemHalfWidth, cy + s.stemBottomY}, {cx + s.stemHalfWidth, cy + s.stemBottomY}},
+                paint);
+}
+
 Canvas Cut(const Canvas& from, int x, int y, int width, int height) {
   Canvas piece(width, height);
   for (int row = 0; row < height; ++row)

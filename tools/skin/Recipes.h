@@ -40,6 +40,16 @@ inline constexpr int kSide = 6;
 // a line of the other; the key colour outside its corners.
 Canvas DialogFrame(int width, int height, float radius, Rgba body, Rgba bodyLine);
 
+// A card's heart or spade around (cx, cy): two lobes of the radius, side by side, on a
+// point (the heart's below, the spade's above with a stem), in the measures of its card.
+struct SuitShape {
+  float lobeRadius, lobeOffset;  // the lobes' radius and their centres' distance from cx
+  float heartLobeY, heartTopY, heartTipY;  // relative to cy
+  float halfWidth;                         // of the point's base
+  float spadeTipY, stemHalfWidth, stemBottomY;
+};
+void Suit(Canvas& c, float cx, float cy, const SuitShape& shape, bool heart, const Paint& paint);
+
 // The part of a canvas at (x, y) of that size, pixel for pixel.
 Canvas Cut(const Canvas& from, int x, int y, int width, int height);
 
