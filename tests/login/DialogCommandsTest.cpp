@@ -157,5 +157,31 @@ TEST_F(CommandsTest, ASignUpGoesToTheLogInServerAndItsAccountCanLogIn) {
   EXPECT_TRUE(h.Boxes().empty());
 }
 
+TEST_F(CommandsTest, TheWindowIsCutToTheFramesOpaquePixels) {
+  StartWith({ClosedPort()});
+  const HWND login = Dlg().GetSafeHwnd();
+  RECT window{};
+  GetWindowRect(login, &window);
+  const int w = window.right - window.left, h2 = window.bottom - window.top;
+  EXPECT_EQ(w, 376);
+  EXPECT_EQ(h2, 303);
+  const std::vector<RECT> region = h.WindowRegion(login);
+  ASSERT_FALSE(region.empty());
+  const auto inside = [&](int x, int y) {
+    for (const RECT& r : region)
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+  };
+  // The rounded corners are cut away; the edges between them and the body stay.
+  EXPECT_FALSE(inside(0, 0));
+  EXPECT_FALSE(inside(w - 1, 0));
+  EXPECT_FALSE(inside(0, h2 - 1));
+  EXPECT_FALSE(inside(w - 1, h2 - 1));
+  EXPECT_TRUE(inside(w / 2, 0));
+  EXPECT_TRUE(inside(0, h2 / 2));
+  EXPECT_TRUE(inside(w / 2, h2 / 2));
+  EXPECT_TRUE(inside(w - 1, h2 / 2));
+}
+
 }  // namespace
 }  // namespace logintest
