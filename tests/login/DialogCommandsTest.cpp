@@ -7,6 +7,8 @@
 
 #include "HallFixture.h"
 #include "LoginFixture.h"
+#include "lobby/core/VFCliConnector.h"
+#include "lobby/core/VFCliManager.h"
 #include "ui/controls/UIBtn.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/core/UiMessages.h"
@@ -153,6 +155,41 @@ TEST_F(CommandsTest, ASignUpGoesToTheLogInServerAndItsAccountCanLogIn) {
   ClickLogin();
   ASSERT_TRUE(hall.Logged("REQ 5/0 enter-hall account=newbie result=24"));
   ASSERT_TRUE(WaitFor([&] { return !Dlg().IsConnecting() && !IsWindowVisible(Dlg().GetSafeHwnd()); }));
+  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_TRUE(h.Boxes().empty());
+}
+
+TEST_F(CommandsTest, APasswordRetrievalSetsTheNewPasswordAndARefusalKeepsTheConnection) {
+  halltest::Hall hall;
+  h.SetClock(5'000'000'000);
+  StartWith({hall.LoginPort()});
+  const auto retrieve = [&](const char* email) {
+    h.Run([&] {
+      CForgetPwdDlg& form = Dlg().GetForgetPwdDlg();
+      form.account = "demo";
+      form.email = email;
+      form.password = "fresh123";
+      Dlg().SendRetrievePassword();
+    });
+  };
+  const auto closeBox = [&] {
+    HWND box = nullptr;
+    EXPECT_TRUE(apptest::WaitUntil([&] { return (box = FindTop(nullptr, "找回密码")) != nullptr && IsWindowVisible(box); }, 10000));
+    h.Key(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+  };
+  // A wrong e-mail address: refused, and the connection stays for the next try.
+  retrieve("nobody@example.com");
+  ASSERT_TRUE(hall.Logged("REQ 4/5"));
+  closeBox();
+  EXPECT_TRUE(WaitFor([&] { return VFCliManager::GetInstance()->GetLoginConnector()->GetState() == 2; }));
+  retrieve("demo@example.com");
+  ASSERT_TRUE(hall.Logged("account=demo result=7", 1));
+  closeBox();
+  EXPECT_TRUE(WaitFor([&] { return VFCliManager::GetInstance()->GetLoginConnector()->GetState() != 2; }));
+  Fill("demo", "fresh123");
+  ClickLogin();
+  ASSERT_TRUE(hall.Logged("REQ 5/0 enter-hall account=demo result=24"));
   EXPECT_EQ(hall.Violations(), 0u);
   EXPECT_TRUE(h.Boxes().empty());
 }
