@@ -11,6 +11,13 @@
 #include "lobby/core/VFVarChildren.h"
 #include "platform/kernel/File.h"
 #include "platform/net/WinSock.h"
+#include "socket/LayerBigData.h"
+#include "socket/LayerBridges.h"
+#include "socket/LayerDataEncrypt.h"
+#include "socket/LayerDataValidity.h"
+#include "socket/LayerTables.h"
+#include "socket/ParseLayerBase.h"
+#include "socket/LayerTimeSynchronal.h"
 
 namespace {
 
@@ -29,6 +36,16 @@ VFCliManager* VFCliManager::GetInstance() {
 VFCliManager* VFCliManager::Existing() { return g_instance.load(); }
 
 VFCliManager::VFCliManager() {
+  // The socket library's protocol layers are process-wide objects made on first use. Made
+  // here, before this manager, they go after it at process exit, so a connector of the
+  // manager (or its time request) never frames through a layer that is already gone.
+  LayerTables::GetInstance();
+  CLayerBridges::GetInstance();
+  CLayerBigData::GetInstance();
+  CLayerTimeSynchronal::GetInstance();
+  CLayerDataEncrypt::GetInstance();
+  CLayerDataValidity::GetInstance();
+  CParseLayerBase::GetShakeLayer();
   GetTimer().Start(kTimeSyncPeriodMs, kTimeSyncResolutionMs, reinterpret_cast<DWORD_PTR>(this),
                    &VFCliManager::TimeSyncTimerProc, TIME_PERIODIC);
   if (GetFileAttributesA("Log") == INVALID_FILE_ATTRIBUTES) CreateDirectoryA("Log", nullptr);

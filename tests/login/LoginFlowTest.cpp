@@ -42,8 +42,10 @@ TEST_F(LogInTest, EntersTheHallAndHandsTheHallConnectionToTheMainWindow) {
     const CGameManager& game = CGameManager::GetInstance();
     EXPECT_EQ(game.loggedIn, 1);
     EXPECT_EQ(game.connectionStage, 1);
-    EXPECT_EQ(game.userKey.kind, 6);
-    EXPECT_EQ(game.userKey.id, 10001);
+    const VField::GSGlobalID key = game.userKey;  // a packed record: its fields are read whole
+    const std::int64_t id = key.id;
+    EXPECT_EQ(key.kind, 6);
+    EXPECT_EQ(id, 10001);
     ASSERT_NE(game.ownPlayer, nullptr);
     EXPECT_STREQ(game.ownPlayer->Info().nickname, "玩家昵称");
     EXPECT_EQ(game.account, MTS::_String("demo"));
