@@ -27,8 +27,8 @@ public:
 class VFServerIDType
 {
 public:
-	VFByteType Kind;		// 4: a game server
-	VFWORDType Num;			// the server's number
+	VFByteType Kind = 255;		// 4: a game server, 255: none
+	VFWORDType Num = 65535;		// the server's number
 };
 
 class VFTreeNodeType
@@ -60,7 +60,7 @@ public:
 	VFStringType Module;		// path of the game program
 	VFStringType SName;
 	VFIntType Count;		// players online
-	VFIntType DskNum;		// tables
+	VFIntType DskNum = 1;		// tables
 	VFIntType State;		// 0 good, 1 normal, 5 unavailable, other busy
 	VFWORDType RoomMode;
 	VFStringType PStr;		// room properties
