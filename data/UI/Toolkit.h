@@ -1,5 +1,5 @@
 // 界面工具包的控件与对话框框架
-// UI 脚本中一个节点的类型名就是要创建的类, 成员就是它读的键; 缺省值与程序的缺省值相同.
+// UI 脚本中一个节点的类型名就是要创建的类, 成员就是它读的键, 缺省值与程序的缺省值相同.
 // 颜色都是 COLORREF (0x00BBGGRR), 只有对话框的 KeyColor 和 Tolerance 是 0x00RRGGBB.
 #pragma once
 
@@ -10,7 +10,7 @@ public:
 	VFVector2iType Pos;			//左上角, 相对父控件
 	VFVector2iType Size;			//宽和高
 	VFStringType Name = "uiwindow";		//按名字查找用
-	VFIntType CtrlID = -1;			//命令号, 窗口收到的是它加 4; -1 不接受鼠标
+	VFIntType CtrlID = -1;			//命令号, 窗口收到的是它加 4, -1 不接受鼠标
 	VFBoolType Visible = True;
 	VFBoolType Enable = True;
 	VFBoolType Reflect;			//点击由父控件报告
