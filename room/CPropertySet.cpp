@@ -1,7 +1,6 @@
 #include "room/CPropertySet.h"
 
-#include "base/StringMulCode.h"
-#include "framework/GbkText.h"
+#include <cstring>
 
 namespace {
 
@@ -9,17 +8,24 @@ using Range64 = IPropertyRange<std::int64_t>;
 using Range32 = IPropertyRange<int>;
 using Single32 = IPropertySingle<int>;
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// [begin, end) without the blanks and tabs at its ends, as a text.
+MTS::_String Trimmed(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  return MTS::_String(begin, static_cast<int>(end - begin));
+}
+
 // The part of text before the first sep and the part after it (empty without sep), both
-// without the blanks and tabs at their ends.
+// without the blanks and tabs at their ends. The separators (":", ";", "-", "/") lie
+// below the trail bytes of GBK, so a byte search never cuts a character.
 void SplitAt(const MTS::_String& text, char sep, MTS::_String& first, MTS::_String& second) {
-  const int at = VField::gbk::FindChar(text, sep);
-  if (at == 0) {
-    first = text.Trim(1);
-    second = MTS::_String();
-    return;
-  }
-  first = text.SubString(1, at - 1).Trim(1);
-  second = text.SubString(at + 1, text.GetLength()).Trim(1);
+  const char* begin = text.GetString();
+  const char* end = begin + text.GetLength();
+  const char* at = static_cast<const char*>(std::memchr(begin, sep, static_cast<std::size_t>(end - begin)));
+  first = Trimmed(begin, at ? at : end);
+  second = at ? Trimmed(at + 1, end) : MTS::_String();
 }
 
 // The amount of a bound: its number, times 10000 when it carries a "w". The product
@@ -28,12 +34,6 @@ std::int64_t Amount(const MTS::_String& text) {
   const std::uint64_t number = static_cast<std::uint64_t>(text.ToInt64());
   const bool tenThousands = text.Contains("w") || text.Contains("W");
   return static_cast<std::int64_t>(tenThousands ? number * 10000u : number);
-}
-
-bool IsOneOf(const MTS::_String& name, std::initializer_list<const char*> names) {
-  for (const char* candidate : names)
-    if (name == candidate) return true;
-  return false;
 }
 
 }  // namespace
@@ -58,27 +58,23 @@ CPropertyRegistry::CPropertyRegistry() {
 
 void CPropertyRegistry::SetValue(IProperty& property, const MTS::_String& value) const {
   property.displayText = property.name + ":  " + value;
-  const MTS::_String& name = property.name;
+  // The registry made the object by its name, so its class tells the name's kind.
   MTS::_String first, second;
-  if (IsOneOf(name, {"级别", "倍率"})) {
-    if (auto* single = dynamic_cast<Single32*>(&property)) single->value = value.ToInt();
-  } else if (IsOneOf(name, {"星币", "下注", "底分", "封顶", "上庄条件"})) {
-    auto* range = dynamic_cast<Range64*>(&property);
-    if (!range) return;
+  if (auto* single = dynamic_cast<Single32*>(&property)) {
+    single->value = value.ToInt();
+  } else if (auto* wide = dynamic_cast<Range64*>(&property)) {
     SplitAt(value, '-', first, second);
-    range->minimum = Amount(first);
+    wide->minimum = Amount(first);
     if (second.IsEmpty()) {
-      range->maximum = -1;
+      wide->maximum = -1;
       property.displayText = property.name + ":  " + first;
     } else {
-      range->maximum = Amount(second);
+      wide->maximum = Amount(second);
     }
-  } else if (IsOneOf(name, {"等级", "VIP", "小大盲位"})) {
-    auto* range = dynamic_cast<Range32*>(&property);
-    if (!range) return;
-    SplitAt(value, name == "小大盲位" ? '/' : '-', first, second);
-    range->minimum = first.ToInt();
-    range->maximum = second.IsEmpty() ? -1 : second.ToInt();
+  } else if (auto* narrow = dynamic_cast<Range32*>(&property)) {
+    SplitAt(value, property.name == "小大盲位" ? '/' : '-', first, second);
+    narrow->minimum = first.ToInt();
+    narrow->maximum = second.IsEmpty() ? -1 : second.ToInt();
   }
 }
 
@@ -102,10 +98,15 @@ void CPropertySet::Clear() {
 void CPropertySet::Parse(const MTS::_String& text) {
   if (text.IsEmpty()) return;
   Clear();
-  MTS::_StringMulCode pieces(text, ";");
-  for (MTS::_String piece = pieces.GetFirst(); !pieces.IsEnd(); piece = pieces.GetNext()) {
-    MTS::_String name, value;
-    SplitAt(piece, ':', name, value);
+  const char* p = text.GetString();
+  const char* const end = p + text.GetLength();
+  while (p < end) {
+    const char* stop = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
+    if (!stop) stop = end;
+    const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(stop - p)));
+    const MTS::_String name = Trimmed(p, colon ? colon : stop);
+    const MTS::_String value = colon ? Trimmed(colon + 1, stop) : MTS::_String();
+    p = stop + 1;
     if (name.IsEmpty()) continue;
     IProperty* property = registry_->Create(name);
     if (!property) continue;

@@ -8,7 +8,6 @@
 #include "framework/VFVarBase.h"
 #include "lobby/core/VFPayload.h"
 #include "room/VFGameTreeWire.h"
-#include "ui/core/ScriptNode.h"
 
 namespace {
 
@@ -98,10 +97,13 @@ void VFGameTree::Replace(VFTreeNode* target, const ChunkBuffer& buffer) {
     VField::VFGSManager::GetMainLog().Printf("游戏列表: 文本过长, 不读");
   } else if (!reader.Read(entry.get(), buffer.text)) {
     VField::VFGSManager::GetMainLog().Printf("游戏列表: 文本不读: %s", reader.GetError().GetString());
-  } else if (target == root_) {
-    LoadRootList(entry.get());
   } else {
-    target->Load(entry.get(), nullptr);
+    layouts_.Clear();
+    if (target == root_)
+      LoadRootList(entry.get());
+    else
+      target->Load(entry.get(), nullptr);
+    layouts_.Clear();
   }
   // The entry's elements are gone before anyone looks at the new nodes.
   entry.reset();
@@ -109,7 +111,7 @@ void VFGameTree::Replace(VFTreeNode* target, const ChunkBuffer& buffer) {
 }
 
 void VFGameTree::LoadRootList(VField::VFVarBase* entry) {
-  for (const ui::ScriptNode& element : ui::ScriptNode(entry, nullptr).Elements()) {
+  for (const room::TreeEntry& element : room::TreeEntry(entry, nullptr, layouts_).Elements()) {
     VFTreeNode* node = nodeClasses_.Create(room::ClassOfEntryType(element.TypeName()));
     if (!node) continue;
     node->SetTree(this);

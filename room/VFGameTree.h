@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/StringMulCode.h"
+#include "room/VFTreeEntry.h"
 #include "room/VFTreeNode.h"
 #include "ui/core/Binder.h"
 
@@ -86,6 +87,8 @@ class VFGameTree {
 
   VFTreeNode* GetRoot() const { return root_; }
   BinderMap<VFTreeNode>& GetNodeClasses() { return nodeClasses_; }
+  // Where the keys of the tree's types lie, for the read in progress.
+  room::TreeLayouts& GetLayouts() { return layouts_; }
   // The tree text as assembled so far (kept after a read until the next first chunk).
   const MTS::_StringMulCode& GetTreeText() const { return treeText_.text; }
 
@@ -111,4 +114,5 @@ class VFGameTree {
   ChunkBuffer treeText_;
   ChunkBuffer nodeText_;
   std::vector<IGameTreeListener*> listeners_;
+  room::TreeLayouts layouts_;
 };

@@ -3,10 +3,9 @@
 #include "framework/GbkText.h"
 #include "framework/VFGSManager.h"
 #include "framework/VFVarBase.h"
-#include "framework/VFVarRef.h"
 #include "platform/kernel/Path.h"
 #include "room/VFGameTree.h"
-#include "ui/core/ScriptNode.h"
+#include "room/VFTreeEntry.h"
 
 namespace {
 
@@ -42,19 +41,25 @@ void VFTreeNode::AddChild(VFTreeNode* child) {
   children_.Add(child);
 }
 
-bool VFTreeNode::Load(VField::VFVarBase* entry, void* base) { return LoadBase(ui::ScriptNode(entry, base)); }
+room::TreeLayouts& VFTreeNode::Layouts(room::TreeLayouts& own) const { return tree_ ? tree_->GetLayouts() : own; }
 
-bool VFTreeNode::LoadBase(const ui::ScriptNode& entry) {
+bool VFTreeNode::Load(VField::VFVarBase* entry, void* base) {
+  room::TreeLayouts own;
+  return LoadBase(room::TreeEntry(entry, base, Layouts(own)));
+}
+
+bool VFTreeNode::LoadBase(const room::TreeEntry& entry) {
+  using room::TreeKey;
   nodeName_ = entry.Name();
-  sid_ = entry.Int("SID", 0);
-  sType_ = entry.Int("SType", 0);
-  res_ = entry.Text("Res");
+  sid_ = entry.Int(TreeKey::kSID, 0);
+  sType_ = entry.Int(TreeKey::kSType, 0);
+  res_ = entry.Text(TreeKey::kRes);
   if (!room::StaysInInstallation(res_)) {
     LogDroppedPath("Res", nodeName_, res_);
     res_ = MTS::_String();
   }
-  if (!entry.Has("Subs") || !tree_) return true;
-  for (const ui::ScriptNode& sub : entry.Elements("Subs")) {
+  if (!entry.Has(TreeKey::kSubs) || !tree_) return true;
+  for (const room::TreeEntry& sub : entry.Elements(TreeKey::kSubs)) {
     VFTreeNode* child = tree_->GetNodeClasses().Create(room::ClassOfEntryType(sub.TypeName()));
     if (!child) continue;  // an unregistered class: skipped with its whole subtree
     child->tree_ = tree_;
@@ -132,14 +137,16 @@ VFGame* VFTreeNode::FindGameByName(const MTS::_String& name) const {
 // ---- VFGame ----
 
 bool VFGame::Load(VField::VFVarBase* entry, void* base) {
-  const ui::ScriptNode node(entry, base);
+  using room::TreeKey;
+  room::TreeLayouts own;
+  const room::TreeEntry node(entry, base, Layouts(own));
   if (!LoadBase(node)) return false;
-  name_ = node.Text("Name");
-  state_ = node.Int("State", 0);
-  url_ = node.Text("Url");
-  ruleUrl_ = node.Text("RuleUrl");
-  category_ = node.Int("Category", 0);
-  type_ = node.Int("Type", 0);
+  name_ = node.Text(TreeKey::kName);
+  state_ = node.Int(TreeKey::kState, 0);
+  url_ = node.Text(TreeKey::kUrl);
+  ruleUrl_ = node.Text(TreeKey::kRuleUrl);
+  category_ = node.Int(TreeKey::kCategory, 0);
+  type_ = node.Int(TreeKey::kType, 0);
   if (type_ == kTypeWebGame) {
     const MTS::_String given = url_;
     url_ = room::PageAddress(given);
@@ -156,26 +163,23 @@ bool VFGame::Load(VField::VFVarBase* entry, void* base) {
 // ---- VFServer ----
 
 bool VFServer::Load(VField::VFVarBase* entry, void* base) {
-  const ui::ScriptNode node(entry, base);
+  using room::TreeKey;
+  room::TreeLayouts own;
+  const room::TreeEntry node(entry, base, Layouts(own));
   if (!LoadBase(node)) return false;
   serverId_ = GSServerID{};
-  if (entry) {
-    const VField::VFVarRef gid = entry->GetMember(MTS::_String("GID"), node.Base());
-    if (gid.Var && gid.Var->GetType() && gid.GetValueAddr()) {
-      const ui::ScriptNode id(gid.Var, gid.Base);
-      serverId_.kind = static_cast<std::uint8_t>(id.Int("Kind", serverId_.kind, 0, 0xFF));
-      serverId_.number = static_cast<std::uint16_t>(id.Int("Num", serverId_.number, 0, 0xFFFF));
-    }
-  }
-  address_ = node.Text("OIp");
-  port_ = static_cast<std::uint16_t>(node.Int("OPort", 0, 0, 0xFFFF));
-  module_ = node.Text("Module");
-  serverName_ = node.Text("SName");
-  online_ = node.Int("Count", 0);
-  desks_ = node.Int("DskNum", 1, 0, kMaxDesks);
-  state_ = node.Int("State", kStateGood);
-  roomMode_ = static_cast<std::uint16_t>(node.Int("RoomMode", 0, 0, 0xFFFF));
-  properties_.Parse(node.Text("PStr"));
+  const room::TreeEntry id = node.Record(TreeKey::kGID);
+  serverId_.kind = static_cast<std::uint8_t>(id.Int(TreeKey::kKind, serverId_.kind, 0, 0xFF));
+  serverId_.number = static_cast<std::uint16_t>(id.Int(TreeKey::kNum, serverId_.number, 0, 0xFFFF));
+  address_ = node.Text(TreeKey::kOIp);
+  port_ = static_cast<std::uint16_t>(node.Int(TreeKey::kOPort, 0, 0, 0xFFFF));
+  module_ = node.Text(TreeKey::kModule);
+  serverName_ = node.Text(TreeKey::kSName);
+  online_ = node.Int(TreeKey::kCount, 0);
+  desks_ = node.Int(TreeKey::kDskNum, 1, 0, kMaxDesks);
+  state_ = node.Int(TreeKey::kState, kStateGood);
+  roomMode_ = static_cast<std::uint16_t>(node.Int(TreeKey::kRoomMode, 0, 0, 0xFFFF));
+  properties_.Parse(node.Text(TreeKey::kPStr));
   return true;
 }
 

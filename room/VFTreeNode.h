@@ -24,9 +24,10 @@
 namespace VField {
 class VFVarBase;
 }
-namespace ui {
-class ScriptNode;
-}
+namespace room {
+class TreeEntry;
+class TreeLayouts;
+}  // namespace room
 
 class VFGameTree;
 class VFGame;
@@ -81,7 +82,9 @@ class VFTreeNode {
 
  protected:
   // The base keys and the children; subclasses add their own keys after it.
-  bool LoadBase(const ui::ScriptNode& entry);
+  bool LoadBase(const room::TreeEntry& entry);
+  // The key layouts of the tree's read in progress, or the caller's own.
+  room::TreeLayouts& Layouts(room::TreeLayouts& own) const;
 
  private:
   template <class Match>
