@@ -1,5 +1,5 @@
 // 大厅的页面与游戏列表的控件
-// 键的含义与缺省值同程序; 没写的键取类型的缺省值.
+// 键的含义与缺省值同程序, 没写的键取类型的缺省值.
 #pragma once
 
 //主窗口右边的页面
@@ -41,4 +41,16 @@ public:
 class CUIGameShortCut : public CUIStatic
 {
 public:
+};
+
+//大厅的特殊位置: 最近玩过和热门游戏两列的起点与行高
+class CLobbySpecialPos
+{
+public:
+	VFIntType RecentX;			//最近玩过列的 x
+	VFIntType RecentY;			//最近玩过列的 y, 第一行在它下面一行
+	VFIntType HotX;				//热门游戏列的 x
+	VFIntType HotY;				//热门游戏列第一行的 y
+	VFIntType Unused;
+	VFIntType RowHeight = 28;		//行高
 };

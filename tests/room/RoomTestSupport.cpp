@@ -106,27 +106,49 @@ std::string ServerText(const ServerDef& server, int depth) {
   return w.Result();
 }
 
+static void WriteGame(Writer& w, const GameDef& g) {
+  w.Open(g.entry, g.type);
+  w.Int("SID", 1);
+  w.Int("SType", 0);
+  w.Text("Res", g.res);
+  w.Text("Name", g.name);
+  w.Int("Category", g.category);
+  w.Int("Type", g.gameType);
+  w.Int("State", g.state);
+  w.Text("Url", g.url);
+  w.Text("RuleUrl", g.ruleUrl);
+  w.OpenMember("Subs");
+  w.ListHead(g.servers.size());
+  for (const ServerDef& s : g.servers) WriteServer(w, s);
+  w.Close();
+  w.Close();
+}
+
+std::string GameText(const GameDef& game, int depth) {
+  Writer w(depth);
+  WriteGame(w, game);
+  return w.Result();
+}
+
+std::string GroupText(const std::string& entry, const std::string& inner, int count, int depth) {
+  Writer w(depth);
+  w.Open(entry, "VFTreeNodeType");
+  w.Int("SID", 0);
+  w.Int("SType", 0);
+  w.Text("Res", "");
+  w.OpenMember("Subs");
+  w.ListHead(static_cast<std::size_t>(count));
+  w.Raw(inner);
+  w.Close();
+  w.Close();
+  return w.Result();
+}
+
 std::string TreeText(const std::vector<GameDef>& games, const std::string& extraEntries, int extraCount) {
   Writer w(0);
   w.Open("GameList", "VFListType");
   w.ListHead(games.size() + static_cast<std::size_t>(extraCount));
-  for (const GameDef& g : games) {
-    w.Open(g.entry, g.type);
-    w.Int("SID", 1);
-    w.Int("SType", 0);
-    w.Text("Res", g.res);
-    w.Text("Name", g.name);
-    w.Int("Category", g.category);
-    w.Int("Type", g.gameType);
-    w.Int("State", g.state);
-    w.Text("Url", g.url);
-    w.Text("RuleUrl", g.ruleUrl);
-    w.OpenMember("Subs");
-    w.ListHead(g.servers.size());
-    for (const ServerDef& s : g.servers) WriteServer(w, s);
-    w.Close();
-    w.Close();
-  }
+  for (const GameDef& g : games) WriteGame(w, g);
   w.Raw(extraEntries);
   w.Close();
   return w.Result();

@@ -56,8 +56,11 @@ struct GameDef {
   std::vector<ServerDef> servers;
 };
 
-// One server entry (5/6's text) and the whole tree (5/5's text).
+// One server entry (5/6's text), one game entry, a plain node holding entries as they
+// stand (count of them), and the whole tree (5/5's text).
 std::string ServerText(const ServerDef& server, int depth = 0);
+std::string GameText(const GameDef& game, int depth);
+std::string GroupText(const std::string& entry, const std::string& inner, int count, int depth);
 // extraEntries (extraCount of them) follow the games in the root list as they stand.
 std::string TreeText(const std::vector<GameDef>& games, const std::string& extraEntries = "", int extraCount = 0);
 

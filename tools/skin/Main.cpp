@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Catalogue.h"
+#include "HallCatalogue.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   int failed = 0;
-  for (const skin::Image& image : skin::Catalogue()) {
+  std::vector<skin::Image> images = skin::Catalogue();
+  images.insert(images.end(), skin::HallCatalogue().begin(), skin::HallCatalogue().end());
+  for (const skin::Image& image : images) {
     const std::filesystem::path file = root / image.file;
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
