@@ -58,6 +58,10 @@ struct VFVarRef {
     return out;
   }
 
+  // The value's address (for a list member: its keyed list of element variables); null
+  // for an empty reference.
+  void* GetValuePtr() const { return Var ? Var->GetValueAt(Base) : nullptr; }
+
   // The value's address without the empty test (callers test Var first).
   void* GetValueAddr() const { return Var->GetValueAt(Base); }
 };

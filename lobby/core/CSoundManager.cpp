@@ -117,8 +117,8 @@ bool CSoundManager::Update(float seconds) {
   return false;
 }
 
-bool CSoundManager::Load(const VField::VFVarRef& node) {
-  lobby::ForEachChild(node, [this](const MTS::_String&, const VField::VFVarRef& child) {
+bool CSoundManager::Load(HWND, VField::VFVarBase* node, void* base) {
+  lobby::ForEachChild(VField::VFVarRef{node, base}, [this](const MTS::_String&, const VField::VFVarRef& child) {
     const MTS::_String name = lobby::TextOf(child);
     if (!name.IsEmpty()) LoadSound(name);
   });

@@ -5,8 +5,8 @@
 // own; the channels it started stay listed until the periodic step finds them finished.
 // Without a sound device every operation answers null or false.
 //
-// It is the toolkit's resource and updater in one (Load from a script node, Update from
-// the tick thread); the toolkit registers it under those interfaces.
+// It is a toolkit resource (Load from a script node) and an updater (Update); the
+// application's tick thread calls its Update directly, after the updater list's pass.
 //
 // Threads: LoadSound, GetSound, PlaySound, StopSound, Load: the UI thread (the cache is
 // the UI thread's). Update: the tick thread. The channel list is used only under the lock.
@@ -17,12 +17,10 @@
 
 #include "base/String.h"
 #include "platform/sound/SoundLibrary.h"
+#include "ui/core/IResource.h"
+#include "ui/res/UpdateManager.h"
 
-namespace VField {
-struct VFVarRef;
-}
-
-class CSoundManager {
+class CSoundManager : public IResource, public IUpdater {
  public:
   static constexpr int kChannels = 32;
   static constexpr int kStreamLimitKb = 1024;
@@ -34,7 +32,7 @@ class CSoundManager {
   // Opens the sound system with that many channels; a device that cannot be opened shows
   // "声音设备打开失败" titled "提示" once, and the manager goes on silent.
   explicit CSoundManager(int channels);
-  virtual ~CSoundManager();
+  ~CSoundManager() override;
   CSoundManager(const CSoundManager&) = delete;
   CSoundManager& operator=(const CSoundManager&) = delete;
 
@@ -52,9 +50,9 @@ class CSoundManager {
   bool StopSound(const MTS::_String& name);
   // The periodic step, at most every 0.1 s: the library's update, then the channels that
   // no longer play leave the list. False (the tick thread ignores it), true when skipped.
-  bool Update(float seconds);
-  // Loads every sound named by a text member of the node's value. True.
-  bool Load(const VField::VFVarRef& node);
+  bool Update(float seconds) override;
+  // Loads every sound named by a text member of the node's value (host not used). True.
+  bool Load(HWND host, VField::VFVarBase* node, void* base) override;
 
   bool HasDevice() const { return m_system != nullptr && m_open; }
   // The number of listed channels (for the periodic step's users and the tests).

@@ -4,6 +4,7 @@
 
 #include "platform/app/CBitmap.h"
 #include "platform/app/CDC.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/ImageList.h"
 
 class CImageList : public CObject {
@@ -41,6 +42,11 @@ class CImageList : public CObject {
   int Add(CBitmap* bitmap, COLORREF maskColor) {
     return ::ImageList_AddMasked(m_hImageList, bitmap ? static_cast<HBITMAP>(*bitmap) : nullptr, maskColor);
   }
+  int Add(HICON icon) { return ::ImageList_AddIcon(m_hImageList, icon); }
+  // index -1 appends; the image's index or -1.
+  int Replace(int index, HICON icon) { return ::ImageList_ReplaceIcon(m_hImageList, index, icon); }
+  // A new icon the caller destroys (DestroyIcon).
+  HICON ExtractIcon(int index) { return ::ImageList_GetIcon(m_hImageList, index, ILD_NORMAL); }
   BOOL Draw(CDC* dc, int index, POINT at, UINT style) {
     return ::ImageList_Draw(m_hImageList, index, dc ? dc->GetSafeHdc() : nullptr, at.x, at.y, style);
   }

@@ -465,6 +465,10 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
 int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// The same for UTF-16 text (count in code units, -1 NUL-terminated). Fonts draw GBK
+// characters, so a character without a GBK form shows as '?'.
+int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format);
+BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size);
 
 // ---- Platform services ------------------------------------------------------------
 

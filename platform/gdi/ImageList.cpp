@@ -44,6 +44,8 @@ bool ReadBitmap(HBITMAP bitmap, std::vector<std::uint32_t>& pixels, int& width, 
 
 namespace platform::gdi {
 
+std::shared_ptr<ImageList> FindImageList(HIMAGELIST handle) { return Find(handle); }
+
 ImageList::ImageList(int cx, int cy, UINT flags) : cx_(cx), cy_(cy), flags_(flags) {}
 
 int ImageList::Add(const std::vector<std::uint32_t>& pixels, int width, int height,
@@ -72,6 +74,27 @@ int ImageList::Add(const std::vector<std::uint32_t>& pixels, int width, int heig
 int ImageList::Count() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(images_.size());
+}
+
+bool ImageList::Get(int index, Image* out) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!out || index < 0 || index >= static_cast<int>(images_.size())) return false;
+  *out = images_[static_cast<std::size_t>(index)];
+  if (!Masked()) out->opaque.assign(out->pixels.size(), 1);
+  return true;
+}
+
+int ImageList::Replace(int index, Image image) {
+  const std::size_t size = static_cast<std::size_t>(cx_) * cy_;
+  if (image.pixels.size() != size || image.opaque.size() != size) return -1;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (index == -1) {
+    images_.push_back(std::move(image));
+    return static_cast<int>(images_.size()) - 1;
+  }
+  if (index < 0 || index >= static_cast<int>(images_.size())) return -1;
+  images_[static_cast<std::size_t>(index)] = std::move(image);
+  return index;
 }
 
 bool ImageList::Draw(int index, HDC dc, int x, int y, UINT style) const {

@@ -8,6 +8,7 @@
 // (the list's pixels are behind its own lock).
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -46,23 +47,32 @@ class ImageList {
  public:
   ImageList(int cx, int cy, UINT flags);
 
+  // One image: cx x cy pixels (0x00RRGGBB, top-down) and 1 where it is drawn.
+  struct Image {
+    std::vector<std::uint32_t> pixels;
+    std::vector<unsigned char> opaque;
+  };
+
   int Add(const std::vector<std::uint32_t>& pixels, int width, int height, const std::vector<bool>& transparent);
   int Count() const;
+  // A copy of an image, its opaque marks as drawing uses them (all 1 without ILC_MASK).
+  bool Get(int index, Image* out) const;
+  // An image of exactly cx x cy replaces image index, or is appended for -1; its index or -1.
+  int Replace(int index, Image image);
   bool Draw(int index, HDC dc, int x, int y, UINT style) const;
   int Width() const { return cx_; }
   int Height() const { return cy_; }
   bool Masked() const { return (flags_ & ILC_MASK) != 0; }
 
  private:
-  struct Image {
-    std::vector<std::uint32_t> pixels;  // cx x cy, top-down
-    std::vector<unsigned char> opaque;  // 1 where drawn when masked
-  };
   int cx_;
   int cy_;
   UINT flags_;
   mutable std::mutex mutex_;
   std::vector<Image> images_;
 };
+
+// The live list of a handle (null for a destroyed or made-up one).
+std::shared_ptr<ImageList> FindImageList(HIMAGELIST handle);
 
 }  // namespace platform::gdi

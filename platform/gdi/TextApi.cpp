@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/HandleTable.h"
 #include "platform/gdi/TextLayout.h"
+#include "platform/kernel/Charset.h"
 
 using platform::gdi::DeviceContext;
 using platform::gdi::FontFace;
@@ -231,6 +232,29 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
   const TextLine line = TextLayout::Measure(face, TextLayout::Decode(text, count, false, false), false);
   *size = SIZE{line.width, face.Metrics().height};
   return TRUE;
+}
+
+namespace {
+
+// Every font draws GBK characters; wide text is drawn through its GBK form.
+std::string WideToGbk(const WCHAR* text, int count) {
+  if (!text) return std::string();
+  const std::u16string_view wide = count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<size_t>(count));
+  return platform::Utf16ToGbk(wide);
+}
+
+}  // namespace
+
+int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format) {
+  if (!text && count != 0) return 0;
+  const std::string gbk = WideToGbk(text, count);
+  return DrawTextA(dc, gbk.data(), static_cast<int>(gbk.size()), rect, format);
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size) {
+  if (count < 0 || (!text && count > 0)) return FALSE;
+  const std::string gbk = WideToGbk(text, count);
+  return GetTextExtentPoint32A(dc, gbk.data(), static_cast<int>(gbk.size()), size);
 }
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {

@@ -2,7 +2,12 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
+
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/WinError.h"
 
 namespace platform {
 
@@ -96,4 +101,53 @@ std::vector<char32_t> GbkToCodepoints(std::string_view gbk) {
   return out;
 }
 
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "UTF-16LE is the host's order of char16_t");
+
+// The high byte of a UTF-16LE code unit.
+bool IsHighSurrogate(unsigned char high) { return high >= 0xD8 && high <= 0xDB; }
+bool IsLowSurrogate(unsigned char high) { return high >= 0xDC && high <= 0xDF; }
+
+}  // namespace
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+  thread_local Converter converter("UTF-16LE", "GBK");
+  const std::string bytes = converter.Run(gbk, "\xFD\xFF", [](std::string_view) { return size_t{1}; });
+  std::u16string out(bytes.size() / 2, u'\0');
+  std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  return out;
+}
+
+std::string Utf16ToGbk(std::u16string_view utf16) {
+  thread_local Converter converter("GBK", "UTF-16LE");
+  const std::string_view bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
+  // A pair of surrogates is skipped whole; a lone surrogate or another unit alone.
+  return converter.Run(bytes, "?", [](std::string_view rest) {
+    if (rest.size() < 2) return rest.size();
+    const auto u = [&](size_t i) { return static_cast<unsigned char>(rest[i]); };
+    if (rest.size() >= 4 && IsHighSurrogate(u(1)) && IsLowSurrogate(u(3))) return size_t{4};
+    return size_t{2};
+  });
+}
+
 }  // namespace platform
+
+int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR src, int srcLength, LPWSTR dst, int dstLength) {
+  const bool gbk = codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_THREAD_ACP || codePage == CP_GBK;
+  if (!src || !gbk || dstLength < 0 || (dstLength > 0 && !dst)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // With -1 the terminating NUL is converted too, so it is counted and written.
+  const std::string_view bytes(src, srcLength < 0 ? std::strlen(src) + 1 : static_cast<size_t>(srcLength));
+  const std::u16string wide = platform::GbkToUtf16(bytes);
+  const int needed = static_cast<int>(wide.size());
+  if (dstLength == 0) return needed;
+  if (needed > dstLength) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(dst, wide.data(), wide.size() * sizeof(char16_t));
+  return needed;
+}

@@ -42,7 +42,7 @@ class OpenedProcess final : public platform::KernelObject {
     {
       platform::WaitLockGuard guard;
       ended_ = true;
-      platform::NotifyStateChanged();
+      platform::NotifyStateChanged(this);
     }
     platform::ReleaseObject(this);
   }

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,11 +19,11 @@ pthread_mutex_t* MutexOf(CRITICAL_SECTION* cs) {
   return reinterpret_cast<pthread_mutex_t*>(cs->Storage);
 }
 
-// One lock and one condition guard the state of every kernel object. Waits are rare and
-// short in this system, so a single broadcast condition keeps multi-object waits simple.
+// One lock guards the state of every kernel object, so a wait on several objects sees
+// them all at one moment. Each waiting thread sleeps on its own wake-up (Waiter), listed
+// with the objects it waits on.
 struct WaitState {
   std::mutex lock;
-  std::condition_variable changed;
   // Handle -> object; each entry owns one reference of its object.
   std::unordered_map<void*, platform::KernelObject*> handles;
   // Duplicated handles are odd numbers (objects are aligned, so no address is odd) and
@@ -57,6 +58,45 @@ class Event final : public platform::KernelObject {
   bool manualReset_;
   bool signaled_;
 };
+
+}  // namespace
+
+namespace platform {
+
+// A thread's wake-up while it waits; its own, so only the threads an object's change
+// concerns are woken. Guarded by the wait lock.
+struct Waiter {
+  std::condition_variable wake;
+  bool woken = false;
+};
+
+// The waiter lists of the objects (the wait lock held).
+struct WaitList {
+  static void Add(KernelObject* object, Waiter* waiter) { object->SignalSource()->waiters_.push_back(waiter); }
+  static void Remove(KernelObject* object, Waiter* waiter) {
+    std::vector<Waiter*>& list = object->SignalSource()->waiters_;
+    const auto it = std::find(list.begin(), list.end(), waiter);
+    if (it != list.end()) list.erase(it);
+  }
+  static void Wake(KernelObject* object) {
+    for (Waiter* waiter : object->SignalSource()->waiters_) {
+      if (waiter->woken) continue;
+      waiter->woken = true;
+      waiter->wake.notify_one();
+    }
+  }
+};
+
+}  // namespace platform
+
+namespace {
+
+// The calling thread's waiter. It lives as long as the thread, and it is listed only
+// while the thread waits, so no other thread reaches it after the thread has gone.
+platform::Waiter& ThisWaiter() {
+  thread_local platform::Waiter waiter;
+  return waiter;
+}
 
 }  // namespace
 
@@ -113,7 +153,9 @@ void ReleaseObject(KernelObject* object) {
 WaitLockGuard::WaitLockGuard() { State().lock.lock(); }
 WaitLockGuard::~WaitLockGuard() { State().lock.unlock(); }
 
-void NotifyStateChanged() { State().changed.notify_all(); }
+void NotifyStateChanged(KernelObject* object) {
+  if (object) WaitList::Wake(object);
+}
 
 }  // namespace platform
 
@@ -166,7 +208,7 @@ static BOOL SetEventState(HANDLE handle, bool on) {
   auto* event = dynamic_cast<Event*>(state.Find(handle));
   if (!event) return FALSE;
   event->Set(on);
-  if (on) state.changed.notify_all();
+  if (on) platform::WaitList::Wake(event);
   return TRUE;
 }
 
@@ -204,14 +246,20 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   DWORD result = tryAcquire();
-  while (result == WAIT_TIMEOUT && milliseconds != 0) {
-    if (milliseconds == INFINITE) {
-      state.changed.wait(lock);
-    } else if (state.changed.wait_until(lock, deadline) == std::cv_status::timeout) {
+  if (result == WAIT_TIMEOUT && milliseconds != 0) {
+    platform::Waiter& me = ThisWaiter();
+    for (DWORD i = 0; i < count; ++i) platform::WaitList::Add(objects[i], &me);
+    while (result == WAIT_TIMEOUT) {
+      me.woken = false;
+      if (milliseconds == INFINITE) {
+        me.wake.wait(lock, [&] { return me.woken; });
+      } else if (!me.wake.wait_until(lock, deadline, [&] { return me.woken; })) {
+        result = tryAcquire();
+        break;
+      }
       result = tryAcquire();
-      break;
     }
-    result = tryAcquire();
+    for (DWORD i = 0; i < count; ++i) platform::WaitList::Remove(objects[i], &me);
   }
   lock.unlock();
   for (DWORD i = 0; i < count; ++i) platform::ReleaseObject(objects[i]);

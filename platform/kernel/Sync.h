@@ -6,6 +6,7 @@
 // is not initialised (zero-filled static storage, or after deletion) does nothing.
 
 #include <atomic>
+#include <vector>
 
 #include "platform/kernel/WinTypes.h"
 
@@ -60,8 +61,15 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, 
 
 namespace platform {
 
+struct Waiter;
+struct WaitList;
+
 // Base of every waitable kernel object. Other platform areas (message queues, processes)
 // derive their own objects from it so that the waits above serve them too.
+//
+// A waiting thread sleeps on a wake-up of its own and lists itself with every object it
+// waits on; a change of an object's state wakes only the threads listed with it, so a
+// message sent to one thread does not rouse every other thread that waits.
 class KernelObject {
  public:
   KernelObject();
@@ -73,13 +81,18 @@ class KernelObject {
   virtual bool IsSignaled() const = 0;
   // A wait has been satisfied by this object (auto-reset objects reset here).
   virtual void OnAcquired() {}
+  // The object whose state changes this one's signal follows (a second object over the
+  // same thing, such as a child process's main thread); waiters list themselves there.
+  virtual KernelObject* SignalSource() { return this; }
 
   // One more reference; pair with ReleaseObject.
   void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
 
  private:
   friend void ReleaseObject(KernelObject* object);
+  friend struct WaitList;
   std::atomic<int> refs_{1};
+  std::vector<Waiter*> waiters_;  // under the wait lock: the threads waiting on it now
 };
 
 // Registers a new object (its reference count is 1, owned by the handle) and returns its
@@ -91,7 +104,11 @@ KernelObject* AcquireHandle(HANDLE handle);
 void ReleaseObject(KernelObject* object);
 
 // The lock that guards the signal state of every kernel object. Change state with it held,
-// then call NotifyStateChanged (the lock may still be held).
+// then, still holding it, call NotifyStateChanged with the object that changed.
+//
+// The lock and the handle table are never destroyed, and a waiter's wake-up lives as
+// long as its thread: a thread still waiting when the process exits never touches an
+// object that static destruction has taken away.
 class WaitLockGuard {
  public:
   WaitLockGuard();
@@ -99,6 +116,7 @@ class WaitLockGuard {
   WaitLockGuard(const WaitLockGuard&) = delete;
   WaitLockGuard& operator=(const WaitLockGuard&) = delete;
 };
-void NotifyStateChanged();
+// Wakes the threads that wait on the object now (the wait lock held).
+void NotifyStateChanged(KernelObject* object);
 
 }  // namespace platform

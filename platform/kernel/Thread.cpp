@@ -44,7 +44,7 @@ class ThreadObject final : public platform::KernelObject {
     if (thread->finished_) return false;
     thread->exitCode_ = code;
     thread->finished_ = true;
-    platform::NotifyStateChanged();
+    platform::NotifyStateChanged(thread);
     return true;
   }
 

@@ -28,6 +28,10 @@ using LRESULT = std::intptr_t;
 using CHAR = char;
 using LPSTR = char*;
 using LPCSTR = const char*;
+// UTF-16 code units, as the wide-character calls take them.
+using WCHAR = char16_t;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
 using LPVOID = void*;
 using LPCVOID = const void*;
 using LPDWORD = DWORD*;

@@ -30,6 +30,7 @@ class ChildProcess::MainThread final : public KernelObject {
   explicit MainThread(ChildProcess* process) : process_(process) { process_->AddRef(); }
   ~MainThread() override { ReleaseObject(process_); }
   bool IsSignaled() const override { return process_->IsSignaled(); }
+  KernelObject* SignalSource() override { return process_; }
 
  private:
   ChildProcess* process_;
@@ -78,7 +79,7 @@ void ChildProcess::WatchUntilExit() {
 void ChildProcess::MarkExited(DWORD code) {
   exited_ = true;
   exitCode_ = code;
-  NotifyStateChanged();
+  NotifyStateChanged(this);
 }
 
 DWORD ChildProcess::ExitCode() const {

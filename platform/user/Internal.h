@@ -43,7 +43,11 @@ bool ServeSentMessages(MessageQueue* queue);
 
 // Waits until the queue has one of mask's bits (or a handle is signalled, or the time is
 // up). Returns the kernel wait result: WAIT_OBJECT_0 + count for the queue.
-DWORD WaitForQueue(MessageQueue* queue, DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD mask);
+// soon: the caller expects a bit within microseconds (the reply to a message it sent, the
+// next of a run of sent messages): it watches the bits for a short while before it sleeps,
+// which spares both threads a wake-up through the scheduler.
+DWORD WaitForQueue(MessageQueue* queue, DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD mask,
+                   bool soon = false);
 
 // Non-client default handling (NonClient.cpp).
 LRESULT DefNcHitTest(HWND hwnd, POINT screen);

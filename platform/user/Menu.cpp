@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/Charset.h"
 #include "platform/kernel/Dbcs.h"
 
 namespace {
@@ -439,6 +440,28 @@ BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const 
   if ((flags & MF_POPUP) && !t.Find(reinterpret_cast<HMENU>(newItem))) return FALSE;
   m->items[index] = MakeItem(flags, newItem, content);
   return TRUE;
+}
+
+namespace {
+
+// A wide item's content: a text to keep as GBK, or (owner-drawn, bitmap, separator) the
+// value itself.
+template <typename F>
+BOOL WithGbkContent(UINT flags, const WCHAR* content, F&& f) {
+  if ((flags & (MF_OWNERDRAW | MF_BITMAP | MF_SEPARATOR)) || !content)
+    return f(reinterpret_cast<const char*>(content));
+  const std::string gbk = platform::Utf16ToGbk(content);
+  return f(gbk.c_str());
+}
+
+}  // namespace
+
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR newItem, const WCHAR* content) {
+  return WithGbkContent(flags, content, [&](const char* c) { return AppendMenuA(menu, flags, newItem, c); });
+}
+
+BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const WCHAR* content) {
+  return WithGbkContent(flags, content, [&](const char* c) { return ModifyMenuA(menu, position, flags, newItem, c); });
 }
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {

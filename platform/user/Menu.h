@@ -76,6 +76,10 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR newItem, const char* content);
 // past the end appends.
 BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const char* content);
 BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const char* content);
+// The same with a UTF-16 text, kept as its GBK form (characters without one become '?');
+// owner-drawn, bitmap and separator items take content as their value unchanged.
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR newItem, const WCHAR* content);
+BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const WCHAR* content);
 // RemoveMenu keeps a submenu alive; DeleteMenu destroys it.
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);

@@ -42,6 +42,31 @@ void MaybePump() {
   backend.Pump();
 }
 
+// How long a thread that expects a bit soon watches for it before it sleeps. A reply to a
+// sent message, or the next message of a run, takes a few microseconds to come; a wake-up
+// through the scheduler costs tens of them on each side.
+constexpr auto kWatchTime = std::chrono::microseconds(30);
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// True when one of the bits came within the watch time.
+bool WatchForBits(MessageQueue* q, DWORD mask) {
+  const auto until = std::chrono::steady_clock::now() + kWatchTime;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (q->HasBits(mask)) return true;
+      CpuRelax();
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
 bool FetchPosted(MessageQueue* q, MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
   auto guard = WM().Lock();
   for (auto it = q->posted.begin(); it != q->posted.end();) {
@@ -207,7 +232,7 @@ bool SendInternal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD t
       }
       wait = static_cast<DWORD>(timeoutMs - spent);
     }
-    WaitForQueue(me, 0, nullptr, wait, QS_SENDMESSAGE | kWakeReply);
+    WaitForQueue(me, 0, nullptr, wait, QS_SENDMESSAGE | kWakeReply, true);
   }
 }
 
@@ -253,9 +278,11 @@ bool ServeSentMessages(MessageQueue* queue) {
   return any;
 }
 
-DWORD WaitForQueue(MessageQueue* queue, DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD mask) {
+DWORD WaitForQueue(MessageQueue* queue, DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD mask,
+                   bool soon) {
   HANDLE all[MAXIMUM_WAIT_OBJECTS];
   if (count >= MAXIMUM_WAIT_OBJECTS) return WAIT_FAILED;
+  if (soon && milliseconds != 0 && WatchForBits(queue, mask)) return WAIT_OBJECT_0 + count;
   for (DWORD i = 0; i < count; ++i) all[i] = handles[i];
   all[count] = queue->Handle();
   DisplayBackend& backend = WM().Backend();
@@ -353,13 +380,14 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   for (;;) {
     q->ClearBits(QS_ALLINPUT | QS_ALLPOSTMESSAGE | kWakeReply);
     MaybePump();
-    ServeSentMessages(q);
+    // A thread that sends one message usually sends the next right after the answer.
+    const bool served = ServeSentMessages(q);
     if (Fetch(q, msg, hwnd, filterMin, filterMax, true)) {
       auto guard = WM().Lock();
       q->lastMessage = *msg;
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }
-    WaitForQueue(q, 0, nullptr, NextTimerTimeout(q), QS_ALLINPUT | QS_ALLPOSTMESSAGE);
+    WaitForQueue(q, 0, nullptr, NextTimerTimeout(q), QS_ALLINPUT | QS_ALLPOSTMESSAGE, served);
   }
 }
 

@@ -6,17 +6,17 @@ MessageQueue::MessageQueue(DWORD threadId) : threadId_(threadId) {}
 
 MessageQueue::~MessageQueue() = default;
 
-bool MessageQueue::IsSignaled() const { return (bits_ & mask_) != 0; }
+bool MessageQueue::IsSignaled() const { return (bits_.load(std::memory_order_relaxed) & mask_) != 0; }
 
 void MessageQueue::Wake(DWORD bits) {
   WaitLockGuard guard;
-  bits_ |= bits;
-  if (bits_ & mask_) NotifyStateChanged();
+  const DWORD now = bits_.fetch_or(bits, std::memory_order_release) | bits;
+  if (now & mask_) NotifyStateChanged(this);
 }
 
 void MessageQueue::ClearBits(DWORD bits) {
   WaitLockGuard guard;
-  bits_ &= ~bits;
+  bits_.fetch_and(~bits, std::memory_order_relaxed);
 }
 
 void MessageQueue::SetWaitMask(DWORD mask, bool waiting) {
@@ -27,7 +27,7 @@ void MessageQueue::SetWaitMask(DWORD mask, bool waiting) {
 
 bool MessageQueue::IsIdle() const {
   WaitLockGuard guard;
-  return waiting_ && (bits_ & mask_) == 0;
+  return waiting_ && (bits_.load(std::memory_order_relaxed) & mask_) == 0;
 }
 
 QueueRef::QueueRef(MessageQueue* queue) : queue_(queue) {

@@ -7,8 +7,11 @@
 // wait lock, so the queue is a waitable kernel object: its owner waits on it (together
 // with other handles in MsgWaitForMultipleObjects) until a bit of its wait mask is set.
 // A thread clears the bits before it looks at the lists and waits only when it found
-// nothing, so an arrival between the two is never lost.
+// nothing, so an arrival between the two is never lost. The bits can also be read without
+// the lock (HasBits), so a thread that expects an answer soon watches for it a little
+// while before it sleeps.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -91,6 +94,8 @@ class MessageQueue final : public KernelObject {
   void SetWaitMask(DWORD mask, bool waiting);
   // The owner waits for messages and nothing of its mask is pending.
   bool IsIdle() const;
+  // Any of the bits set now; without the lock.
+  bool HasBits(DWORD bits) const { return (bits_.load(std::memory_order_acquire) & bits) != 0; }
 
   // ---- lists (window manager lock) ----
   std::deque<MSG> posted;
@@ -108,7 +113,7 @@ class MessageQueue final : public KernelObject {
  private:
   DWORD threadId_;
   HANDLE handle_ = nullptr;
-  DWORD bits_ = 0;
+  std::atomic<DWORD> bits_{0};  // changed under the wait lock
   DWORD mask_ = 0;
   bool waiting_ = false;
 };

@@ -133,6 +133,8 @@ TEST_F(PathLookupTest, GettersCopyInTheCallersWidthAndNoMore) {
   std::int32_t* address = nullptr;
   ASSERT_NE(FindVarByPath(MTS::_String("UIRes[GameSetting].LastSelect")).GetValuePointer(address), nullptr);
   EXPECT_EQ(*address, 3);
+  EXPECT_EQ(FindVarByPath(MTS::_String("UIRes[GameSetting].LastSelect")).GetValuePtr(), address);
+  EXPECT_EQ(VField::VFVarRef().GetValuePtr(), nullptr);
   const int eight = 8;
   VField::VFVarRef ref = FindVarByPath(MTS::_String("UIRes[GameSetting].LastSelect"));
   ref.Var->SetValue(&eight, ref.Base);

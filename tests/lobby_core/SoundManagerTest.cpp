@@ -122,7 +122,8 @@ TEST_F(SoundManagerTest, ScriptNodesNameSoundsToLoad) {
   auto* node = new VField::VFVarBase();
   VField::VFTextReader reader(MTS::_String(kNode), "\n");
   ASSERT_TRUE(node->ReadText(reader, nullptr, false));
-  EXPECT_TRUE(Sounds().Load(VField::VFVarRef{node, nullptr}));
+  IResource& resource = Sounds();
+  EXPECT_TRUE(resource.Load(nullptr, node, nullptr));
   EXPECT_EQ(device_->Loads().size(), 2u);
   EXPECT_NE(Sounds().GetSound(MTS::_String("Res/Lottery/end.mp3"), false), nullptr);
   delete node;

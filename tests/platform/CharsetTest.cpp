@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/kernel/Charset.h"
+#include "platform/kernel/Thread.h"
+#include "platform/kernel/WinError.h"
 
 namespace {
 
@@ -41,6 +43,34 @@ TEST(Charset, BadBytesAreReplacedAndConversionGoesOn) {
       {"x\x80y", "x?y"},
   };
   for (const Back& c : toGbk) EXPECT_EQ(platform::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+}
+
+TEST(Charset, Utf16BothWays) {
+  EXPECT_EQ(platform::GbkToUtf16("退出 a\x81\x41"), u"退出 a丄");
+  EXPECT_EQ(platform::GbkToUtf16("a\x81"), u"a\uFFFD");
+  EXPECT_EQ(platform::Utf16ToGbk(u"关于 x"), "关于 x");
+  // Without a GBK form: a whole surrogate pair is one '?', so is a lone surrogate.
+  EXPECT_EQ(platform::Utf16ToGbk(u"a\U0001F600b"), "a?b");
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+  EXPECT_EQ(platform::Utf16ToGbk(lone), "a?b");
+}
+
+TEST(Charset, MultiByteToWideCharCountsAndFills) {
+  // -1 converts the terminating NUL too; a length converts exactly that many bytes.
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "关于", -1, nullptr, 0), 3);
+  EXPECT_EQ(MultiByteToWideChar(CP_THREAD_ACP, 0, "关于", 2, nullptr, 0), 1);
+  WCHAR buffer[8] = {};
+  ASSERT_EQ(MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, "退出x", -1, buffer, 8), 4);
+  EXPECT_EQ(std::u16string(buffer), u"退出x");
+
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "退出x", -1, buffer, 3), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "x", -1, buffer, 8), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, nullptr, -1, buffer, 8), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "", 0, buffer, 8), 0);
 }
 
 }  // namespace

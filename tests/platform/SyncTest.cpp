@@ -103,6 +103,48 @@ TEST(Wait, TimesOutAndWakesOnSetFromAnotherThread) {
   CloseHandle(event);
 }
 
+// Each thread sleeps until one of its own objects changes: a set wakes the threads that
+// wait on that event (through any of its handles) and leaves the others asleep.
+TEST(Wait, ASetWakesTheThreadsThatWaitOnItAndNoOther) {
+  struct Waiting {
+    HANDLE handles[2];
+  };
+  constexpr int kThreads = 3;
+  HANDLE shared = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE own[kThreads];
+  Waiting waits[kThreads];
+  HANDLE threads[kThreads];
+  for (int i = 0; i < kThreads; ++i) {
+    own[i] = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    // The last thread waits on a second handle of its event.
+    HANDLE mine = own[i];
+    if (i == kThreads - 1) ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), own[i], GetCurrentProcess(), &mine, 0, FALSE, DUPLICATE_SAME_ACCESS));
+    waits[i] = Waiting{{mine, shared}};
+    threads[i] = CreateThread(
+        nullptr, 0,
+        [](void* w) -> DWORD { return WaitForMultipleObjects(2, static_cast<Waiting*>(w)->handles, FALSE, INFINITE); },
+        &waits[i], 0, nullptr);
+  }
+  auto finished = [&](int i) { return WaitForSingleObject(threads[i], 0) == WAIT_OBJECT_0; };
+  SetEvent(own[kThreads - 1]);
+  ASSERT_EQ(WaitForSingleObject(threads[kThreads - 1], 10000), WAIT_OBJECT_0);
+  SetEvent(own[0]);
+  ASSERT_EQ(WaitForSingleObject(threads[0], 10000), WAIT_OBJECT_0);
+  EXPECT_FALSE(finished(1));
+  SetEvent(shared);
+  ASSERT_EQ(WaitForSingleObject(threads[1], 10000), WAIT_OBJECT_0);
+  const DWORD expected[kThreads] = {WAIT_OBJECT_0, WAIT_OBJECT_0 + 1, WAIT_OBJECT_0};
+  for (int i = 0; i < kThreads; ++i) {
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(threads[i], &code));
+    EXPECT_EQ(code, expected[i]) << "thread " << i;
+    CloseHandle(threads[i]);
+    CloseHandle(own[i]);
+  }
+  CloseHandle(waits[kThreads - 1].handles[0]);
+  CloseHandle(shared);
+}
+
 TEST(Thread, IdsAreDistinctAndKnownAtCreation) {
   static std::atomic<DWORD> seen{0};
   DWORD id = 0;

@@ -10,21 +10,13 @@
 
 #include "platform/gdi/CImage.h"
 #include "support/ChildProcess.h"
+#include "support/Pixels.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using testing_support::Child;
 using testing_support::OnPath;
-
-// How many pixels of r differ between two images.
-int Differences(const CImage& a, const CImage& b, RECT r) {
-  int different = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++different;
-  return different;
-}
 
 // The dialog's frame at (40, 40), inside its caption and border.
 constexpr RECT kDialogInside{48, 66, 548, 408};
@@ -42,10 +34,10 @@ TEST(ControlsDemo, WalkthroughOnTheHeadlessDisplay) {
     ASSERT_TRUE(SUCCEEDED(shots[i].Load(dir.File(std::to_string(i + 1) + ".png").c_str()))) << i + 1;
   // Typing, selections and the scroll bar changed the dialog between the first two shots;
   // the popup menu, the modal box and the tooltip each added a window to the screen.
-  EXPECT_GT(Differences(shots[0], shots[1], kDialogInside), 500);
-  EXPECT_GT(Differences(shots[1], shots[2], RECT{0, 0, 1280, 1024}), 100);
-  EXPECT_GT(Differences(shots[1], shots[3], RECT{0, 0, 1280, 1024}), 1000);
-  EXPECT_GT(Differences(shots[1], shots[4], RECT{0, 0, 1280, 1024}), 100);
+  EXPECT_GT(testing_support::DifferentPixels(shots[0], shots[1], kDialogInside), 500);
+  EXPECT_GT(testing_support::DifferentPixels(shots[1], shots[2], RECT{0, 0, 1280, 1024}), 100);
+  EXPECT_GT(testing_support::DifferentPixels(shots[1], shots[3], RECT{0, 0, 1280, 1024}), 1000);
+  EXPECT_GT(testing_support::DifferentPixels(shots[1], shots[4], RECT{0, 0, 1280, 1024}), 100);
 }
 
 TEST(ControlsDemo, LooksTheSameUnderXvfbWithTheSdlDisplay) {
@@ -63,7 +55,7 @@ TEST(ControlsDemo, LooksTheSameUnderXvfbWithTheSdlDisplay) {
   CImage a, b;
   ASSERT_TRUE(SUCCEEDED(a.Load(dir.File("headless.png").c_str())));
   ASSERT_TRUE(SUCCEEDED(b.Load(dir.File("sdl.png").c_str())));
-  EXPECT_EQ(Differences(a, b, kDialogInside), 0);
+  EXPECT_EQ(testing_support::DifferentPixels(a, b, kDialogInside), 0);
 }
 
 }  // namespace

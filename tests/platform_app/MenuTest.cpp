@@ -170,4 +170,22 @@ TEST_F(MenuTest, MenusKeepTheirItems) {
   });
 }
 
+TEST_F(MenuTest, WideItemsKeepTheirGbkText) {
+  h.Run([&] {
+    ASSERT_TRUE(AppendMenuW(menu, MF_STRING, 1004, u"帮助\tF1"));
+    char text[32] = {};
+    GetMenuStringA(menu, 1004, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "帮助\tF1");
+    ASSERT_TRUE(ModifyMenuW(menu, 4, MF_BYPOSITION | MF_STRING, 1005, u"设置"));
+    EXPECT_EQ(menu.GetMenuItemID(4), 1005u);
+    GetMenuStringA(menu, 1005, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "设置");
+    // Owner-drawn items keep the value as their item data.
+    static const WCHAR marker[] = u"x";
+    ASSERT_TRUE(AppendMenuW(menu, MF_OWNERDRAW, 1006, marker));
+    EXPECT_EQ(menu.GetMenuItemCount(), 6u);
+    EXPECT_FALSE(AppendMenuW(reinterpret_cast<HMENU>(0x1234), MF_STRING, 1, u"x"));
+  });
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ImageCodec.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/gdi/Icon.h"
 #include "support/SourceFile.h"
 #include "support/TempDir.h"
 
@@ -266,6 +267,73 @@ TEST(Screenshot, SavesSurfaceAsPng) {
   ASSERT_TRUE(image.has_value());
   EXPECT_TRUE(image->hasAlpha);
   EXPECT_EQ(image->pixels[5] & 0xFF000000u, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Icons keep a mask of their own: out of an image list, back into one, drawn, read back.
+TEST(Icons, RoundTripThroughImageListsAndBitmaps) {
+  DibDC strip(4, 2);
+  strip.Fill(0x00008080);  // the mask colour
+  strip.at(0, 0) = 0x00FF0000;
+  strip.at(3, 1) = 0x000000FF;
+  HIMAGELIST list = ImageList_Create(2, 2, ILC_MASK | ILC_COLOR32, 0, 4);
+  ASSERT_EQ(ImageList_AddMasked(list, strip.bitmap(), 0x808000), 0);
+
+  HICON icon = ImageList_GetIcon(list, 1, ILD_NORMAL);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(ImageList_GetIcon(list, 2, ILD_NORMAL), nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  {
+    DibDC colour(2, 2), mask(2, 2);
+    HDC src = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(src, info.hbmColor);
+    BitBlt(colour.dc(), 0, 0, 2, 2, src, 0, 0, SRCCOPY);
+    SelectObject(src, info.hbmMask);
+    BitBlt(mask.dc(), 0, 0, 2, 2, src, 0, 0, SRCCOPY);
+    SelectObject(src, old);
+    DeleteDC(src);
+    EXPECT_EQ(colour.at(1, 1) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(colour.at(0, 0) & 0xFFFFFF, 0u);  // transparent pixels are black
+    EXPECT_EQ(mask.at(1, 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(mask.at(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  }
+
+  // The same picture made again from the two bitmaps replaces image 0; -1 appends.
+  HICON copy = CreateIconIndirect(&info);
+  ASSERT_NE(copy, nullptr);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_EQ(ImageList_ReplaceIcon(list, 0, copy), 0);
+  EXPECT_EQ(ImageList_AddIcon(list, copy), 2);
+  EXPECT_EQ(ImageList_ReplaceIcon(list, 7, copy), -1);
+  DibDC target(6, 2);
+  target.Fill(0x00FFFFFF);
+  ImageList_Draw(list, 0, target.dc(), 0, 0, ILD_TRANSPARENT);
+  ASSERT_TRUE(DrawIconEx(target.dc(), 2, 0, copy, 0, 0, 0, nullptr, DI_NORMAL));
+  ASSERT_TRUE(DrawIconEx(target.dc(), 4, 0, copy, 0, 0, 0, nullptr, DI_MASK));
+  const std::uint32_t expected[2][6] = {{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+                                        {0xFFFFFF, 0x0000FF, 0xFFFFFF, 0x0000FF, 0xFFFFFF, 0x000000}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(target.at(x, y) & 0xFFFFFF, expected[y][x]) << x << "," << y;
+
+  // Stretched to 4 x 4: each pixel becomes a 2 x 2 block.
+  DibDC big(4, 4);
+  big.Fill(0x00FFFFFF);
+  ASSERT_TRUE(DrawIconEx(big.dc(), 0, 0, copy, 4, 4, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(big.at(3, 3) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(big.at(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_TRUE(DestroyIcon(copy));
+  EXPECT_FALSE(DestroyIcon(copy));
+  EXPECT_FALSE(DrawIconEx(target.dc(), 0, 0, copy, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_FALSE(GetIconInfo(copy, &info));
+  EXPECT_EQ(ImageList_AddIcon(list, copy), -1);
+  ImageList_Destroy(list);
 }
 
 }  // namespace

@@ -173,3 +173,29 @@ TEST(Fonts, ChineseFaceRendersInsideItsBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wide text draws and measures as its GBK form; a character without one is a '?'.
+TEST(DrawText, WideTextDrawsLikeItsGbkForm) {
+  DibDC wide(100, 20), narrow(100, 20);
+  for (DibDC* target : {&wide, &narrow}) target->Fill(kPaper);
+  SelectedFont wideFont(wide.dc(), kFixedTestFontFace, -10), narrowFont(narrow.dc(), kFixedTestFontFace, -10);
+  RECT a{0, 0, 100, 20}, b = a;
+  EXPECT_EQ(DrawTextW(wide.dc(), u"退出\tEsc", -1, &a, DT_SINGLELINE | DT_EXPANDTABS), 10);
+  EXPECT_EQ(DrawTextA(narrow.dc(), "退出\tEsc", -1, &b, DT_SINGLELINE | DT_EXPANDTABS), 10);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(wide.at(x, y), narrow.at(x, y)) << x << "," << y;
+
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32W(wide.dc(), u"关于a", 3, &size));
+  EXPECT_EQ(size.cx, 25);
+  EXPECT_EQ(size.cy, 10);
+  ASSERT_TRUE(GetTextExtentPoint32W(wide.dc(), u"关于a", 1, &size));
+  EXPECT_EQ(size.cx, 10);
+  ASSERT_TRUE(GetTextExtentPoint32W(wide.dc(), u"\U0001F600", 2, &size));
+  EXPECT_EQ(size.cx, 5);  // one '?'
+  EXPECT_FALSE(GetTextExtentPoint32W(wide.dc(), u"x", -1, &size));
+}
+
+}  // namespace

@@ -87,7 +87,9 @@ namespace {
 TEST(Processes, AMinimisedWindowComesBackWhenTheDesktopRestoresIt) {
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   std::string error;
-  EXPECT_EQ(testing_support::RunUnderXvfb({HALL_MINIMIZE_HELPER}, &error), 0)
+  // Leak checks of sanitizer builds leave out what the desktop session keeps (lsan.supp).
+  const std::string suppressions = "LSAN_OPTIONS=suppressions=" + std::string(HALL_LSAN_SUPPRESSIONS);
+  EXPECT_EQ(testing_support::RunUnderXvfb({HALL_MINIMIZE_HELPER}, {suppressions}, &error), 0)
       << error << " (the exit code names the step that failed)";
 }
 

@@ -11,4 +11,5 @@ add_dependencies(${target} user_peer_helper user_minimize_helper hall_demo)
 target_compile_definitions(${target} PRIVATE
   HALL_PEER_HELPER="$<TARGET_FILE:user_peer_helper>"
   HALL_MINIMIZE_HELPER="$<TARGET_FILE:user_minimize_helper>"
+  HALL_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/lsan.supp"
   HALL_DEMO="$<TARGET_FILE:hall_demo>")

@@ -114,14 +114,16 @@ Child StartXvfb(std::string* number) {
 
 }  // namespace
 
-int RunUnderXvfb(const std::vector<std::string>& argv, std::string* error) {
+int RunUnderXvfb(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* error) {
   std::string number;
   Child xvfb = StartXvfb(&number);
   if (number.empty()) {
     *error = "Xvfb did not start";
     return -1;
   }
-  Child program = Child::Start(argv, {"DISPLAY=:" + number, "HALL_DISPLAY=sdl"});
+  std::vector<std::string> env = {"DISPLAY=:" + number, "HALL_DISPLAY=sdl"};
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  Child program = Child::Start(argv, env);
   return program.Wait();
 }
 

@@ -42,9 +42,10 @@ bool OnPath(const char* program);
 // backend: argv plus "--ready-file FILE", waits up to 20 s for that file, lets the X server
 // show what was presented, and saves the root window as a PNG with ImageMagick's import.
 // False with a reason in *error when a step fails.
-// Runs a program of this layer on a fresh Xvfb display with the sdl display backend and
-// returns its exit code (-1 with a reason in *error when Xvfb does not start).
-int RunUnderXvfb(const std::vector<std::string>& argv, std::string* error);
+// Runs a program of this layer on a fresh Xvfb display with the sdl display backend (and
+// the environment plus extraEnv) and returns its exit code (-1 with a reason in *error when
+// Xvfb does not start).
+int RunUnderXvfb(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* error);
 
 bool ScreenshotUnderXvfb(const std::vector<std::string>& argv, const std::string& readyFile,
                          const std::string& pngPath, std::string* error);

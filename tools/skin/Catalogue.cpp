@@ -13,38 +13,11 @@ namespace {
 
 // ---- the dialog frame ----
 
-constexpr int kTitle = 35;  // title band rows, the line under it included
-constexpr int kBottom = 10;
-constexpr int kSide = 6;
+using frame::kBottom;
+using frame::kSide;
+using frame::kTitle;
 
-// A whole frame: outline, title band, borders, body; the key colour outside its corners.
-Canvas Frame(int width, int height, float radius) {
-  Canvas c(width, height);
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  c.FillRoundRect(Box{0, 0, w, h}, radius, Paint::Solid(p::kOutline));
-  c.FillRoundRect(Box{1, 1, w - 1, h - 1}, radius - 1, Paint::Solid(p::kBorder));
-  const Box band{1, 1, w - 1, h - 1};
-  c.Fill(
-      [&](float x, float y) {
-        if (y >= kTitle - 1) return false;
-        const float r = radius - 1;
-        const float cx = std::clamp(x, band.left + r, band.right - r), cy = std::clamp(y, band.top + r, band.bottom - r);
-        return x >= band.left && x < band.right && y >= band.top && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-      },
-      Paint::Vertical(p::kTitleTop, p::kTitleBottom, 1, kTitle - 1));
-  c.Line(radius, 1.5f, w - radius, 1.5f, 1, Paint::Solid(Faded(p::kTitleHighlight, 0.8f)));
-  c.FillRect(Box{kSide - 1, kTitle - 1, w - kSide + 1, h - kBottom + 5}, Paint::Solid(p::kBodyLine));
-  c.FillRect(Box{kSide, kTitle, w - kSide, h - kBottom + 4}, Paint::Solid(p::kBody));
-  KeyOutside(c, Box{0, 0, w, h}, radius, p::kOutline);
-  return c;
-}
-
-Canvas Cut(const Canvas& from, int x, int y, int width, int height) {
-  Canvas piece(width, height);
-  for (int row = 0; row < height; ++row)
-    for (int col = 0; col < width; ++col) piece.Set(col, row, from.Get(x + col, y + row));
-  return piece;
-}
+Canvas Frame(int width, int height, float radius) { return DialogFrame(width, height, radius, p::kBody, p::kBodyLine); }
 
 // The nine pieces of CVarDialog's frame, cut from one frame so that they always meet.
 Canvas NinePiece(int which) {

@@ -17,5 +17,7 @@ struct Image {
 };
 
 const std::vector<Image>& Catalogue();
+// The lobby's own windows (LobbyCatalogue.cpp): its notices and the log-in dialog.
+const std::vector<Image>& LobbyCatalogue();
 
 }  // namespace skin

@@ -16,15 +16,15 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   int failed = 0;
-  std::vector<skin::Image> images = skin::Catalogue();
-  images.insert(images.end(), skin::HallCatalogue().begin(), skin::HallCatalogue().end());
-  for (const skin::Image& image : images) {
-    const std::filesystem::path file = root / image.file;
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (!image.draw().SavePng(file.string())) {
-      std::fprintf(stderr, "hall_skin: cannot write %s\n", file.string().c_str());
-      ++failed;
+  for (const auto* catalogue : {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::HallCatalogue()}) {
+    for (const skin::Image& image : *catalogue) {
+      const std::filesystem::path file = root / image.file;
+      std::error_code error;
+      std::filesystem::create_directories(file.parent_path(), error);
+      if (!image.draw().SavePng(file.string())) {
+        std::fprintf(stderr, "hall_skin: cannot write %s\n", file.string().c_str());
+        ++failed;
+      }
     }
   }
   return failed ? 1 : 0;

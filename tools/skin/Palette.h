@@ -14,6 +14,10 @@ inline const Rgba kOutline = Hex(0x1B4E8E);
 inline const Rgba kBorder = Hex(0x2F72C8);
 inline const Rgba kBody = Hex(0xF4F7FB);
 inline const Rgba kBodyLine = Hex(0xC3D6EC);
+// The lobby's notices (message box, wait notice): a dark body under the same title band,
+// for their pale yellow text.
+inline const Rgba kNoticeBody = Hex(0x1F3D66);
+inline const Rgba kNoticeBodyLine = Hex(0x3A6398);
 // The colour a frame's window region cuts away (magenta, as the frame keys say).
 inline const Rgba kKey = Hex(0xFF00FF);
 

@@ -100,4 +100,35 @@ void KeyOutside(Canvas& c, const Box& box, float radius, Rgba edge) {
   }
 }
 
+Canvas DialogFrame(int width, int height, float radius, Rgba body, Rgba bodyLine) {
+  using frame::kBottom;
+  using frame::kSide;
+  using frame::kTitle;
+  Canvas c(width, height);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  c.FillRoundRect(Box{0, 0, w, h}, radius, Paint::Solid(p::kOutline));
+  c.FillRoundRect(Box{1, 1, w - 1, h - 1}, radius - 1, Paint::Solid(p::kBorder));
+  const Box band{1, 1, w - 1, h - 1};
+  c.Fill(
+      [&](float x, float y) {
+        if (y >= kTitle - 1) return false;
+        const float r = radius - 1;
+        const float cx = std::clamp(x, band.left + r, band.right - r), cy = std::clamp(y, band.top + r, band.bottom - r);
+        return x >= band.left && x < band.right && y >= band.top && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+      },
+      Paint::Vertical(p::kTitleTop, p::kTitleBottom, 1, kTitle - 1));
+  c.Line(radius, 1.5f, w - radius, 1.5f, 1, Paint::Solid(Faded(p::kTitleHighlight, 0.8f)));
+  c.FillRect(Box{kSide - 1, kTitle - 1, w - kSide + 1, h - kBottom + 5}, Paint::Solid(bodyLine));
+  c.FillRect(Box{kSide, kTitle, w - kSide, h - kBottom + 4}, Paint::Solid(body));
+  KeyOutside(c, Box{0, 0, w, h}, radius, p::kOutline);
+  return c;
+}
+
+Canvas Cut(const Canvas& from, int x, int y, int width, int height) {
+  Canvas piece(width, height);
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) piece.Set(col, row, from.Get(x + col, y + row));
+  return piece;
+}
+
 }  // namespace skin

@@ -29,6 +29,20 @@ Canvas Strip(int cellWidth, int cellHeight, const std::vector<State>& states,
 enum class Glyph { Minimise, Maximise, Restore, Close };
 void TitleButton(Canvas& c, const Box& box, Glyph glyph, State state);
 
+// The measures of a dialog frame's pieces.
+namespace frame {
+inline constexpr int kTitle = 35;  // title band rows, the line under it included
+inline constexpr int kBottom = 10;
+inline constexpr int kSide = 6;
+}  // namespace frame
+
+// A whole dialog frame: outline, title band, borders, a body of the given colour inside
+// a line of the other; the key colour outside its corners.
+Canvas DialogFrame(int width, int height, float radius, Rgba body, Rgba bodyLine);
+
+// The part of a canvas at (x, y) of that size, pixel for pixel.
+Canvas Cut(const Canvas& from, int x, int y, int width, int height);
+
 // Everything outside the rounded rectangle becomes exactly the key colour; pixels on its
 // edge take the edge colour whole (the window region is cut pixel by pixel).
 void KeyOutside(Canvas& c, const Box& box, float radius, Rgba edge);

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -107,19 +108,23 @@ int main(int argc, char** argv) {
   if (!uidemo::LoadInstallation()) return 1;
   uidemo::RegisterTemplate();
   uidemo::DemoDialog dialog;
+  // The demonstration ends with its dialog.
+  dialog.onClosed = [] { PostQuitMessage(0); };
   if (!dialog.Create(uidemo::kTemplateId)) return 1;
   dialog.ShowWindow(SW_SHOW);
   if (!screenshot.empty()) {
     FixedMoment(dialog);
     return SaveScreen(screenshot) ? 0 : 1;
   }
+  std::unique_ptr<uidemo::Ticker> ticker;
   if (!ready.empty()) {
+    // The fixed moment stays on the display: no ticks after it.
     FixedMoment(dialog);
     if (!WriteReady(ready)) return 1;
   } else {
+    ticker = std::make_unique<uidemo::Ticker>();
     dialog.StartAnimations(uidemo::Ticker::Now());
   }
-  uidemo::Ticker ticker;
   MSG msg;
   while (AfxPumpMessage(&msg)) {
   }

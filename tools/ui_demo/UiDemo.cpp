@@ -98,9 +98,8 @@ LRESULT DemoDialog::OnUICommand(int id, CUIWnd* source) {
 }
 
 void DemoDialog::OnCancel() {
-  // The demonstration ends with its dialog.
   DestroyWindow();
-  PostQuitMessage(0);
+  if (onClosed) onClosed();
 }
 
 Ticker::Ticker() {

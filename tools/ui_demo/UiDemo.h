@@ -6,6 +6,7 @@
 // Threads: the dialog on the UI thread; the ticker on its own thread.
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,9 @@ class DemoDialog : public CVarDialog {
   LRESULT OnUICommand(int id, CUIWnd* source) override;
   CXInfoTip& Balloon() { return balloon_; }
   void OnCancel() override;
+
+  // Called when the dialog has been closed (the program ends its loop then).
+  std::function<void()> onClosed;
 
   // Starts the animations at the tick clock's time now.
   void StartAnimations(float now);

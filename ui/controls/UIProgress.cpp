@@ -9,6 +9,8 @@
 #include "ui/res/ResourceKeys.h"
 #include "ui/util/DcState.h"
 
+CUIProgress::CUIProgress() = default;
+
 CUIProgress::~CUIProgress() {
   // Before anything else goes: a tick in progress finishes first, and none follows.
   Stop();
@@ -73,48 +75,94 @@ bool CUIProgress::Update(float now) {
   return true;
 }
 
+bool CUIProgress::Layers(HDC reference) {
+  const int w = GetWidth(), h = GetHeight();
+  if (!cacheBG_ || !cache_.HasSavedBits() || cache_.Width() != w || cache_.Height() != h) return false;
+  if (type_ < 0 || type_ > 5) return false;
+  auto fits = [&](const CTImage* image) { return !image || (image->GetWidth() <= w && image->GetHeight() <= h); };
+  if (!fits(bkImage_) || (type_ >= 4 && !fits(image_))) return false;
+  if (base_ && full_ && layersOf_ == cache_.Generation() && layersBk_ == bkImage_ && layersBar_ == image_ &&
+      layersType_ == type_)
+    return true;
+  base_ = std::make_unique<ui::MemoryBitmap>(reference, w, h);
+  full_ = std::make_unique<ui::MemoryBitmap>(reference, w, h);
+  if (!base_->Ok() || !full_->Ok()) {
+    base_.reset();
+    full_.reset();
+    return false;
+  }
+  BitBlt(base_->dc(), 0, 0, w, h, cache_.GetDC(), 0, 0, SRCCOPY);
+  ui::DrawImage(base_->dc(), bkImage_, 0, 0);
+  BitBlt(full_->dc(), 0, 0, w, h, base_->dc(), 0, 0, SRCCOPY);
+  if (type_ <= 3) ui::DrawImage(full_->dc(), image_, 0, 0, w, h, 0, 0, w, h);
+  layersOf_ = cache_.Generation();
+  layersBk_ = bkImage_;
+  layersBar_ = image_;
+  layersType_ = type_;
+  return true;
+}
+
+void CUIProgress::DrawBar(HDC dc, const RECT& r) {
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const double f = (position_ - start_) / (static_cast<double>(end_) - start_);
+  const bool layers = Layers(dc);
+  if (layers) {
+    // The same pixels as the background step, BkImage and the bar drawn one by one.
+    BitBlt(dc, r.left, r.top, width, height, base_->dc(), 0, 0, SRCCOPY);
+  } else {
+    ui::DrawImage(dc, bkImage_, r.left, r.top);
+  }
+  if (!image_) return;
+  switch (type_) {
+    case 0:
+    case 2:
+      if (position_ > start_) {
+        const int x = static_cast<int>(f * width + r.left);
+        if (layers)
+          BitBlt(dc, r.left, r.top, std::min(x - r.left, image_->GetWidth()), std::min(height, image_->GetHeight()),
+                 full_->dc(), 0, 0, SRCCOPY);
+        else
+          ui::DrawImage(dc, image_, r.left, r.top, x - r.left, height, 0, 0, x - r.left, height);
+      }
+      break;
+    case 1:
+    case 3:
+      if (position_ > start_) {
+        const int y = static_cast<int>(f * height + r.top);
+        if (layers)
+          BitBlt(dc, r.left, r.top, std::min(width, image_->GetWidth()), std::min(y - r.top, image_->GetHeight()),
+                 full_->dc(), 0, 0, SRCCOPY);
+        else
+          ui::DrawImage(dc, image_, r.left, r.top, width, y - r.top, 0, 0, width, y - r.top);
+      }
+      break;
+    case 4: {
+      int x = static_cast<int>(f * width + r.left);
+      if (x + image_->GetWidth() > r.right) x = r.right - image_->GetWidth();
+      ui::DrawImage(dc, image_, x, r.top);
+      break;
+    }
+    case 5: {
+      int y = static_cast<int>(f * height + r.top);
+      if (y + image_->GetHeight() > r.bottom) y = r.bottom - image_->GetHeight();
+      ui::DrawImage(dc, image_, r.left, y);
+      break;
+    }
+    default: break;
+  }
+}
+
 void CUIProgress::Draw(HDC dc, int dx, int dy) {
   MTS::_AutoLock guard(lock_);
-  CUIWnd::Draw(dc, dx, dy);
-  if (start_ >= end_) return;
-  position_ = std::clamp(position_, static_cast<float>(start_), static_cast<float>(end_));
   const RECT r = DrawRect(dx, dy);
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  ui::DrawImage(dc, bkImage_, r.left, r.top);
-  const double span = static_cast<double>(end_) - start_;
-  const double f = (position_ - start_) / span;
-  if (image_) {
-    switch (type_) {
-      case 0:
-      case 2:
-        if (position_ > start_) {
-          const int x = static_cast<int>(f * width + r.left);
-          ui::DrawImage(dc, image_, r.left, r.top, x - r.left, height, 0, 0, x - r.left, height);
-        }
-        break;
-      case 1:
-      case 3:
-        if (position_ > start_) {
-          const int y = static_cast<int>(f * height + r.top);
-          ui::DrawImage(dc, image_, r.left, r.top, width, y - r.top, 0, 0, width, y - r.top);
-        }
-        break;
-      case 4: {
-        int x = static_cast<int>(f * width + r.left);
-        if (x + image_->GetWidth() > r.right) x = r.right - image_->GetWidth();
-        ui::DrawImage(dc, image_, x, r.top);
-        break;
-      }
-      case 5: {
-        int y = static_cast<int>(f * height + r.top);
-        if (y + image_->GetHeight() > r.bottom) y = r.bottom - image_->GetHeight();
-        ui::DrawImage(dc, image_, r.left, y);
-        break;
-      }
-      default: break;
-    }
-  }
+  const bool bar = start_ < end_;
+  // With the parts that stay composed already, the background step is part of their copy.
+  if (!bar || !Layers(dc)) CUIWnd::Draw(dc, dx, dy);
+  if (!bar) return;
+  position_ = std::clamp(position_, static_cast<float>(start_), static_cast<float>(end_));
+  DrawBar(dc, r);
   if (!showText_) return;
+  const double span = static_cast<double>(end_) - start_;
   const int percent = static_cast<int>((position_ - start_) * 100.0 / span);
   const MTS::_String text = MTS::_String::Format("%d%%", percent);
   RECT area = r;

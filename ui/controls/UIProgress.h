@@ -11,12 +11,18 @@
 // the updater list's lock. Position and tick time change under the control's lock, as
 // the UI thread's paint reads them under it.
 
+#include <memory>
+
 #include "ui/controls/UIStatic.h"
 #include "ui/res/UpdateManager.h"
 
+namespace ui {
+class MemoryBitmap;
+}
+
 class CUIProgress : public CUIStatic, public IUpdater {
  public:
-  CUIProgress() = default;
+  CUIProgress();
   ~CUIProgress() override;
 
   MTS::_String GetClassName() const override { return MTS::_String("CUIProgress"); }
@@ -40,6 +46,12 @@ class CUIProgress : public CUIStatic, public IUpdater {
 
  private:
   bool Forward() const { return type_ == 0 || type_ == 1 || type_ == 4 || type_ == 5; }
+  // The parts of a frame that stay: the captured background with BkImage on it, and that
+  // with the whole bar on it. Made from the background cache, so a frame copies them
+  // instead of blending both images again; false when they cannot serve (no captured
+  // background yet, or an image reaching outside the bar).
+  bool Layers(HDC reference);
+  void DrawBar(HDC dc, const RECT& r);
 
   CTImage* bkImage_ = nullptr;
   int start_ = 0;
@@ -50,4 +62,11 @@ class CUIProgress : public CUIStatic, public IUpdater {
   bool showText_ = true;
   bool loop_ = false;
   float lastTick_ = 0;
+
+  std::unique_ptr<ui::MemoryBitmap> base_;
+  std::unique_ptr<ui::MemoryBitmap> full_;
+  unsigned layersOf_ = 0;  // the cache generation they were made from
+  CTImage* layersBk_ = nullptr;
+  CTImage* layersBar_ = nullptr;
+  int layersType_ = -1;
 };

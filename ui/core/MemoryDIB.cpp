@@ -40,6 +40,7 @@ void CMemoryDIB::Destroy() {
   bits_ = nullptr;
   saved_.reset();
   header_ = BITMAPINFOHEADER{};
+  ++generation_;
 }
 
 // The copies go through memcpy, which moves 16 bytes and more at a time on every 64-bit
@@ -48,6 +49,7 @@ bool CMemoryDIB::SaveBits() {
   if (!dc_ || !bits_) return false;
   if (!saved_) saved_ = std::make_unique<std::uint8_t[]>(Bytes());
   std::memcpy(saved_.get(), bits_, Bytes());
+  ++generation_;
   return true;
 }
 
@@ -60,5 +62,6 @@ bool CMemoryDIB::RestoreBits() {
 bool CMemoryDIB::FreeSavedBits() {
   if (!dc_ || !saved_) return false;
   saved_.reset();
+  ++generation_;
   return true;
 }

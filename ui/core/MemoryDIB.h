@@ -31,6 +31,9 @@ class CMemoryDIB {
   bool IsCreated() const { return dc_ != nullptr; }
 
   HDC GetDC() const { return dc_; }
+  // Changes whenever the saved pixels do (a new capture, a drop, a new cache), so that
+  // what a control composes from them knows when it is stale.
+  unsigned Generation() const { return generation_; }
   int Width() const { return header_.biWidth; }
   int Height() const { return header_.biHeight; }
 
@@ -45,4 +48,5 @@ class CMemoryDIB {
   BITMAPINFOHEADER header_{};
   void* bits_ = nullptr;
   std::unique_ptr<std::uint8_t[]> saved_;
+  unsigned generation_ = 0;
 };

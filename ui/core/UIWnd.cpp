@@ -30,6 +30,7 @@ CUIWnd::CUIWnd() { name_ = ""; }
 
 CUIWnd::~CUIWnd() { DestroyChildren(); }
 
+
 bool CUIWnd::Load(HWND host, VField::VFVarBase* node, void* base) {
   static const ui::KeyTable<CUIWnd> keys{
       ui::TextKey("Name", &CUIWnd::name_, "uiwindow"),
@@ -120,12 +121,19 @@ void CUIWnd::RedrawNow() {
   ui::WindowDC window(host_);
   if (!window.dc()) return;
   // The frame is drawn into a buffer of the control's size and reaches the window in one
-  // copy, so the window never shows the background without the control on it.
-  ui::MemoryBitmap frame(window.dc(), w, h);
-  if (!frame.Ok()) return;
-  if (!cacheBG_ || !cache_.IsCreated()) BitBlt(frame.dc(), 0, 0, w, h, window.dc(), abs.left, abs.top, SRCCOPY);
-  Draw(frame.dc(), -rect_.left, -rect_.top);
-  BitBlt(window.dc(), abs.left, abs.top, w, h, frame.dc(), 0, 0, SRCCOPY);
+  // copy, so the window never shows the background without the control on it. The buffer
+  // stays for the next frame.
+  if (!frame_ || frame_->Width() != w || frame_->Height() != h) {
+    frame_ = std::make_unique<ui::MemoryBitmap>(window.dc(), w, h);
+    if (!frame_->Ok()) {
+      frame_.reset();
+      return;
+    }
+  }
+  HDC buffer = frame_->dc();
+  if (!cacheBG_ || !cache_.IsCreated()) BitBlt(buffer, 0, 0, w, h, window.dc(), abs.left, abs.top, SRCCOPY);
+  Draw(buffer, -rect_.left, -rect_.top);
+  BitBlt(window.dc(), abs.left, abs.top, w, h, buffer, 0, 0, SRCCOPY);
 }
 
 void CUIWnd::Invalidate() {

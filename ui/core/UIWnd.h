@@ -22,6 +22,8 @@
 // too. Lock order: the updater list's lock, then a control's lock; code that holds a
 // control's lock never registers or unregisters an updater.
 
+#include <memory>
+
 #include "base/ArrayList.h"
 #include "base/Lock.h"
 #include "base/String.h"
@@ -34,6 +36,7 @@ class CUIMgr;
 
 namespace ui {
 class ScriptNode;
+class MemoryBitmap;
 }
 
 class CUIWnd : public IResource {
@@ -173,4 +176,6 @@ class CUIWnd : public IResource {
 
  private:
   friend class CUIMgr;
+  // The buffer RedrawNow draws a frame into, kept between frames (the control's size).
+  std::unique_ptr<ui::MemoryBitmap> frame_;
 };

@@ -51,7 +51,10 @@ class BkMode {
 class MemoryBitmap {
  public:
   MemoryBitmap(HDC reference, int width, int height)
-      : dc_(CreateCompatibleDC(reference)), bitmap_(width > 0 && height > 0 ? CreateCompatibleBitmap(reference, width, height) : nullptr) {
+      : dc_(CreateCompatibleDC(reference)),
+        bitmap_(width > 0 && height > 0 ? CreateCompatibleBitmap(reference, width, height) : nullptr),
+        width_(width),
+        height_(height) {
     if (dc_ && bitmap_) previous_ = SelectObject(dc_, bitmap_);
   }
   ~MemoryBitmap() {
@@ -64,10 +67,13 @@ class MemoryBitmap {
   bool Ok() const { return dc_ && bitmap_ && previous_; }
   HDC dc() const { return dc_; }
   HBITMAP bitmap() const { return bitmap_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
  private:
   HDC dc_;
   HBITMAP bitmap_;
+  int width_, height_;
   HGDIOBJ previous_ = nullptr;
 };
 

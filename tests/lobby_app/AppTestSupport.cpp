@@ -1,0 +1,58 @@
+#include "AppTestSupport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "lobby/app/CLoginDlg.h"
+#include "platform/sound/FakeSoundDevice.h"
+
+namespace fs = std::filesystem;
+
+namespace apptest {
+
+void PrepareInstallation() {
+  static const bool done = [] {
+    const fs::path from = HALL_INSTALL_DIR;
+    std::error_code error;
+    for (const char* name : {"config.ini", "ConfigTypes.h", "UIConfig.ini", "UIFont.ini", "Strings.ini", "city.txt",
+                             "policy.ini", "UI", "Update"})
+      fs::copy(from / name, name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    fs::create_directory_symlink(from / "Res", "Res", error);
+    platform::sound::UseFakeSoundDevice(std::make_shared<platform::sound::FakeSoundDevice>());
+    return true;
+  }();
+  (void)done;
+}
+
+void PutAside(const std::string& file) { fs::rename(file, file + ".aside"); }
+void PutBack(const std::string& file) { fs::rename(file + ".aside", file); }
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+HWND VisibleLoginWindow(platform::user::Harness& h, CLobbyClientApp& app) {
+  return h.Call([&]() -> HWND {
+    CLoginDlg* login = app.GetLoginDlg();
+    HWND hwnd = login ? login->GetSafeHwnd() : nullptr;
+    return hwnd && IsWindowVisible(hwnd) ? hwnd : nullptr;
+  });
+}
+
+void ClickCloseButton(platform::user::Harness& h, HWND dialog) {
+  const POINT at = h.Call([&] {
+    auto* frame = dynamic_cast<CBaseDialog*>(CWnd::FromHandlePermanent(dialog));
+    CUIBtn* close = frame ? frame->GetTitleButton(CBaseDialog::kClose) : nullptr;
+    const RECT r = close ? close->GetAbsRect() : RECT{};
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  });
+  h.Click(dialog, at);
+}
+
+}  // namespace apptest

@@ -1,0 +1,150 @@
+// The installation folder and the demonstration: the assembled UI scripts read back and
+// name only images the skin has and fonts the table has; the demonstration's dialog
+// builds every control of its script and answers clicks; its screenshots on the headless
+// and the sdl display are the same.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "UiDemo.h"
+#include "UiTest.h"
+#include "framework/DataFile.h"
+#include "framework/VFFileVarBase.h"
+#include "platform/gdi/CImage.h"
+#include "platform/kernel/Charset.h"
+#include "platform/kernel/Path.h"
+#include "support/ChildProcess.h"
+#include "support/Pixels.h"
+#include "ui/res/ResMgr.h"
+
+namespace uitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string InstalledText(const char* file) {
+  std::ifstream in(fs::path(HALL_INSTALL_DIR) / file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return platform::GbkToUtf8(text.str());
+}
+
+TEST(Installation, TheScriptsNameOnlyImagesAndFontsTheInstallationHas) {
+  const std::string scripts = InstalledText("UIConfig.ini");
+  ASSERT_FALSE(scripts.empty());
+  const std::regex image(R"((\w*Image)\s*=\s*"([^"]+)\")");
+  int images = 0;
+  for (auto it = std::sregex_iterator(scripts.begin(), scripts.end(), image); it != std::sregex_iterator(); ++it) {
+    ++images;
+    EXPECT_TRUE(fs::exists(fs::path(HALL_INSTALL_DIR) / (*it)[2].str())) << (*it)[1] << " names " << (*it)[2];
+  }
+  EXPECT_GT(images, 20);
+  // Every font index the scripts give lies inside the font table.
+  const std::string fonts = InstalledText("UIFont.ini");
+  const std::regex count(R"(Count = (\d+))");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(fonts, match, count));
+  const int table = std::stoi(match[1]);
+  const std::regex index(R"((\w*FontIndex)\s*=\s*(\d+))");
+  for (auto it = std::sregex_iterator(scripts.begin(), scripts.end(), index); it != std::sregex_iterator(); ++it)
+    EXPECT_LT(std::stoi((*it)[2]), table) << (*it)[0];
+}
+
+class Demonstration : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    h.Run([&] {
+      char here[MAX_PATH] = {};
+      GetCurrentDirectoryA(sizeof here, here);
+      previous = here;
+      ASSERT_TRUE(SetCurrentDirectoryA(platform::WindowsPath(HALL_INSTALL_DIR).c_str()));
+      ASSERT_TRUE(uidemo::LoadInstallation());
+      uidemo::RegisterTemplate();
+      dialog = std::make_unique<uidemo::DemoDialog>();
+      ASSERT_TRUE(dialog->Create(uidemo::kTemplateId));
+      dialog->ShowWindow(SW_SHOW);
+    });
+    h.WaitIdle();
+  }
+  void TearDown() override {
+    h.Run([&] {
+      dialog.reset();
+      SetCurrentDirectoryA(previous.c_str());
+    });
+    CResMgr::GetInstance().GetFontManager().Clear();
+    UiTest::TearDown();
+  }
+  CUIWnd* Named(const char* name) {
+    return h.Call([&] { return dialog->GetUIMgr().GetRoot()->FindByName(MTS::_String(name)); });
+  }
+  void ClickOn(CUIWnd* control) {
+    const RECT r = control->GetAbsRect();
+    h.Click(dialog->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  std::string previous;
+  std::unique_ptr<uidemo::DemoDialog> dialog;
+};
+
+TEST_F(Demonstration, EveryNodeOfTheScriptBecomesAControl) {
+  for (const std::string& line : LogLines()) ADD_FAILURE() << "the toolkit logged: " << platform::GbkToUtf8(line);
+  // Groups, buttons of the seven kinds, statics, links, the picture with its labels,
+  // digits, the bar, the scrolling text, the page strip, the status line.
+  int controls = 0;
+  h.Run([&] {
+    std::function<void(CUIWnd*)> count = [&](CUIWnd* c) {
+      for (unsigned i = 0; i < c->GetChildList().GetCount(); ++i) {
+        ++controls;
+        count(c->GetChildList().GetAt(i));
+      }
+    };
+    count(dialog->GetUIMgr().GetRoot());
+  });
+  EXPECT_EQ(controls, 4 + 4 + 10 + 9 + 6) << "the four title buttons and the script's nodes";
+  RECT window;
+  GetWindowRect(dialog->GetSafeHwnd(), &window);
+  EXPECT_EQ(window.right - window.left, 660);
+  EXPECT_FALSE(h.WindowRegion(dialog->GetSafeHwnd()).empty()) << "cut to its rounded frame";
+}
+
+TEST_F(Demonstration, ClicksReachTheDialogsCommands) {
+  ClickOn(Named("确定"));
+  EXPECT_NE(dialog->LastCommand().find("确定"), std::string::npos);
+  auto* toggle = static_cast<CUIBtn*>(Named("静音"));
+  ClickOn(toggle);
+  EXPECT_TRUE(toggle->IsChecked());
+  ClickOn(Named("官网"));
+  EXPECT_EQ(h.OpenedAddresses(), (std::vector<std::string>{"https://www.example.com/"}));
+  ClickOn(Named("显示提示"));
+  h.AdvanceClock(600);
+  EXPECT_TRUE(IsWindowVisible(dialog->Balloon().GetSafeHwnd()));
+  ClickOn(dialog->GetTitleButton(CBaseDialog::kClose));
+  EXPECT_FALSE(IsWindow(dialog->GetSafeHwnd()));
+}
+
+TEST(DemonstrationProgram, LooksTheSameOnTheHeadlessDisplayAndUnderXvfb) {
+  testing_support::TempDir dir;
+  testing_support::Child headless = testing_support::Child::Start(
+      {HALL_UI_DEMO, "--screenshot", dir.File("headless.png")}, {"HALL_DISPLAY=headless", "HALL_SCREEN=1280x1024"});
+  ASSERT_EQ(headless.Wait(), 0);
+  CImage a;
+  ASSERT_TRUE(SUCCEEDED(a.Load(platform::WindowsPath(dir.File("headless.png")).c_str())));
+  // The dialog's frame and title where the script places it.
+  EXPECT_EQ(a.GetPixel(180 + 330, 120 + 18) != a.GetPixel(100, 100), true);
+  if (!testing_support::OnPath("Xvfb") || !testing_support::OnPath("import"))
+    GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+  std::string error;
+  ASSERT_TRUE(testing_support::ScreenshotUnderXvfb({HALL_UI_DEMO}, dir.File("ready"), dir.File("sdl.png"), &error))
+      << error;
+  CImage b;
+  ASSERT_TRUE(SUCCEEDED(b.Load(platform::WindowsPath(dir.File("sdl.png")).c_str())));
+  // Inside the dialog (its rounded corners aside) both show the same pixels.
+  EXPECT_EQ(testing_support::DifferentPixels(a, b, RECT{180 + 10, 120 + 10, 180 + 650, 120 + 490}), 0);
+}
+
+}  // namespace
+}  // namespace uitest
