@@ -99,7 +99,7 @@ void Panel(Canvas& c, const Box& box, float radius) {
 // ---- the left view ----
 
 Canvas LeftView() {
-  constexpr int w = 232, h = 652;
+  constexpr int w = 232, h = 640;
   Canvas c(w, h);
   Panel(c, Box{0, 0, w, h}, 6);
   // The user's card at the top.
