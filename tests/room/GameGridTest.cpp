@@ -151,11 +151,12 @@ class GameGridTest : public ::testing::Test {
       t.cx = 300;
       t.cy = 200;
       platform::app::DialogTemplates::Register(kTemplate, t);
-      ASSERT_TRUE(dialog_.Create(kTemplate, nullptr));
-      dialog_.ShowWindow(SW_SHOW);
-      main_.back = dialog_.Find("返回按钮");
+      dialog_ = std::make_unique<GridDialog>();
+      ASSERT_TRUE(dialog_->Create(kTemplate, nullptr));
+      dialog_->ShowWindow(SW_SHOW);
+      main_.back = dialog_->Find("返回按钮");
       lobby::RegisterMainWindow(&main_);
-      grid_ = dynamic_cast<CUIGameTree*>(dialog_.Find("游戏树"));
+      grid_ = dynamic_cast<CUIGameTree*>(dialog_->Find("游戏树"));
       ASSERT_NE(grid_, nullptr);
       grid_->Show();
     });
@@ -164,7 +165,8 @@ class GameGridTest : public ::testing::Test {
   void TearDown() override {
     h_.Run([&] {
       lobby::RegisterMainWindow(nullptr);
-      dialog_.DestroyWindow();
+      if (dialog_) dialog_->DestroyWindow();
+      dialog_.reset();
       tree_.reset();
       script_.reset();
       VField::ResetTypeSystem();
@@ -210,11 +212,11 @@ class GameGridTest : public ::testing::Test {
   // player makes it.
   void ClickOn(CUIWnd* control) {
     const RECT r = h_.Call([&] { return control->GetAbsRect(); });
-    h_.Click(dialog_.GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    h_.Click(dialog_->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
   void ClickAt(CUIWnd* control, int x, int y) {
     const RECT r = h_.Call([&] { return control->GetAbsRect(); });
-    h_.Click(dialog_.GetSafeHwnd(), POINT{r.left + x, r.top + y});
+    h_.Click(dialog_->GetSafeHwnd(), POINT{r.left + x, r.top + y});
   }
 
   std::string LabelText(CUINode* cell, const char* name) {
@@ -222,7 +224,7 @@ class GameGridTest : public ::testing::Test {
   }
 
   platform::user::Harness h_;
-  GridDialog dialog_;
+  std::unique_ptr<GridDialog> dialog_;  // made and destroyed on the UI thread
   GridMainWindow main_;
   std::unique_ptr<VField::VFVarBase, VarDeleter> script_;
   std::unique_ptr<VFGameTree> tree_;
@@ -238,8 +240,8 @@ TEST_F(GameGridTest, PagesHoldTheScriptsCountAndCellsLieOnItsPitch) {
   EXPECT_EQ(fifth.left, 40);
   EXPECT_EQ(fifth.top, 40);
   EXPECT_EQ(cells[8]->GetRect().left, 80);
-  EXPECT_TRUE(dialog_.Find("向左翻页")->IsVisible());
-  EXPECT_TRUE(dialog_.Find("向右翻页")->IsVisible());
+  EXPECT_TRUE(dialog_->Find("向左翻页")->IsVisible());
+  EXPECT_TRUE(dialog_->Find("向右翻页")->IsVisible());
   h_.Run([&] { grid_->NextPage(); });
   cells = VisibleCells();
   ASSERT_EQ(cells.size(), 1u);
@@ -252,13 +254,13 @@ TEST_F(GameGridTest, PagesHoldTheScriptsCountAndCellsLieOnItsPitch) {
   NewTree(room_test::TreeText(Games(9)));
   EXPECT_EQ(grid_->GetPageCount(), 1u);
   EXPECT_EQ(VisibleCells().size(), 9u);
-  EXPECT_FALSE(dialog_.Find("向左翻页")->IsVisible());
+  EXPECT_FALSE(dialog_->Find("向左翻页")->IsVisible());
   NewTree(room_test::TreeText({}));
   EXPECT_EQ(grid_->GetPageCount(), 1u);
   EXPECT_TRUE(VisibleCells().empty());
 
   // A script's 0 per page or per row takes the defaults, so nothing divides by it.
-  auto* zero = dynamic_cast<CUIGameTree*>(dialog_.Find("零格子"));
+  auto* zero = dynamic_cast<CUIGameTree*>(dialog_->Find("零格子"));
   ASSERT_NE(zero, nullptr);
   EXPECT_EQ(zero->GetPerPage(), 9);
   EXPECT_EQ(zero->GetPerRow(), 3);

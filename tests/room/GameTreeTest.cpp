@@ -289,7 +289,7 @@ TEST_F(GameTreeTest, MalformedOrForbiddenTextsAreRefusedWholeWithoutACrash) {
       good.substr(0, good.size() / 2),                // cut off
       "GameList = [NoSuchType]\r\n{\r\n}\r\n",        // an unknown type
       "GameList = [VFListType]\r\n{\r\n\tA = [VFGameType]\r\n\t{\r\n\t\tName = \"x",  // no end
-      std::string("\x81\x81\xFE\xFF{{}}[[]]\\\\", 16),
+      std::string("\x81\x81\xFE\xFF{{}}[[]]\\\\"),
       "",
       "=",
   };
