@@ -211,7 +211,7 @@ bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
   text_.insert(text_.begin() + a, elements.begin(), elements.end());
   anchor_ = active_ = a + static_cast<LONG>(elements.size());
   pendingFormat_ = -1;
-  Layout();
+  Layout(static_cast<size_t>(a));
   if (Focused()) ScrollToCaret();
   UpdateCaret();
   Invalidate();
@@ -256,18 +256,27 @@ bool RichEditControl::Copy() const {
 
 // ---- layout and view ----
 
-void RichEditControl::Layout() {
-  LayoutLines();
+void RichEditControl::Layout(size_t from) {
+  LayoutLines(from);
   UpdateScrollBar();
 }
 
-void RichEditControl::LayoutLines() {
-  lines_.clear();
+void RichEditControl::LayoutLines(size_t from) {
+  // Wrapping never reaches across a paragraph end, so the lines of the paragraphs before
+  // the first changed character stay as they are (a chat box appends at the end).
+  size_t i = 0;
+  if (from > 0 && !lines_.empty()) {
+    size_t paragraph = std::min(from, text_.size());
+    while (paragraph > 0 && text_[paragraph - 1].code != kParagraph) --paragraph;
+    while (!lines_.empty() && lines_.back().start >= paragraph) lines_.pop_back();
+    if (!lines_.empty()) i = paragraph;
+  } else {
+    lines_.clear();
+  }
   const RECT client = Client();
   const int avail = std::max(1, static_cast<int>(client.right) - 2 * kMargin);
   const size_t n = text_.size();
-  int y = 0;
-  size_t i = 0;
+  int y = lines_.empty() ? 0 : lines_.back().top + lines_.back().height;
   auto finish = [&](size_t start, size_t end, size_t next) {
     Metrics m{};
     int pictureHeight = 0;
@@ -505,9 +514,8 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       BITMAP bm{};
       if (!source || !GetObjectA(source, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return FALSE;
       if (limit_ && text_.size() - static_cast<size_t>(SelMax() - SelMin()) >= limit_) return FALSE;
-      HDC screen = GetDC(nullptr);
-      HBITMAP copy = CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
-      ReleaseDC(nullptr, screen);
+      // Every bitmap is 32-bit here: no screen DC (which composes the screen) is needed.
+      HBITMAP copy = CreateCompatibleBitmap(nullptr, bm.bmWidth, bm.bmHeight);
       HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
       HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
       BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);

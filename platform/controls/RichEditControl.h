@@ -105,9 +105,10 @@ class RichEditControl : public Control {
   bool Copy() const;
 
   // Layout and view.
-  // Lines and the scroll bar; LayoutLines alone leaves the bar as it is.
-  void Layout();
-  void LayoutLines();
+  // Lines and the scroll bar, laid out again from the paragraph of character from on;
+  // LayoutLines alone leaves the bar as it is.
+  void Layout(size_t from = 0);
+  void LayoutLines(size_t from = 0);
   size_t LineOf(LONG pos) const;
   int XOf(LONG pos);
   LONG HitTest(POINT client);

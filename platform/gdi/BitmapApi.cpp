@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/HandleTable.h"
 #include "platform/gdi/ImageCodec.h"
+#include "platform/gdi/Raster.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/kernel/Path.h"
 
@@ -167,12 +168,39 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void
   return copied;
 }
 
+namespace {
+
+// The bits per pixel a BMP file stores (its palette depth for 1 to 8), 0 when unknown.
+int StoredBitCount(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 30) return 0;
+  const std::uint32_t header = bytes[14] | bytes[15] << 8 | bytes[16] << 16 | static_cast<std::uint32_t>(bytes[17]) << 24;
+  const std::size_t at = header == 12 ? 24 : 28;  // the old core header or the info header
+  return bytes[at] | bytes[at + 1] << 8;
+}
+
+// The standard greys of palette bitmaps become the system's 3-D colours.
+void MapThreeDColours(std::vector<std::uint32_t>& pixels) {
+  const auto pixel = [](int index) { return platform::gdi::PixelOf(platform::gdi::SystemColor(index)); };
+  const std::uint32_t shadow = pixel(16), face = pixel(15), light = pixel(22);  // 3DSHADOW, 3DFACE, 3DLIGHT
+  for (std::uint32_t& p : pixels) {
+    switch (p & 0x00FFFFFF) {
+      case 0x808080: p = shadow; break;
+      case 0xC0C0C0: p = face; break;
+      case 0xDFDFDF: p = light; break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
 HANDLE LoadImageA(HINSTANCE, const char* name, UINT type, int cx, int cy, UINT flags) {
   if (!name || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || cx < 0 || cy < 0) return nullptr;
   std::vector<std::uint8_t> bytes;
   if (!ImageCodec::ReadFile(platform::NativePath(name), bytes)) return nullptr;
-  const std::optional<platform::gdi::DecodedImage> image = ImageCodec::DecodeBmp(bytes);
+  std::optional<platform::gdi::DecodedImage> image = ImageCodec::DecodeBmp(bytes);
   if (!image) return nullptr;
+  if ((flags & LR_LOADMAP3DCOLORS) && StoredBitCount(bytes) <= 8) MapThreeDColours(image->pixels);
   const int width = cx ? cx : image->width;
   const int height = cy ? cy : image->height;
   if (!SizeOk(width, height)) return nullptr;

@@ -244,6 +244,8 @@ int GetDeviceCaps(HDC dc, int index) {
     case PLANES: return 1;
     case HORZRES: return g_screenWidth.load();
     case VERTRES: return g_screenHeight.load();
+    // True-colour surfaces: blits and stretches, never a palette.
+    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
     default: return 0;
   }
 }

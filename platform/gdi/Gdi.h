@@ -207,7 +207,11 @@ inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 inline constexpr int BITSPIXEL = 12;
 inline constexpr int PLANES = 14;
+inline constexpr int RASTERCAPS = 38;
 inline constexpr int LOGPIXELSX = 88;
+inline constexpr int RC_BITBLT = 0x0001;
+inline constexpr int RC_PALETTE = 0x0100;
+inline constexpr int RC_STRETCHBLT = 0x0800;
 inline constexpr int LOGPIXELSY = 90;
 
 inline constexpr int TRANSPARENT = 1;
@@ -233,6 +237,7 @@ inline constexpr UINT IMAGE_BITMAP = 0;
 inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+inline constexpr UINT LR_LOADMAP3DCOLORS = 0x1000;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 
 // Raster operations.
@@ -384,7 +389,9 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void
               const BITMAPINFO* info, UINT usage);
 // IMAGE_BITMAP from a BMP file (LR_LOADFROMFILE; name is a GBK path). With
 // LR_CREATEDIBSECTION a bottom-up DIB section of 24 or 32 bits (files with fewer bits
-// become 24-bit), else a 32-bit compatible bitmap. cx, cy other than 0 stretch it.
+// become 24-bit), else a 32-bit compatible bitmap. cx, cy other than 0 stretch it. With
+// LR_LOADMAP3DCOLORS the greys 128, 192 and 223 of a file of at most 8 bits per pixel
+// become COLOR_3DSHADOW, COLOR_3DFACE and COLOR_3DLIGHT.
 HANDLE LoadImageA(HINSTANCE instance, const char* name, UINT type, int cx, int cy, UINT flags);
 
 // ---- Pens, brushes, fonts ---------------------------------------------------------

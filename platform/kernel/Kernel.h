@@ -15,5 +15,6 @@
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Time.h"
+#include "platform/kernel/Version.h"
 #include "platform/kernel/WinError.h"
 #include "platform/kernel/WinTypes.h"

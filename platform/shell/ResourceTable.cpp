@@ -30,6 +30,19 @@ void ResourceTable::SetBitmaps(std::span<const BitmapResource> bitmaps) {
   bitmaps_ = std::move(table);
 }
 
+void ResourceTable::SetData(std::span<const DataResource> data) {
+  std::map<std::pair<UINT, UINT>, std::vector<BYTE>> table;
+  for (const DataResource& d : data) table[{d.type, d.id}] = std::vector<BYTE>(d.bytes.begin(), d.bytes.end());
+  std::lock_guard<std::mutex> guard(lock_);
+  data_ = std::move(table);
+}
+
+const std::vector<BYTE>* ResourceTable::Data(UINT type, UINT id) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = data_.find({type, id});
+  return it == data_.end() ? nullptr : &it->second;
+}
+
 std::optional<std::string> ResourceTable::String(UINT id) const {
   std::lock_guard<std::mutex> guard(lock_);
   auto it = strings_.find(id);
@@ -71,4 +84,23 @@ HBITMAP LoadBitmapA(HINSTANCE, const char* name) {
   const std::optional<std::string> path = platform::ResourceTable::Instance().BitmapPath(id);
   if (!path) return nullptr;
   return static_cast<HBITMAP>(LoadImageA(nullptr, path->c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+}
+
+HRSRC FindResourceA(HMODULE, const char* name, const char* type) {
+  if (!IS_INTRESOURCE(name) || !IS_INTRESOURCE(type)) return nullptr;
+  const auto id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+  const auto kind = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(type));
+  return reinterpret_cast<HRSRC>(const_cast<std::vector<BYTE>*>(platform::ResourceTable::Instance().Data(kind, id)));
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) { return reinterpret_cast<HGLOBAL>(resource); }
+
+void* LockResource(HGLOBAL loaded) {
+  auto* bytes = reinterpret_cast<std::vector<BYTE>*>(loaded);
+  return bytes && !bytes->empty() ? bytes->data() : nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  auto* bytes = reinterpret_cast<std::vector<BYTE>*>(resource);
+  return bytes ? static_cast<DWORD>(bytes->size()) : 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/shell/Registry.h"
 #include "platform/shell/ResourceTable.h"
 #include "platform/shell/ShellTypes.h"
+#include "platform/user/Clipboard.h"
 #include "platform/user/UserTypes.h"
 
 // ---- registry (Registry.h) ----
@@ -53,6 +54,17 @@ int LoadStringA(HINSTANCE instance, UINT id, char* buffer, int size);
 // The bitmap of a resource id (MAKEINTRESOURCEA) from its registered BMP file, as a
 // 32-bit compatible bitmap; null for a name, an unknown id or a file that does not load.
 HBITMAP LoadBitmapA(HINSTANCE instance, const char* name);
+// A binary resource of the program (ResourceTable.h) by number (MAKEINTRESOURCEA) and
+// type (RT_MENU, RT_TOOLBAR); null for a name given as text or one the program has not.
+// The module is not looked at; a resource needs no freeing.
+inline const char* const RT_MENU = MAKEINTRESOURCEA(4);
+inline const char* const RT_TOOLBAR = MAKEINTRESOURCEA(241);
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+HRSRC FindResourceA(HMODULE module, const char* name, const char* type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+void* LockResource(HGLOBAL loaded);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
 
 // ---- processes ----
 // Starts a program.

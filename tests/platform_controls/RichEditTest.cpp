@@ -112,6 +112,27 @@ TEST_F(RichEdit, DisplayLinesCountTheWrappedOnesAndScrollToTheBottom) {
   EXPECT_EQ(Send(box, EM_GETFIRSTVISIBLELINE), 0);
 }
 
+// Appends and insertions lay out only from their paragraph on; the lines come out as for
+// the whole text at once.
+TEST_F(RichEdit, LinesLaidOutPieceByPieceMatchTheWholeText) {
+  HWND pieces = MakeBox(), whole = MakeBox();
+  h.Run([&] { MoveWindow(whole, 10, 120, 200, 100, TRUE); });
+  for (int i = 0; i < 6; ++i) Append(pieces, "aaaa bbbb cccc ", kRed);  // one paragraph that wraps
+  Append(pieces, "\r\nshort\r\n", kRed);
+  for (int i = 0; i < 3; ++i) Append(pieces, "dddd 汉字汉字 ", kRed);
+  h.Run([&] {  // into the first paragraph: it wraps anew, the later ones move down
+    SendMessageA(pieces, EM_SETSEL, 3, 3);
+    SendMessageA(pieces, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("xxxxxxxxxx"));
+  });
+  const std::string text = Text(pieces);
+  Send(whole, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  EXPECT_EQ(Send(pieces, EM_GETLINECOUNT), Send(whole, EM_GETLINECOUNT));
+  EXPECT_EQ(Send(pieces, EM_GETLINECOUNT), 7);
+  ASSERT_TRUE(h.WaitIdle());
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(h.WindowPixel(pieces, x, y), h.WindowPixel(whole, x, y)) << x << "," << y;
+}
+
 TEST_F(RichEdit, PictureIsOneCharacterStandingOnTheBaseline) {
   HWND box = MakeBox();
   Append(box, "ab", kBlue);

@@ -337,3 +337,32 @@ TEST(Icons, RoundTripThroughImageListsAndBitmaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Palette bitmaps load with their standard greys as the system's 3-D colours; deeper
+// bitmaps keep every colour.
+TEST(LoadImage, MapsTheGreysOfPaletteBitmapsToTheThreeDColours) {
+  testing_support::TempDir dir;
+  const std::vector<std::uint32_t> greys = {0x00808080, 0x00C0C0C0, 0x00DFDFDF, 0x00123456};
+  dir.Write("palette.bmp", MakeBmp(4, 1, 8, {0, 1, 2, 3}, greys));
+  dir.Write("deep.bmp", MakeBmp(4, 1, 24, greys));
+  const COLORREF expected[] = {platform::gdi::SystemColor(16), platform::gdi::SystemColor(15),
+                               platform::gdi::SystemColor(22), RGB(0x12, 0x34, 0x56)};
+  for (const char* file : {"palette.bmp", "deep.bmp"}) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageA(nullptr, dir.File(file).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_LOADMAP3DCOLORS));
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int x = 0; x < 4; ++x) {
+      const COLORREF kept = RGB(greys[x] >> 16 & 0xFF, greys[x] >> 8 & 0xFF, greys[x] & 0xFF);
+      EXPECT_EQ(GetPixel(dc, x, 0), std::string(file) == "palette.bmp" ? expected[x] : kept) << file << " " << x;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+}
+
+}  // namespace

@@ -106,4 +106,25 @@ TEST(ResourceTableTest, LoadBitmapReadsTheRegisteredFile) {
   EXPECT_EQ(LoadBitmapA(nullptr, "IDB_SKIN"), nullptr);             // names are not resources here
 }
 
+TEST(ResourceTableTest, BinaryResourcesAreFoundByTypeAndNumber) {
+  const BYTE toolbar[] = {1, 0, 16, 0, 15, 0, 2, 0, 0xE8, 0x03, 0xEA, 0x03};
+  const BYTE menu[] = {0, 0, 0, 0, 0x80, 0, 1, 0, 'x', 0, 0, 0};
+  const platform::DataResource data[] = {{241, 300, toolbar}, {4, 300, menu}};
+  platform::SetDataResources(data);
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(300), RT_TOOLBAR);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(SizeofResource(nullptr, found), sizeof toolbar);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[8], 0xE8);
+  HRSRC other = FindResourceA(nullptr, MAKEINTRESOURCEA(300), RT_MENU);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(static_cast<const BYTE*>(LockResource(LoadResource(nullptr, other)))[4], 0x80);
+  EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(301), RT_MENU), nullptr);
+  EXPECT_EQ(FindResourceA(nullptr, "IDR_MENU", RT_MENU), nullptr);
+  EXPECT_EQ(LockResource(LoadResource(nullptr, nullptr)), nullptr);
+  platform::SetDataResources({});
+  EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(300), RT_MENU), nullptr);
+}
+
 }  // namespace

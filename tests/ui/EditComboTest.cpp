@@ -28,7 +28,7 @@ class EditComboTest : public StandardTest {
 };
 
 TEST_F(EditComboTest, EditFieldTakesItsPlaceTextAndColoursInBothStates) {
-  CUIEdit edit;
+  CUIEdit& edit = Own<CUIEdit>();
   const ui::ScriptNode node = Script("编辑 = [CUIEdit]\n{\n" + Pair("Pos", 20, 30) + Pair("Size", 160, 24) +
                                      "\tCaptionText = \"账号名称\"\n\tTextColor = 0x0000FF\n\tBkColor = 0xE0FFE0\n"
                                      "\tDisableColor = 0x808080\n\tBorderColor = 0xFF0000\n}\n");
@@ -71,7 +71,7 @@ TEST_F(EditComboTest, EditFieldTakesItsPlaceTextAndColoursInBothStates) {
 }
 
 TEST_F(EditComboTest, EditFieldWithoutEdgeGetsNoRing) {
-  CUIEdit edit;
+  CUIEdit& edit = Own<CUIEdit>();
   const ui::ScriptNode node =
       Script("编辑 = [CUIEdit]\n{\n" + Pair("Pos", 20, 30) + Pair("Size", 160, 24) + "\tBorderColor = 0xFF0000\n}\n");
   h.Run([&] {
@@ -87,7 +87,8 @@ TEST_F(EditComboTest, ComboBoxesBecomeDropDownsMadeOrAttached) {
   EXPECT_EQ(CUIComboBox::DropDownStyle(WS_CHILD | CBS_DROPDOWNLIST), WS_CHILD | CBS_DROPDOWN);
   EXPECT_EQ(CUIComboBox::DropDownStyle(CBS_SIMPLE | CBS_SORT), CBS_DROPDOWN | CBS_SORT);
   EXPECT_EQ(CUIComboBox::DropDownStyle(CBS_DROPDOWN), CBS_DROPDOWN);
-  CUIComboBox made, attached;
+  CUIComboBox& made = Own<CUIComboBox>();
+  CUIComboBox& attached = Own<CUIComboBox>();
   h.Run([&] {
     ASSERT_TRUE(made.Create(WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 150, 200), &host, 201));
     EXPECT_EQ(made.GetStyle() & CBS_DROPDOWNLIST, CBS_DROPDOWN);
@@ -108,7 +109,7 @@ TEST_F(EditComboTest, ArrowCellsFollowTheMouseAndTheEnabledState) {
   const ui::ScriptNode node = Script("组合 = [CUIComboBox]\n{\n" + Pair("Pos", 20, 40) + Pair("Size", 180, 200) +
                                      "\tBkColor = 0xF0F0F0\n\tDisableColor = 0xC0C0C0\n\tBorderColor = 0x000080\n"
                                      "\tArrowImage = \"" + arrow + "\"\n}\n");
-  CUIComboBox combo;
+  CUIComboBox& combo = Own<CUIComboBox>();
   RECT button{};
   h.Run([&] {
     ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, CRect(0, 0, 5, 5), &host, 203));

@@ -10,8 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "UiDemo.h"
-#include "UiTest.h"
+#include "DemoFixture.h"
 #include "framework/DataFile.h"
 #include "framework/VFFileVarBase.h"
 #include "platform/gdi/CImage.h"
@@ -54,31 +53,8 @@ TEST(Installation, TheScriptsNameOnlyImagesAndFontsTheInstallationHas) {
     EXPECT_LT(std::stoi((*it)[2]), table) << (*it)[0];
 }
 
-class Demonstration : public UiTest {
+class Demonstration : public DemoTest<uidemo::DemoDialog, uidemo::kTemplateId, uidemo::RegisterTemplate> {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    h.Run([&] {
-      char here[MAX_PATH] = {};
-      GetCurrentDirectoryA(sizeof here, here);
-      previous = here;
-      ASSERT_TRUE(SetCurrentDirectoryA(platform::WindowsPath(HALL_INSTALL_DIR).c_str()));
-      ASSERT_TRUE(uidemo::LoadInstallation());
-      uidemo::RegisterTemplate();
-      dialog = std::make_unique<uidemo::DemoDialog>();
-      ASSERT_TRUE(dialog->Create(uidemo::kTemplateId));
-      dialog->ShowWindow(SW_SHOW);
-    });
-    h.WaitIdle();
-  }
-  void TearDown() override {
-    h.Run([&] {
-      dialog.reset();
-      SetCurrentDirectoryA(previous.c_str());
-    });
-    CResMgr::GetInstance().GetFontManager().Clear();
-    UiTest::TearDown();
-  }
   CUIWnd* Named(const char* name) {
     return h.Call([&] { return dialog->GetUIMgr().GetRoot()->FindByName(MTS::_String(name)); });
   }
@@ -86,8 +62,6 @@ class Demonstration : public UiTest {
     const RECT r = control->GetAbsRect();
     h.Click(dialog->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
-  std::string previous;
-  std::unique_ptr<uidemo::DemoDialog> dialog;
 };
 
 TEST_F(Demonstration, EveryNodeOfTheScriptBecomesAControl) {
@@ -133,8 +107,9 @@ TEST(DemonstrationProgram, LooksTheSameOnTheHeadlessDisplayAndUnderXvfb) {
   ASSERT_EQ(headless.Wait(), 0);
   CImage a;
   ASSERT_TRUE(SUCCEEDED(a.Load(platform::WindowsPath(dir.File("headless.png")).c_str())));
-  // The dialog's frame and title where the script places it.
-  EXPECT_EQ(a.GetPixel(180 + 330, 120 + 18) != a.GetPixel(100, 100), true);
+  // The dialogs' frames and titles where the scripts place them.
+  EXPECT_EQ(a.GetPixel(20 + 330, 40 + 18) != a.GetPixel(10, 10), true);
+  EXPECT_EQ(a.GetPixel(700 + 280, 20 + 18) != a.GetPixel(10, 10), true);
   if (!testing_support::OnPath("Xvfb") || !testing_support::OnPath("import"))
     GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
   std::string error;
@@ -142,8 +117,11 @@ TEST(DemonstrationProgram, LooksTheSameOnTheHeadlessDisplayAndUnderXvfb) {
       << error;
   CImage b;
   ASSERT_TRUE(SUCCEEDED(b.Load(platform::WindowsPath(dir.File("sdl.png")).c_str())));
-  // Inside the dialog (its rounded corners aside) both show the same pixels.
-  EXPECT_EQ(testing_support::DifferentPixels(a, b, RECT{180 + 10, 120 + 10, 180 + 650, 120 + 490}), 0);
+  // Inside the dialogs (their rounded corners aside) and the open icon menu both show the
+  // same pixels.
+  EXPECT_EQ(testing_support::DifferentPixels(a, b, RECT{20 + 10, 40 + 10, 20 + 650, 40 + 490}), 0);
+  EXPECT_EQ(testing_support::DifferentPixels(a, b, RECT{700 + 10, 20 + 10, 700 + 550, 20 + 974}), 0);
+  EXPECT_EQ(testing_support::DifferentPixels(a, b, RECT{612, 800, 700, 975}), 0);
 }
 
 }  // namespace

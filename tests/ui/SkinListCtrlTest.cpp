@@ -38,7 +38,7 @@ class SkinListTest : public StandardTest {
 };
 
 TEST_F(SkinListTest, ScriptPlacesAndColoursTheListAndItsHeader) {
-  CSkinListCtrl list;
+  CSkinListCtrl& list = Own<CSkinListCtrl>();
   MakeList(list, WS_BORDER, 20, Skinned());
   h.Run([&] {
     CRect r;
@@ -69,7 +69,7 @@ TEST_F(SkinListTest, ScriptPlacesAndColoursTheListAndItsHeader) {
 }
 
 TEST_F(SkinListTest, SelectedRowsPaintInTheSelectionColoursAndStaySelected) {
-  CSkinListCtrl list;
+  CSkinListCtrl& list = Own<CSkinListCtrl>();
   MakeList(list, 0, 5, Skinned());
   RECT row{};
   h.Run([&] {
@@ -94,7 +94,7 @@ TEST_F(SkinListTest, SelectedRowsPaintInTheSelectionColoursAndStaySelected) {
 }
 
 TEST_F(SkinListTest, LongTitlesEndInAnEllipsisInsideTheirColumn) {
-  CSkinListCtrl list;
+  CSkinListCtrl& list = Own<CSkinListCtrl>();
   MakeList(list, 0, 1, Skinned());
   // The first title is wider than its column: no white title pixel reaches past the
   // column's right edge less the 6-pixel margin.
@@ -111,7 +111,7 @@ TEST_F(SkinListTest, LongTitlesEndInAnEllipsisInsideTheirColumn) {
 }
 
 TEST_F(SkinListTest, NoBorderWithoutANonClientEdgeAndNoMoveWithoutASize) {
-  CSkinListCtrl list;
+  CSkinListCtrl& list = Own<CSkinListCtrl>();
   MakeList(list, 0, 3, "列表 = [CSkinListCtrl]\n{\n" + stdtest::Pair("Pos", 50, 60) + "\tBorderColor = 0x0000FF\n}\n");
   h.Run([&] {
     CRect r;
@@ -124,7 +124,7 @@ TEST_F(SkinListTest, NoBorderWithoutANonClientEdgeAndNoMoveWithoutASize) {
 }
 
 TEST_F(SkinListTest, ThumbTrackingFollowsTheBarAndSurvivesAnEmptyRange) {
-  CSkinListCtrl list;
+  CSkinListCtrl& list = Own<CSkinListCtrl>();
   MakeList(list, WS_BORDER, 50, Skinned());
   h.Run([&] {
     list.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 20), 0);
@@ -138,7 +138,7 @@ TEST_F(SkinListTest, ThumbTrackingFollowsTheBarAndSurvivesAnEmptyRange) {
     EXPECT_EQ(list.GetScrollPos(SB_HORZ), 30);
   });
   // A list whose rows and columns fit: vertical max = min and horizontal page 0.
-  CSkinListCtrl small;
+  CSkinListCtrl& small = Own<CSkinListCtrl>();
   MakeList(small, 0, 2, Skinned());
   h.Run([&] {
     SCROLLINFO v{sizeof v, SIF_ALL}, hz{sizeof hz, SIF_ALL};

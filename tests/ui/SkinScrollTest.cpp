@@ -50,7 +50,9 @@ class SkinScrollTest : public StandardTest {
 };
 
 TEST_F(SkinScrollTest, GeometryAtTheEdgesOfTheRange) {
-  CSkinScrollBar bar, shorty, fits;
+  CSkinScrollBar& bar = Own<CSkinScrollBar>();
+  CSkinScrollBar& shorty = Own<CSkinScrollBar>();
+  CSkinScrollBar& fits = Own<CSkinScrollBar>();
   MakeBar(bar, 10, 100, 0, 99, 5, 45);
   MakeBar(shorty, 40, 20, 0, 99, 5, 0);
   MakeBar(fits, 70, 100, 0, 49, 200, 0);  // a page larger than the range
@@ -82,7 +84,7 @@ TEST_F(SkinScrollTest, GeometryAtTheEdgesOfTheRange) {
 }
 
 TEST_F(SkinScrollTest, HeldArrowRepeatsAfterTheDelayAndStopsAtTheLastPosition) {
-  CSkinScrollBar bar;
+  CSkinScrollBar& bar = Own<CSkinScrollBar>();
   MakeBar(bar, 10, 100, 0, 99, 10, 50);
   const HWND hwnd = bar.GetSafeHwnd();
   h.MoveTo(hwnd, POINT{8, 95});
@@ -121,7 +123,7 @@ TEST_F(SkinScrollTest, HeldArrowRepeatsAfterTheDelayAndStopsAtTheLastPosition) {
 }
 
 TEST_F(SkinScrollTest, DraggedThumbTracksAndStaysWithinTheRange) {
-  CSkinScrollBar bar;
+  CSkinScrollBar& bar = Own<CSkinScrollBar>();
   MakeBar(bar, 10, 100, 0, 99, 5, 45);
   const HWND hwnd = bar.GetSafeHwnd();
   h.MoveTo(hwnd, POINT{8, 47});
@@ -147,7 +149,7 @@ TEST_F(SkinScrollTest, DraggedThumbTracksAndStaysWithinTheRange) {
 }
 
 TEST_F(SkinScrollTest, ThumbOfARangeThatFitsGoesNowhere) {
-  CSkinScrollBar bar;
+  CSkinScrollBar& bar = Own<CSkinScrollBar>();
   MakeBar(bar, 10, 100, 0, 49, 200, 0);
   const HWND hwnd = bar.GetSafeHwnd();
   h.MoveTo(hwnd, POINT{8, 50});

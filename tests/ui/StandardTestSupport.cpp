@@ -1,38 +1,11 @@
 #include "StandardTestSupport.h"
 
-#include <fstream>
-#include <mutex>
-#include <sstream>
-
 #include "framework/TypeFile.h"
-#include "framework/VFTextReader.h"
-#include "framework/VFTypeManager.h"
 #include "platform/controls/Controls.h"
 #include "platform/gdi/CImage.h"
-#include "platform/kernel/Charset.h"
 #include "platform/kernel/Path.h"
-#include "ui/core/UiLog.h"
 
 namespace stdtest {
-
-namespace {
-
-std::mutex g_logLock;
-std::vector<std::string> g_log;
-
-void RecordLog(const char* line) {
-  std::lock_guard<std::mutex> guard(g_logLock);
-  g_log.emplace_back(line);
-}
-
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(HALL_TEST_SOURCE_DIR) + "/../../" + relative, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 std::string Pair(const char* key, int x, int y) {
   return std::string("\t") + key + " = \n\t{\n\t\tx = " + std::to_string(x) + "\n\t\ty = " + std::to_string(y) + "\n\t}\n";
@@ -61,25 +34,16 @@ void Host::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 BOOL Host::OnEraseBkgnd(CDC* dc) {
   CRect client;
   GetClientRect(&client);
-  dc->FillSolidRect(&client, kHostBackground);
+  dc->FillSolidRect(&client, uitest::kHostBackground);
   return TRUE;
 }
 
 void StandardTest::SetUp() {
-  // The installation's type definitions, in GBK as the installation holds them.
-  std::string types;
-  for (const char* file : {"Toolkit.h", "Controls.h", "Face.h"}) {
-    dir.Write(file, platform::Utf8ToGbk(ReadSource(std::string("data/UI/") + file)));
-    types += (types.empty() ? "" : ";") + platform::WindowsPath(dir.File(file));
-  }
-  VField::ResetTypeSystem();
-  VField::VFTypeManager::GetInstance();
+  UiTest::SetUp();
+  const std::string folder = std::string(HALL_INSTALL_DIR) + "/UI/";
+  const std::string types =
+      platform::WindowsPath(folder + "Controls.h") + ";" + platform::WindowsPath(folder + "Face.h");
   ASSERT_TRUE(VField::LoadTypeFiles(MTS::_String(types.c_str()), MTS::_String()));
-  {
-    std::lock_guard<std::mutex> guard(g_logLock);
-    g_log.clear();
-  }
-  ui::SetLogSink(RecordLog);
   ASSERT_TRUE(h.Call([&] {
     InitCommonControls();
     platform::controls::InitRichEdit();
@@ -88,19 +52,11 @@ void StandardTest::SetUp() {
 }
 
 void StandardTest::TearDown() {
-  h.Run([&] { host.DestroyWindow(); });
-  ui::SetLogSink(nullptr);
-  for (VField::VFVarBase* script : scripts_) delete script;
-  scripts_.clear();
-  VField::ResetTypeSystem();
-}
-
-ui::ScriptNode StandardTest::Script(const std::string& gbk) {
-  auto* variable = new VField::VFVarBase();
-  VField::VFTextReader reader(MTS::_String(gbk.c_str(), static_cast<int>(gbk.size())), "\n");
-  EXPECT_TRUE(variable->ReadText(reader, nullptr, false)) << "the script does not read";
-  scripts_.push_back(variable);
-  return ui::ScriptNode(variable, nullptr);
+  h.Run([&] {
+    owned_.clear();
+    host.DestroyWindow();
+  });
+  UiTest::TearDown();
 }
 
 std::string StandardTest::Png(const std::string& name, int width, int height,
@@ -114,18 +70,7 @@ std::string StandardTest::Png(const std::string& name, int width, int height,
   const std::string path = dir.File(name);
   auto surface = platform::gdi::GetBitmapSurface(static_cast<HBITMAP>(image));
   EXPECT_TRUE(surface && platform::gdi::SaveSurfacePng(*surface, path.c_str(), true));
-  return platform::WindowsPath(path);
-}
-
-std::string StandardTest::Cells(const std::string& name, int cellWidth, int height,
-                                const std::vector<std::uint32_t>& argb) {
-  return Png(name, cellWidth * static_cast<int>(argb.size()), height,
-             [&](int x, int) { return argb[static_cast<std::size_t>(x / cellWidth)]; });
-}
-
-std::vector<std::string> StandardTest::LogLines() {
-  std::lock_guard<std::mutex> guard(g_logLock);
-  return g_log;
+  return Gbk(path);
 }
 
 COLORREF StandardTest::Screen(int x, int y) {

@@ -1,22 +1,17 @@
 #pragma once
-// The fixture of the skinned standard controls' tests: a fresh type system with the
-// installation's type definitions (read from data/UI/ and turned into GBK, as the
-// installation holds them), scripts read from GBK text, a recorded toolkit log, small
-// images written for the test, and a host window with an object of its own, so the
-// controls' notifications and colour questions are reflected to them as in a dialog.
-
-#include <gtest/gtest.h>
+// The fixture of the skinned standard controls' tests: the toolkit's fixture (UiTest.h)
+// with the installation's type definitions of the standard controls and the face list
+// too, and a host window with an object of its own, so the controls' notifications and
+// colour questions are reflected to them as in a dialog.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/VFVarBase.h"
+#include "UiTest.h"
 #include "platform/app/Afx.h"
-#include "platform/user/Harness.h"
-#include "support/TempDir.h"
-#include "ui/core/ScriptNode.h"
 
 namespace stdtest {
 
@@ -43,31 +38,34 @@ class Host : public CWnd {
 // A two-integer member (Pos, Size, ...) as the data language writes it, one tab deep.
 std::string Pair(const char* key, int x, int y);
 
-// The host's background.
-inline constexpr COLORREF kHostBackground = RGB(200, 210, 220);
-
-class StandardTest : public ::testing::Test {
+class StandardTest : public uitest::UiTest {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Reads one data-language entry (Name = [Type] ...); the node is the entry itself.
-  ui::ScriptNode Script(const std::string& gbk);
   // A 32-bit PNG (alpha kept) drawn by pixel (0xAARRGGBB); its GBK path.
   std::string Png(const std::string& name, int width, int height,
                   const std::function<std::uint32_t(int x, int y)>& pixel);
-  // A PNG of cells side by side, each one colour (0xAARRGGBB).
-  std::string Cells(const std::string& name, int cellWidth, int height, const std::vector<std::uint32_t>& argb);
-  std::vector<std::string> LogLines();
+  // A PNG of cells side by side, each one colour (0xAARRGGBB); its GBK path.
+  std::string Cells(const std::string& name, int cellWidth, int height, const std::vector<unsigned>& argb) {
+    return Gbk(CellImage(name, cellWidth, height, argb));
+  }
   // A pixel of the composed screen, after the UI thread has painted.
   COLORREF Screen(int x, int y);
+  // An object of the test (a control, a menu) that goes on the UI thread at the end, with
+  // its window, before the host.
+  template <class T>
+  T& Own() {
+    auto object = std::make_unique<T>();
+    T& made = *object;
+    owned_.push_back(std::move(object));
+    return made;
+  }
 
-  platform::user::Harness h;
-  testing_support::TempDir dir;
-  Host host;
+  Host host;  // at (100, 100), 500 x 400
 
  private:
-  std::vector<VField::VFVarBase*> scripts_;
+  std::vector<std::unique_ptr<CObject>> owned_;
 };
 
 }  // namespace stdtest

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdi/CImage.h"
+#include "platform/gdi/ImageCodec.h"
 
 namespace skin {
 
@@ -185,6 +186,28 @@ bool Canvas::SavePng(const std::string& nativePath) const {
   }
   auto surface = platform::gdi::GetBitmapSurface(static_cast<HBITMAP>(image));
   return surface && platform::gdi::SaveSurfacePng(*surface, nativePath.c_str(), true);
+}
+
+bool Canvas::SaveBmp(const std::string& nativePath) const {
+  const int stride = (width_ * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> bmp;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const std::uint32_t pixels = static_cast<std::uint32_t>(stride * height_);
+  bmp.push_back('B'), bmp.push_back('M');
+  put(54 + pixels, 4), put(0, 4), put(54, 4);
+  put(40, 4), put(static_cast<std::uint32_t>(width_), 4), put(static_cast<std::uint32_t>(height_), 4), put(1, 2), put(24, 2);
+  put(0, 4), put(pixels, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
+  for (int y = height_ - 1; y >= 0; --y) {  // bottom-up rows
+    for (int x = 0; x < width_; ++x) {
+      const Rgba c = Get(x, y);
+      bmp.push_back(byte(c.b)), bmp.push_back(byte(c.g)), bmp.push_back(byte(c.r));
+    }
+    for (int pad = width_ * 3; pad < stride; ++pad) bmp.push_back(0);
+  }
+  return platform::gdi::ImageCodec::WriteFileAtomic(nativePath, bmp);
 }
 
 }  // namespace skin

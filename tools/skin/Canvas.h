@@ -74,6 +74,9 @@ class Canvas {
 
   // A PNG with alpha (native path).
   bool SavePng(const std::string& nativePath) const;
+  // A 24-bit BMP of the colours, alpha dropped: for images the program loads as bitmaps,
+  // whose recipes cover every pixel.
+  bool SaveBmp(const std::string& nativePath) const;
 
  private:
   struct Pixel {

@@ -19,5 +19,8 @@ struct Image {
 const std::vector<Image>& Catalogue();
 // The lobby's own windows (LobbyCatalogue.cpp): its notices and the log-in dialog.
 const std::vector<Image>& LobbyCatalogue();
+// The standard controls and the chat (ControlsCatalogue.cpp): header, scroll bars, combo
+// arrow, menu images, emoticons. Files ending in ".bmp" are written as bitmaps.
+const std::vector<Image>& ControlsCatalogue();
 
 }  // namespace skin

@@ -16,12 +16,14 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   int failed = 0;
-  for (const auto* catalogue : {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::HallCatalogue()}) {
+  for (const auto* catalogue :
+       {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::ControlsCatalogue(), &skin::HallCatalogue()}) {
     for (const skin::Image& image : *catalogue) {
       const std::filesystem::path file = root / image.file;
       std::error_code error;
       std::filesystem::create_directories(file.parent_path(), error);
-      if (!image.draw().SavePng(file.string())) {
+      const skin::Canvas canvas = image.draw();
+      if (!(file.extension() == ".bmp" ? canvas.SaveBmp(file.string()) : canvas.SavePng(file.string()))) {
         std::fprintf(stderr, "hall_skin: cannot write %s\n", file.string().c_str());
         ++failed;
       }

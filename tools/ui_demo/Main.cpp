@@ -1,10 +1,14 @@
-// The skinned UI toolkit's demonstration: a dialog built entirely from the installation
-// folder's UI script (frame, title buttons with tips, buttons of every kind, texts and
+// The skinned UI toolkit's demonstration: two dialogs built entirely from the installation
+// folder's UI script, the same on the headless and the sdl display. The first shows the
+// windowless controls (frame, title buttons with tips, buttons of every kind, texts and
 // links, a picture, digits, a progress bar and a scrolling text animated by the updater
-// list, a page strip, a balloon tooltip), the same on the headless and the sdl display.
+// list, a page strip, a balloon tooltip); the second the skinned standard controls (a
+// list view with its header and scroll bars, edit fields, a combo box, the chat box with
+// emoticons, the icon menu and a web page of the installation).
 //
-//   hall_ui_demo [--install FOLDER]        runs until the dialog is closed
-//   hall_ui_demo --screenshot FILE         a fixed moment of the animations, saved as PNG
+//   hall_ui_demo [--install FOLDER]        runs until both dialogs are closed
+//   hall_ui_demo --screenshot FILE         a fixed moment of the animations with the icon
+//                                          menu open, saved as PNG
 //   hall_ui_demo --ready-file FILE         the same moment on the display, FILE written
 //                                          when it shows, then runs until ended
 //
@@ -17,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "StandardDemo.h"
 #include "UiDemo.h"
 #include "platform/app/Afx.h"
 #include "ui/controls/UIBtn.h"
@@ -24,25 +29,22 @@
 
 namespace {
 
-// Handles messages until nothing happened for quietMs (at most 10 s).
+// Handles messages until nothing happened for quietMs (at most 10 s). Timers do not
+// count: the skinned scroll bars' frames follow their windows on a timer all the time.
 void Settle(int quietMs) {
-  int quiet = 0;
   const DWORD start = GetTickCount();
-  while (quiet < quietMs && GetTickCount() - start < 10000) {
+  DWORD last = start;  // the last message that was not a timer's
+  while (GetTickCount() - last < static_cast<DWORD>(quietMs) && GetTickCount() - start < 10000) {
     MSG msg;
-    bool any = false;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) return;
       if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
       }
-      any = true;
+      if (msg.message != WM_TIMER) last = GetTickCount();
     }
-    if (!any && MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT) == WAIT_TIMEOUT)
-      quiet += 20;
-    else
-      quiet = 0;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
 }
 
@@ -65,9 +67,10 @@ bool WriteReady(const std::string& path) {
 }
 
 // The same picture every time: the animations advanced by a fixed run of ticks on a tick
-// thread of their own, the balloon shown at its button.
-void FixedMoment(uidemo::DemoDialog& dialog) {
+// thread of their own, the balloon shown at its button, the web page in.
+void FixedMoment(uidemo::DemoDialog& dialog, uidemo::StandardDemoDialog& standard) {
   Settle(300);
+  for (int i = 0; i < 500 && !standard.PageShown(); ++i) Settle(20);
   dialog.StartAnimations(1.0f);
   std::thread ticks([] {
     for (int i = 0; i <= 64; ++i) CResMgr::GetInstance().GetUpdateManager().Tick(1.0f + 0.025f * static_cast<float>(i));
@@ -107,20 +110,34 @@ int main(int argc, char** argv) {
   platform::app::InstallWindowMessageBoxes();
   if (!uidemo::LoadInstallation()) return 1;
   uidemo::RegisterTemplate();
+  uidemo::RegisterStandardDemo();
   uidemo::DemoDialog dialog;
-  // The demonstration ends with its dialog.
-  dialog.onClosed = [] { PostQuitMessage(0); };
-  if (!dialog.Create(uidemo::kTemplateId)) return 1;
+  uidemo::StandardDemoDialog standard;
+  // The demonstration ends with its last dialog.
+  int open = 2;
+  dialog.onClosed = standard.onClosed = [&open] {
+    if (--open == 0) PostQuitMessage(0);
+  };
+  if (!dialog.Create(uidemo::kTemplateId) || !standard.Create(uidemo::kStandardTemplateId)) return 1;
   dialog.ShowWindow(SW_SHOW);
+  standard.ShowWindow(SW_SHOW);
   if (!screenshot.empty()) {
-    FixedMoment(dialog);
-    return SaveScreen(screenshot) ? 0 : 1;
+    FixedMoment(dialog, standard);
+    // The menu's own loop runs while it shows: the picture is taken from inside it.
+    bool saved = false;
+    standard.OpenMenu([&] {
+      saved = SaveScreen(screenshot);
+      PostQuitMessage(0);
+    });
+    return saved ? 0 : 1;
   }
   std::unique_ptr<uidemo::Ticker> ticker;
   if (!ready.empty()) {
-    // The fixed moment stays on the display: no ticks after it.
-    FixedMoment(dialog);
-    if (!WriteReady(ready)) return 1;
+    // The fixed moment stays on the display: no ticks after it, and the menu open.
+    FixedMoment(dialog, standard);
+    bool written = false;
+    standard.OpenMenu([&] { written = WriteReady(ready); });
+    if (!written) return 1;
   } else {
     ticker = std::make_unique<uidemo::Ticker>();
     dialog.StartAnimations(uidemo::Ticker::Now());

@@ -1,0 +1,189 @@
+#include "ui/standard/OleRichEdit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/kernel/Dbcs.h"
+#include "ui/core/UiLog.h"
+#include "ui/res/ImageDraw.h"
+#include "ui/res/ResMgr.h"
+#include "ui/standard/StandardControl.h"
+#include "platform/app/CBitmap.h"
+#include "ui/util/DcState.h"
+
+IMPLEMENT_DYNAMIC(COleRichEdit, CRichEditCtrl)
+
+namespace {
+
+unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+
+bool DoubleAt(const unsigned char* s, std::size_t i, std::size_t length) { return IsDBCSLeadByte(s[i]) && i + 1 < length; }
+
+// The bytes of text from pos on that spell code, character by character (a double-byte
+// character only as a whole and exactly, a single byte regardless of letter case); 0 when
+// it does not match there.
+std::size_t MatchAt(const unsigned char* text, std::size_t length, std::size_t pos, const unsigned char* code,
+                    std::size_t codeLength) {
+  std::size_t t = pos, c = 0;
+  while (c < codeLength) {
+    if (t >= length) return 0;
+    const bool pair = DoubleAt(code, c, codeLength);
+    if (pair != DoubleAt(text, t, length)) return 0;
+    if (pair) {
+      if (code[c] != text[t] || code[c + 1] != text[t + 1]) return 0;
+      c += 2;
+      t += 2;
+    } else {
+      if (FoldAscii(code[c]) != FoldAscii(text[t])) return 0;
+      ++c;
+      ++t;
+    }
+  }
+  return t - pos;
+}
+
+// The face name of a character format: at most 31 bytes, never half a character.
+void CopyFaceName(char (&out)[LF_FACESIZE], const MTS::_String& name) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.GetString());
+  const std::size_t length = static_cast<std::size_t>(name.GetLength());
+  std::size_t n = 0;
+  while (n < length) {
+    const std::size_t step = DoubleAt(bytes, n, length) ? 2 : 1;
+    if (n + step > LF_FACESIZE - 1) break;
+    n += step;
+  }
+  std::memcpy(out, bytes, n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+bool COleRichEdit::Load(HWND, VField::VFVarBase* node, void* base) {
+  const ui::ScriptNode n(node, base);
+  ui::Placement::Read(n).Apply(*this);
+  back_ = n.Color("BkColor", 0xFFFFFF);
+  SetBackgroundColor(FALSE, back_);
+  border_ = n.Color("BorderColor", 0);
+  CHARFORMAT2A format{};
+  format.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE;
+  format.dwEffects = 0;
+  format.crTextColor = n.Color("DefaultFontColor", 0);
+  format.yHeight = n.Int("DefaultFontSize", 9, 0, INT_MAX / 20) * 20;
+  CopyFaceName(format.szFaceName, n.Text("DefaultFontName", MTS::_String("宋体")));
+  SetDefaultCharFormat(format);
+  if (const MTS::_String image = n.Text("FaceImage"); !image.IsEmpty()) faceImage_ = CResMgr::GetInstance().GetImage(image);
+  offset_ = n.Pair("FaceOffset", POINT{0, 0});
+  size_ = n.Pair("FaceSize", POINT{0, 0});
+  gap_ = n.Pair("FaceGap", POINT{0, 0});
+  // Fewer than one face per row would divide by zero: one it is.
+  perRow_ = std::max(1, n.Int("FaceNumOfLine", 1));
+  return true;
+}
+
+RECT COleRichEdit::GetFaceCell(int index) const {
+  const long long column = index % perRow_, row = index / perRow_;
+  const long long left = column * (static_cast<long long>(size_.x) + gap_.x) + offset_.x;
+  const long long top = row * (static_cast<long long>(size_.y) + gap_.y) + offset_.y;
+  const auto clamp = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+  return RECT{clamp(left), clamp(top), clamp(left + size_.x), clamp(top + size_.y)};
+}
+
+void COleRichEdit::PrepareInsertion(bool toEnd) {
+  if (GetLineCount() >= kLineLimit)
+    SetSel(0, -1);
+  else if (toEnd)
+    SetSel(-1, -1);
+}
+
+void COleRichEdit::AppendText(const char* text, COLORREF color, bool toEnd, bool scrollToBottom) {
+  PrepareInsertion(toEnd);
+  CHARFORMAT2A format{};
+  format.dwMask = CFM_COLOR;
+  format.dwEffects = 0;
+  format.crTextColor = color;
+  SetSelectionCharFormat(format);
+  ReplaceSel(text ? text : "", FALSE);
+  if (scrollToBottom) ScrollToBottom();
+}
+
+bool COleRichEdit::SplitTextUnits(const char* text, MTLN::_ArrayList<VFTextUnit>* units) const {
+  if (faces_.GetCount() == 0 || !units) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
+  const std::size_t length = std::strlen(reinterpret_cast<const char*>(bytes));
+  std::size_t pos = 0, pending = 0;
+  auto flush = [&](std::size_t end) {
+    if (end > pending)
+      units->Add(VFTextUnit{0, MTS::_String(reinterpret_cast<const char*>(bytes) + pending, static_cast<int>(end - pending)), -1});
+  };
+  while (pos < length) {
+    std::size_t matched = 0;
+    for (unsigned i = 0; i < faces_.GetCount() && !matched; ++i) {
+      const MTS::_String& code = faces_.GetAt(i).code;
+      if (code.IsEmpty()) continue;
+      matched = MatchAt(bytes, length, pos, reinterpret_cast<const unsigned char*>(code.GetString()),
+                        static_cast<std::size_t>(code.GetLength()));
+      if (!matched) continue;
+      flush(pos);
+      units->Add(VFTextUnit{1, code, static_cast<int>(i)});
+    }
+    if (matched) {
+      pos += matched;
+      pending = pos;
+    } else {
+      pos += DoubleAt(bytes, pos, length) ? 2 : 1;
+    }
+  }
+  flush(length);
+  return true;
+}
+
+void COleRichEdit::AppendMessage(const char* text, COLORREF color, bool toEnd, bool scrollToBottom) {
+  MTLN::_ArrayList<VFTextUnit> units;
+  if (!SplitTextUnits(text, &units)) {
+    AppendText(text, color, toEnd, scrollToBottom);
+    return;
+  }
+  PrepareInsertion(toEnd);
+  for (unsigned i = 0; i < units.GetCount(); ++i) {
+    const VFTextUnit& unit = units.GetAt(i);
+    bool shown = false;
+    if (unit.kind == 1 && faceImage_) {
+      const RECT cell = GetFaceCell(unit.index);
+      shown = InsertImage(faceImage_, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, toEnd, false);
+    }
+    if (!shown) AppendText(unit.text.GetString(), color, toEnd, false);
+  }
+  if (scrollToBottom) ScrollToBottom();
+}
+
+bool COleRichEdit::InsertImage(const CTImage* image, int srcX, int srcY, int width, int height, bool toEnd,
+                               bool scrollToBottom) {
+  PrepareInsertion(toEnd);
+  if (image && width == -1) width = image->GetWidth(), srcX = 0;
+  if (image && height == -1) height = image->GetHeight(), srcY = 0;
+  bool inserted = false;
+  if (image && !image->IsNull() && width > 0 && height > 0) {
+    ui::WindowDC client(m_hWnd);
+    CDC* reference = CDC::FromHandle(client.dc());
+    CBitmap picture;
+    CDC canvas;
+    if (picture.CreateCompatibleBitmap(reference, width, height) && canvas.CreateCompatibleDC(reference)) {
+      // Drawn on the box's background, so an emoticon's transparent parts show it.
+      {
+        ui::SelectedObject selected(canvas.GetSafeHdc(), picture);
+        canvas.FillSolidRect(0, 0, width, height, back_);
+        ui::DrawImage(canvas.GetSafeHdc(), image, 0, 0, width, height, srcX, srcY, width, height);
+      }
+      // The control keeps a copy; this bitmap goes with the scope, once.
+      inserted = RichEdit_InsertImage(m_hWnd, picture) != FALSE;
+    }
+  }
+  if (!inserted) {
+    ui::LogOnce("chat-picture", "聊天框: 表情图片 (%d, %d, %d x %d) 无法插入, 以表情代码的文字显示", srcX, srcY, width,
+                height);
+    return false;
+  }
+  if (scrollToBottom) ScrollToBottom();
+  return true;
+}
