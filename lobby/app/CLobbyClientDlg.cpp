@@ -92,8 +92,8 @@ BOOL CLobbyClientDlg::OnInitDialog() {
   lobby::RegisterMainWindow(this);
 
   if (captionMenu_.CreatePopupMenu()) {
-    captionMenu_.AppendMenu(MF_STRING, kMenuAbout, "关于");
-    captionMenu_.AppendMenu(MF_STRING, kMenuExit, "退出");
+    captionMenu_.AppendItemA(MF_STRING, kMenuAbout, "关于");
+    captionMenu_.AppendItemA(MF_STRING, kMenuExit, "退出");
   }
   LoadFaceImages();
   RegisterLobbyClasses();

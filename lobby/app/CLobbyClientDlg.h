@@ -23,7 +23,7 @@
 #include "lobby/core/CExpTab.h"
 #include "lobby/core/LobbyHooks.h"
 #include "lobby/core/VFSocketEventHandle.h"
-#include "platform/app/CMenu.h"
+#include "ui/standard/ODMenu.h"
 #include "room/VFGameTree.h"
 #include "ui/frames/FixedDialog.h"
 
@@ -160,7 +160,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   std::unique_ptr<CHtmlBrower> newsView_;
   std::unique_ptr<CHtmlBrower> newsView2_;
   int special_[kSpecialCount] = {};
-  CMenu captionMenu_;
+  ODMenu captionMenu_;
   HIMAGELIST faceImages_ = nullptr;
 
   // Named controls of the layout; null when the script has none.
