@@ -46,11 +46,6 @@ constexpr UINT kWebViewId = 0xE900;
 constexpr POINT kAvatarPickerOffset{468, 403};
 constexpr POINT kEmoticonPickerOffset{816, 585};
 
-struct VarDeleter {
-  void operator()(VField::VFVarBase* variable) const { delete variable; }
-};
-using FilePtr = std::unique_ptr<VField::VFFileVarBase, VarDeleter>;
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLobbyClientDlg, CFixedDialog)
@@ -192,7 +187,6 @@ void CLobbyClientDlg::LoadLayout() {
 }
 
 void CLobbyClientDlg::RememberControl(const MTS::_String& name, CUIWnd* control) {
-  auto page = [control] { return dynamic_cast<CUIGameWnd*>(control); };
   if (name == "设置按钮") {
     settingsButton_ = control;
     control->SetCursor(nullptr);
@@ -213,24 +207,17 @@ void CLobbyClientDlg::RememberControl(const MTS::_String& name, CUIWnd* control)
     gameGrid_ = dynamic_cast<CUIGameTree*>(control);
   } else if (name == "返回按钮") {
     backButton_ = control;
-  } else if (name == "我的信息页") {
-    userInfoPage_ = page();
-  } else if (name == "信息修改页") {
-    infoChangePage_ = page();
-  } else if (name == "我的银行页") {
-    bankPage_ = page();
-  } else if (name == "我的背包页") {
-    bagPage_ = page();
-  } else if (name == "比赛信息页") {
-    matchPage_ = page();
-  } else if (name == "浏览器页") {
-    webPage_ = page();
-  } else if (name == "抽奖页") {
-    lotteryPage_ = page();
-  } else if (name == "房间") {
-    roomPage_ = page();
-  } else if (name == "账号安全页") {
-    securityPage_ = page();
+  } else {
+    static const struct {
+      const char* name;
+      CUIGameWnd* CLobbyClientDlg::*page;
+    } kPages[] = {{"我的信息页", &CLobbyClientDlg::userInfoPage_}, {"信息修改页", &CLobbyClientDlg::infoChangePage_},
+                  {"我的银行页", &CLobbyClientDlg::bankPage_},     {"我的背包页", &CLobbyClientDlg::bagPage_},
+                  {"比赛信息页", &CLobbyClientDlg::matchPage_},    {"浏览器页", &CLobbyClientDlg::webPage_},
+                  {"抽奖页", &CLobbyClientDlg::lotteryPage_},      {"房间", &CLobbyClientDlg::roomPage_},
+                  {"账号安全页", &CLobbyClientDlg::securityPage_}};
+    for (const auto& entry : kPages)
+      if (name == entry.name) this->*entry.page = dynamic_cast<CUIGameWnd*>(control);
   }
 }
 
@@ -268,37 +255,41 @@ bool CLobbyClientDlg::LoadTypeFile(const char* file, const char* failure) {
   return false;
 }
 
-void CLobbyClientDlg::LoadUpdateFiles() {
-  if (!LoadTypeFile("Update/GameServer.h", "类型定义文件GameServer.h读取错误")) return;
-  if (!LoadTypeFile("Update/LotteryInfo.h", "类型定义文件LotteryInfo.h读取错误")) return;
-
+std::unique_ptr<VField::VFFileVarBase, CLobbyClientDlg::VarDeleter> CLobbyClientDlg::LoadUpdateData(const char* file,
+                                                                                                  const char* failure) {
   VField::VFFileVarBase* loaded = nullptr;
-  if (GetFileAttributesA("Update/ExpList.ini") == INVALID_FILE_ATTRIBUTES ||
-      !VField::LoadDataFile(MTS::_String("Update/ExpList.ini"), &loaded) || !loaded) {
-    delete loaded;
-    FailUpdateFile("配置文件ExpList.ini读取错误");
-    return;
-  }
-  FilePtr grades(loaded);
-  expTab_.Load(VField::VFVarRef{grades.get(), nullptr});
-  grades.reset();
-
-  if (!LoadShortcutColumn("Update/lastlogin.ini", "配置文件lastlogin.ini读取错误", true)) return;
-  if (!LoadShortcutColumn("Update/hotnewgame.ini", "配置文件hotnewgame.ini读取错误", false)) return;
-  if (gameGrid_) gameGrid_->SetRoot(tree_.GetRoot());
-  if (!LoadCatalogue()) return;
-  updateFilesLoaded_ = true;
-}
-
-bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, bool recent) {
-  VField::VFFileVarBase* loaded = nullptr;
+  // A missing file is not handed to the reader, whose own box would come first.
   if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES || !VField::LoadDataFile(MTS::_String(file), &loaded) ||
       !loaded) {
     delete loaded;
     FailUpdateFile(failure);
-    return false;
+    loaded = nullptr;
   }
-  FilePtr column(loaded);
+  return std::unique_ptr<VField::VFFileVarBase, VarDeleter>(loaded);
+}
+
+void CLobbyClientDlg::VarDeleter::operator()(VField::VFFileVarBase* variable) const { delete variable; }
+
+void CLobbyClientDlg::LoadUpdateFiles() {
+  if (!LoadTypeFile("Update/GameServer.h", "类型定义文件GameServer.h读取错误")) return;
+  if (!LoadTypeFile("Update/LotteryInfo.h", "类型定义文件LotteryInfo.h读取错误")) return;
+  {
+    const auto grades = LoadUpdateData("Update/ExpList.ini", "配置文件ExpList.ini读取错误");
+    if (!grades) return;
+    expTab_.Load(VField::VFVarRef{grades.get(), nullptr});
+  }
+  if (!LoadShortcutColumn("Update/lastlogin.ini", "配置文件lastlogin.ini读取错误", true)) return;
+  if (!LoadShortcutColumn("Update/hotnewgame.ini", "配置文件hotnewgame.ini读取错误", false)) return;
+  if (gameGrid_) gameGrid_->SetRoot(tree_.GetRoot());
+  // The catalogue keeps the items' definitions once the services' shop is part of the
+  // build; until then the file is only checked.
+  if (!LoadUpdateData("Update/PropInfoList.ini", "配置文件PropInfoList.ini读取错误")) return;
+  updateFilesLoaded_ = true;
+}
+
+bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, bool recent) {
+  const auto column = LoadUpdateData(file, failure);
+  if (!column) return false;
   MTLN::_ArrayList<VFGameShortCut>& list = recent ? recentShown_ : hotGames_;
   list.Clear();
   if (recent) recentRead_ = true;
@@ -330,20 +321,6 @@ bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, 
     y += rowHeight;
     ++i;
   });
-  return true;
-}
-
-bool CLobbyClientDlg::LoadCatalogue() {
-  VField::VFFileVarBase* loaded = nullptr;
-  if (GetFileAttributesA("Update/PropInfoList.ini") == INVALID_FILE_ATTRIBUTES ||
-      !VField::LoadDataFile(MTS::_String("Update/PropInfoList.ini"), &loaded) || !loaded) {
-    delete loaded;
-    FailUpdateFile("配置文件PropInfoList.ini读取错误");
-    return false;
-  }
-  // The catalogue keeps the items' definitions once the services' shop is part of the
-  // build; until then the file is only checked.
-  delete loaded;
   return true;
 }
 

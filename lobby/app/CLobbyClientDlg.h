@@ -39,6 +39,10 @@ class CWaitDlg;
 class VFCliManager;
 class VFPayload;
 
+namespace VField {
+class VFFileVarBase;
+}
+
 // A recent or hot game of the left view: the file's record and the cell that shows it.
 struct VFGameShortCut {
   std::uint32_t category = 0;  // the badge: 0 hot, 1 new, others none
@@ -134,9 +138,13 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   void LinkPages();
   void PlaceTitleButtons();
   void LoadUpdateFiles();
+  struct VarDeleter {
+    void operator()(VField::VFFileVarBase* variable) const;
+  };
   bool LoadTypeFile(const char* file, const char* failure);
+  // The data file, or null after its box.
+  std::unique_ptr<VField::VFFileVarBase, VarDeleter> LoadUpdateData(const char* file, const char* failure);
   bool LoadShortcutColumn(const char* file, const char* failure, bool recent);
-  bool LoadCatalogue();
   void FailUpdateFile(const char* failure);
 
   // ---- the hall's events (CLobbyClientDlgHall.cpp) ----

@@ -18,6 +18,18 @@ const Rgba kCardLine = Hex(0xD3DFEC);
 const Rgba kShadow = Hex(0x1B3A63, 0.10f);
 const Rgba kInk = Hex(0x2B3A4E);
 
+// The top of a rounded box down to y = bottom: its two upper corners rounded.
+void FillTopBand(Canvas& c, const Box& box, float radius, float bottom, const Paint& paint) {
+  c.Fill(
+      [&](float x, float y) {
+        if (x < box.left || x >= box.right || y < box.top || y >= bottom) return false;
+        if (y >= box.top + radius) return true;
+        const float cx = std::clamp(x, box.left + radius, box.right - radius), cy = box.top + radius;
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+      },
+      paint);
+}
+
 // ---- the main window's frame: one frame drawn whole, cut into top, middle and bottom ----
 
 constexpr int kFrameWidth = 1000;
@@ -32,15 +44,7 @@ Canvas MainFrame() {
   const float w = kFrameWidth, h = kHeight;
   c.FillRoundRect(Box{0, 0, w, h}, kRadius, Paint::Solid(p::kOutline));
   c.FillRoundRect(Box{1, 1, w - 1, h - 1}, kRadius - 1, Paint::Solid(p::kBorder));
-  const Box band{1, 1, w - 1, static_cast<float>(kTitle)};
-  c.Fill(
-      [&](float x, float y) {
-        if (y < band.top || y >= band.bottom || x < band.left || x >= band.right) return false;
-        const float r = kRadius - 1;
-        const float cx = std::clamp(x, band.left + r, band.right - r), cy = std::max(y, band.top + r);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r || y >= band.top + r;
-      },
-      Paint::Vertical(p::kTitleTop, p::kTitleBottom, 1, kTitle));
+  FillTopBand(c, Box{1, 1, w - 1, h - 1}, kRadius - 1, kTitle, Paint::Vertical(p::kTitleTop, p::kTitleBottom, 1, kTitle));
   c.Line(kRadius, 1.5f, w - kRadius, 1.5f, 1, Paint::Solid(Faded(p::kTitleHighlight, 0.8f)));
   c.FillRect(Box{kSide - 1, kTitle - 1, w - kSide + 1, h - kBottom + 1}, Paint::Solid(p::kBodyLine));
   c.FillRect(Box{kSide, kTitle, w - kSide, h - kBottom}, Paint::Solid(p::kBody));
@@ -103,14 +107,7 @@ Canvas LeftView() {
   Canvas c(w, h);
   Panel(c, Box{0, 0, w, h}, 6);
   // The user's card at the top.
-  c.Fill(
-      [](float x, float y) {
-        const float r = 5;
-        if (x < 1 || x >= w - 1 || y < 1 || y >= 146) return false;
-        const float cx = std::clamp(x, 1 + r, w - 1 - r), cy = std::max(y, 1 + r);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r || y >= 1 + r;
-      },
-      Paint::Vertical(Hex(0xDCEBFB), Hex(0xF6FAFE), 1, 146));
+  FillTopBand(c, Box{1, 1, w - 1, h - 1}, 5, 146, Paint::Vertical(Hex(0xDCEBFB), Hex(0xF6FAFE), 1, 146));
   c.FillRect(Box{1, 146, w - 1, 147}, Paint::Solid(kCardLine));
   return c;
 }
@@ -209,14 +206,7 @@ Canvas GridPanel() {
   constexpr int w = 744, h = 440;
   Canvas c(w, h);
   Panel(c, Box{0, 0, w, h}, 6);
-  c.Fill(
-      [](float x, float y) {
-        const float r = 5;
-        if (x < 1 || x >= w - 1 || y < 1 || y >= 34) return false;
-        const float cx = std::clamp(x, 1 + r, w - 1 - r), cy = std::max(y, 1 + r);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r || y >= 1 + r;
-      },
-      Paint::Vertical(Hex(0xF3F8FE), Hex(0xE4EEF9), 1, 34));
+  FillTopBand(c, Box{1, 1, w - 1, h - 1}, 5, 34, Paint::Vertical(Hex(0xF3F8FE), Hex(0xE4EEF9), 1, 34));
   c.FillRect(Box{1, 34, w - 1, 35}, Paint::Solid(kCardLine));
   c.FillRoundRect(Box{12, 10, 15, 25}, 1.5f, Paint::Vertical(p::kOrangeTop, p::kOrangeBottom, 10, 25));
   return c;
@@ -424,14 +414,7 @@ Canvas ServerCell(const Band& band, bool focus, bool disabled) {
   c.FillRoundRect(Box{0, 0, kCellW, kCellH - 1}, r, Paint::Solid(focus ? band.edge : disabled ? Hex(0xC9CED6) : kCardLine));
   c.FillRoundRect(Box{1, 1, kCellW - 1, kCellH - 2}, r - 1,
                   Paint::Solid(disabled ? Hex(0xF0F1F3) : focus ? Hex(0xFFFBF4) : p::kWhite));
-  c.Fill(
-      [](float x, float y) {
-        const float rr = r - 1;
-        if (x < 1 || x >= kCellW - 1 || y < 1 || y >= 32) return false;
-        const float cx = std::clamp(x, 1 + rr, kCellW - 1 - rr), cy = std::max(y, 1 + rr);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= rr * rr || y >= 1 + rr;
-      },
-      Paint::Vertical(band.top, band.bottom, 1, 32));
+  FillTopBand(c, Box{1, 1, kCellW - 1, kCellH - 2}, r - 1, 32, Paint::Vertical(band.top, band.bottom, 1, 32));
   c.Line(6, 1.8f, kCellW - 6, 1.8f, 1, Paint::Solid(Faded(p::kWhite, 0.35f)));
   if (!disabled) c.FillRect(Box{12, 60, kCellW - 12, 61}, Paint::Solid(Hex(0xE6EDF5)));
   return c;
