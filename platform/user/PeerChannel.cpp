@@ -37,7 +37,7 @@ bool SocketAddress(const std::string& path, sockaddr_un* address) {
 }
 
 void SetTimeouts(int fd) {
-  timeval tv{1, 0};
+  timeval tv{5, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
@@ -148,15 +148,17 @@ void PeerChannel::Serve(int connection) {
   if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || cred.uid != ::getuid()) return;
   PeerRecord record{};
   if (!ReadAll(connection, &record, sizeof record)) return;
-  char answer = 0;
-  if (record.magic == kPeerMagic && record.version == 1 && record.message >= kFirstRegisteredMessage &&
-      record.message <= kLastRegisteredMessage && WM().QueueOf(record.threadId)) {
-    answer = PostThreadMessageA(record.threadId, record.message, static_cast<WPARAM>(record.wParam),
-                                static_cast<LPARAM>(record.lParam))
-                 ? 1
-                 : 0;
-  }
+  const bool accepted = record.magic == kPeerMagic && record.version == 1 &&
+                        record.message >= kFirstRegisteredMessage && record.message <= kLastRegisteredMessage &&
+                        WM().QueueOf(record.threadId);
+  // The answer goes out before the message is posted: a thread that ends its process as soon
+  // as the message arrives (a game told to end) would otherwise take this thread with it
+  // before the answer, and the sender would see a delivered message as refused.
+  const char answer = accepted ? 1 : 0;
   WriteAll(connection, &answer, 1);
+  if (accepted)
+    PostThreadMessageA(record.threadId, record.message, static_cast<WPARAM>(record.wParam),
+                       static_cast<LPARAM>(record.lParam));
 }
 
 bool PeerChannel::Post(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
