@@ -1,5 +1,8 @@
 #include "framework/VFRestrictedReader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "framework/GbkText.h"
 #include "framework/VFReadScope.h"
 #include "framework/VFTextReader.h"
@@ -61,7 +64,11 @@ bool VFRestrictedReader::AcceptsType(VFTypeBase* type, int depth) {
 }
 
 bool VFRestrictedReader::Accepts(VFTypeBase* type) {
-  if (AcceptsType(type, 0)) return true;
+  if (type && std::find(known_.begin(), known_.end(), type) != known_.end()) return true;
+  if (AcceptsType(type, 0)) {
+    known_.push_back(type);
+    return true;
+  }
   Refuse(MTS::_String("type not accepted: ") + (type ? type->GetName() : MTS::_String()));
   return false;
 }
@@ -70,52 +77,92 @@ void VFRestrictedReader::Refuse(const MTS::_String& reason) {
   if (error_.IsEmpty()) error_ = reason;
 }
 
-// Checks the whole text before anything is read, so a refused text changes nothing.
+// Checks the whole text before anything is read, so a refused text changes nothing. The
+// walk stays on the text's bytes: a tree of thousands of entries is prescanned without a
+// string per line. "=", "{", "}" and "\r" are below the trail bytes of GBK, so they are
+// found byte by byte; "]", "<" and quotes are looked for character by character.
 bool VFRestrictedReader::Prescan(const MTS::_String& text) {
   if (text.GetLength() > maxBytes_) {
     Refuse(MTS::_String("text larger than the bound"));
     return false;
   }
-  VFTextReader lines(text, "\n");
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto find = [](const char* p, const char* end, char c) {
+    for (; p < end; p += gbk::CharLength(p))
+      if (*p == c) return p;
+    return end;
+  };
+  const char* p = text.GetString();
+  const char* const textEnd = p + text.GetLength();
   int depth = 0;
-  for (MTS::_String line = lines.GetFirst(); !lines.IsEnd(); line = lines.GetNext()) {
-    const MTS::_String trimmed = line.Trim(1);
-    if (trimmed == "{" || trimmed == "{\r") {
-      if (++depth > maxDepth_) {
+  const char* lastType = nullptr;  // the type name of the last typed line, accepted
+  int lastTypeLength = 0;
+  while (p < textEnd) {
+    const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(textEnd - p)));
+    if (!lineEnd) lineEnd = textEnd;
+    const char* begin = p;
+    const char* end = lineEnd;
+    p = lineEnd + 1;
+    while (begin < end && blank(*begin)) ++begin;
+    while (end > begin && blank(end[-1])) --end;
+    const int length = static_cast<int>(end - begin);
+    if ((length == 1 || (length == 2 && begin[1] == '\r')) && (*begin == '{' || *begin == '}')) {
+      if (*begin == '}') {
+        // A closed block gives its level back: siblings side by side are not nesting.
+        if (depth > 0) --depth;
+      } else if (++depth > maxDepth_) {
         Refuse(MTS::_String("nesting deeper than the bound"));
         return false;
       }
       continue;
     }
-    const int equals = gbk::FindChar(trimmed, '=');
-    if (equals == 0) continue;
-    const MTS::_String name = trimmed.SubString(1, equals - 1).Trim(1);
-    const MTS::_String rest = trimmed.SubString(equals + 1, trimmed.GetLength()).Trim(1);
-    if (name == "EnumName") {
-      const int open = gbk::FindChar(rest, '"');
-      const int close = open ? gbk::FindChar(rest, '"', open + 1) : 0;
-      if (open && !rest.SubString(open + 1, close ? close - open - 1 : rest.GetLength()).Trim(1).IsEmpty()) {
-        Refuse(MTS::_String("a list enumeration (EnumName) changes the registry"));
-        return false;
+    const char* equals = static_cast<const char*>(std::memchr(begin, '=', static_cast<std::size_t>(length)));
+    if (!equals) continue;
+    const char* nameEnd = equals;
+    while (nameEnd > begin && blank(nameEnd[-1])) --nameEnd;
+    const char* rest = equals + 1;
+    while (rest < end && blank(*rest)) ++rest;
+    if (gbk::EqualNames(begin, static_cast<int>(nameEnd - begin), "EnumName", 8)) {
+      const char* open = find(rest, end, '"');
+      if (open < end) {
+        const char* close = find(open + 1, end, '"');
+        const char* inside = open + 1;
+        const char* insideEnd = close;
+        while (inside < insideEnd && blank(*inside)) ++inside;
+        while (insideEnd > inside && blank(insideEnd[-1])) --insideEnd;
+        if (inside < insideEnd) {
+          Refuse(MTS::_String("a list enumeration (EnumName) changes the registry"));
+          return false;
+        }
       }
       continue;
     }
-    if (rest.GetString()[0] != '[') continue;
-    const int close = gbk::FindChar(rest, ']');
-    MTS::_String typeText = rest.SubString(2, close ? close - 2 : rest.GetLength()).Trim(1);
-    if (const int angle = gbk::FindChar(typeText, '<')) typeText = typeText.SubString(1, angle - 1).Trim(1);
+    if (rest >= end || *rest != '[') continue;
+    const char* typeBegin = rest + 1;
+    const char* typeEnd = find(typeBegin, end, ']');
+    typeEnd = find(typeBegin, typeEnd, '<');
+    while (typeBegin < typeEnd && blank(*typeBegin)) ++typeBegin;
+    while (typeEnd > typeBegin && blank(typeEnd[-1])) --typeEnd;
+    const int typeLength = static_cast<int>(typeEnd - typeBegin);
+    if (lastType && typeLength == lastTypeLength && std::memcmp(typeBegin, lastType, static_cast<std::size_t>(typeLength)) == 0)
+      continue;
+    const MTS::_String typeText(typeBegin, typeLength);
     VFTypeBase* type = FindTypeByName(typeText);
     if (!type) {
       Refuse(MTS::_String("unknown type ") + typeText);
       return false;
     }
     if (!Accepts(type)) return false;
+    lastType = typeBegin;
+    lastTypeLength = typeLength;
   }
   return true;
 }
 
 bool VFRestrictedReader::Read(VFVarBase* variable, const MTS::_String& text) {
   error_ = MTS::_String();
+  // Types may have changed since an earlier read.
+  known_.clear();
   if (!variable) return false;
   VFTypeManager::GetInstance();
   if (!Prescan(text)) return false;

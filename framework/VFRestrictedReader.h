@@ -44,6 +44,9 @@ class VFRestrictedReader {
   bool Prescan(const MTS::_String& text);
 
   std::vector<MTS::_String> accepted_;
+  // Types already found acceptable in this reader's life (a text names the same few
+  // types on every line).
+  std::vector<VFTypeBase*> known_;
   int maxDepth_;
   int maxBytes_;
   MTS::_String error_;

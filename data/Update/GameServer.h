@@ -27,8 +27,8 @@ public:
 class VFServerIDType
 {
 public:
-	VFByteType Kind;		// 4: a game server
-	VFWORDType Num;			// the server's number
+	VFByteType Kind = 255;		// 4: a game server, 255: none
+	VFWORDType Num = 65535;		// the server's number
 };
 
 class VFTreeNodeType
@@ -60,8 +60,49 @@ public:
 	VFStringType Module;		// path of the game program
 	VFStringType SName;
 	VFIntType Count;		// players online
-	VFIntType DskNum;		// tables
+	VFIntType DskNum = 1;		// tables
 	VFIntType State;		// 0 good, 1 normal, 5 unavailable, other busy
 	VFWORDType RoomMode;
 	VFStringType PStr;		// room properties
+};
+
+// A recent or hot game of the hall's left view (Update/lastlogin.ini, Update/hotnewgame.ini):
+// the badge (0 hot, 1 new), the game's Type and Name, the server's address and port, and the
+// cell the program fills in when it shows the record.
+class VFGameShortCutType
+{
+public:
+	VFDWORDType Category;
+	VFDWORDType Type;
+	VFStringType Name;
+	VFStringType IP;
+	VFWORDType Port;
+	VFDWORDType Wnd;
+};
+
+// One effect of an item (FuncOp 2: an avatar item, Param1 the avatar it grants).
+class VFPropFuncType
+{
+public:
+	VFIntType FuncOp;
+	VFIntType Param1;
+	VFIntType Param2;
+};
+
+// An item of the catalogue (Update/PropInfoList.ini): the widths the program reads.
+class VFPropInfoType
+{
+public:
+	VFStringType Name;
+	VFWORDType ID;
+	VFWORDType Type;
+	VFWORDType Cat;			// shop tabs, one bit each, 0 all of them
+	VFStringType Commentary;
+	VFStringType IconFileName;
+	VFStringType ImgFileName;
+	VFStringType ValidTime;
+	VFByteType Sell;		// offered in the shop
+	VFFloatType Price;		// platform coins
+	VFIntType YuanBao;		// ingots, 0 not for ingots
+	VFListType FuncList;		// VFPropFuncType effects
 };

@@ -1,48 +1,481 @@
 #include "lobby/app/CLobbyClientDlg.h"
 
 #include <atomic>
+#include <cstring>
+#include <memory>
 
+#include "framework/DataFile.h"
+#include "framework/TypeFile.h"
+#include "framework/VFFileVarBase.h"
+#include "framework/VFVarRef.h"
+#include "lobby/app/LobbyClasses.h"
 #include "lobby/app/StartupSteps.h"
+#include "lobby/core/AvatarPath.h"
+#include "lobby/core/CGameManager.h"
+#include "lobby/core/CStringManager.h"
+#include "lobby/core/CUIGameWnd.h"
+#include "lobby/core/CWaitDlg.h"
+#include "lobby/core/GSNPCObject.h"
+#include "lobby/core/LobbyMessages.h"
 #include "lobby/core/LobbyTemplates.h"
 #include "lobby/core/VFCliConnector.h"
+#include "lobby/core/VFCliManager.h"
+#include "lobby/core/VFPlayerPack.h"
+#include "lobby/core/VFVarChildren.h"
+#include "platform/app/Afx.h"
+#include "platform/kernel/File.h"
+#include "platform/kernel/MessageBox.h"
+#include "room/CUIGameNode.h"
+#include "room/CUIGameTree.h"
+#include "ui/controls/HtmlBrower.h"
+#include "ui/controls/UIMoveText.h"
+#include "ui/controls/UIProgress.h"
 #include "ui/core/ScriptNode.h"
+#include "ui/core/UIMgr.h"
+#include "ui/res/ResMgr.h"
 
 namespace {
 
 std::atomic<CLobbyClientDlg*> g_mainDlg{nullptr};
 
+constexpr UINT kIconResource = 175;
+constexpr int kMaxFaces = 500;
+constexpr COLORREF kFaceMask = RGB(0, 128, 128);
+constexpr UINT kWebViewId = 0xE900;
+// Where the pickers sit relative to the window when it moves.
+constexpr POINT kAvatarPickerOffset{468, 403};
+constexpr POINT kEmoticonPickerOffset{816, 585};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLobbyClientDlg, CFixedDialog)
+ON_WM_SIZE()
+ON_WM_MOVE()
+ON_WM_SHOWWINDOW()
+ON_WM_ERASEBKGND()
+ON_WM_MOUSEWHEEL()
+ON_WM_DESTROY()
 ON_MESSAGE(WM_NETEVENT, &CLobbyClientDlg::OnNetEvent)
+ON_MESSAGE(WM_GAMEEXITED, &CLobbyClientDlg::OnGameExited)
 END_MESSAGE_MAP()
 
-CLobbyClientDlg::CLobbyClientDlg() : CFixedDialog(LobbyTemplate::kMainWindow, nullptr) {
+CLobbyClientDlg::CLobbyClientDlg()
+    : CFixedDialog(LobbyTemplate::kMainWindow, nullptr),
+      gameManager_(&CGameManager::GetInstance()),
+      cliManager_(VFCliManager::GetInstance()) {
   lobby::SwapSelfUpdate();
   lobby::AppendCurrentFolderToPath();
 }
 
 CLobbyClientDlg::~CLobbyClientDlg() {
+  if (faceImages_) ImageList_Destroy(faceImages_);
   CLobbyClientDlg* self = this;
   g_mainDlg.compare_exchange_strong(self, nullptr);
 }
 
 CLobbyClientDlg* CLobbyClientDlg::GetMainDlg() { return g_mainDlg.load(); }
 
+// ---- initialisation ----
+
 BOOL CLobbyClientDlg::OnInitDialog() {
   CFixedDialog::OnInitDialog();
+  if (HICON icon = AfxGetApp() ? AfxGetApp()->LoadIcon(kIconResource) : nullptr) {
+    SetIcon(icon, TRUE);
+    SetIcon(icon, FALSE);
+  }
   g_mainDlg.store(this);
-  const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅]"));
-  Load(m_hWnd, frame.Var(), frame.Base());
-  if (CUIBtn* minimize = GetTitleButton(kMinimize)) minimize->SetVisibleFlag(true);
+  lobby::RegisterMainWindow(this);
+
+  if (captionMenu_.CreatePopupMenu()) {
+    captionMenu_.AppendItemA(MF_STRING, kMenuAbout, "关于");
+    captionMenu_.AppendItemA(MF_STRING, kMenuExit, "退出");
+  }
+  LoadFaceImages();
+  RegisterLobbyClasses();
+
+  for (std::unique_ptr<CHtmlBrower>* view : {&adView_, &newsView_, &newsView2_}) {
+    *view = std::make_unique<CHtmlBrower>();
+    if (!(*view)->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kWebViewId)) {
+      view->reset();
+      continue;
+    }
+    (*view)->SetShowScrollBars(false);
+    (*view)->SetShowContextMenu(false);
+  }
+
+  waitDlg_ = std::make_unique<CWaitDlg>(this);
+  if (!waitDlg_->Create(LobbyTemplate::kWait, this)) waitDlg_.reset();
+
+  LoadLayout();
   return TRUE;
 }
 
-int CLobbyClientDlg::OnSocketEvent(std::uint16_t, std::uint8_t*) { return 0; }
+void CLobbyClientDlg::LoadFaceImages() {
+  if (faceImages_) return;
+  faceImages_ = ImageList_Create(32, 32, ILC_COLOR8 | ILC_MASK, 0, 1000);
+  if (!faceImages_) return;
+  for (int n = 0; n < kMaxFaces; ++n) {
+    const MTS::_String file = MTS::_String::Format("Face/%d.bmp", n);
+    if (GetFileAttributesA(file.GetString()) == INVALID_FILE_ATTRIBUTES) break;
+    auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, file.GetString(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    if (!bitmap) break;
+    ImageList_AddMasked(faceImages_, bitmap, kFaceMask);
+    DeleteObject(bitmap);
+  }
+}
 
-// The account-lock page and the hall's requests come with the hall's own window.
+void CLobbyClientDlg::LoadLayout() {
+  const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅]"));
+  Load(m_hWnd, frame.Var(), frame.Base());
+  if (CUIBtn* minimize = GetTitleButton(kMinimize)) minimize->SetVisibleFlag(true);
+
+  const ui::ScriptNode positions = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅特殊位置]"));
+  static const char* const kPositionKeys[kSpecialCount] = {"RecentX", "RecentY", "HotX", "HotY", "Unused", "RowHeight"};
+  for (int i = 0; i < kSpecialCount; ++i) special_[i] = positions.Int(kPositionKeys[i], 0);
+
+  const ui::ScriptNode controls = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅UI]"));
+  for (const ui::ScriptNode& node : controls.Elements()) {
+    const MTS::_String name = node.Name();
+    if (name == "切割条") {
+      // One separator from the script, two copies; they go on the minimise, close and
+      // settings buttons.
+      auto* first = dynamic_cast<CUIStatic*>(mgr_.CreateByClassName(MTS::_String("CUIStatic")));
+      if (!first) continue;
+      first->Load(m_hWnd, node.Var(), node.Base());
+      CUIWnd* owners[3] = {GetTitleButton(kMinimize), GetTitleButton(kClose), settingsButton_};
+      CUIWnd* separators[3] = {first, nullptr, nullptr};
+      for (int i = 1; i < 3; ++i) {
+        separators[i] = mgr_.CreateByClassName(MTS::_String("CUIStatic"));
+        if (separators[i]) separators[i]->CopyFrom(first);
+      }
+      for (int i = 0; i < 3; ++i) {
+        if (!separators[i]) continue;
+        if (owners[i])
+          owners[i]->AddChild(separators[i]);
+        else
+          mgr_.DestroyControl(separators[i]);
+      }
+      continue;
+    }
+    CHtmlBrower* view = name == "广告页" ? adView_.get() : name == "新闻页" ? newsView_.get() : name == "新闻页2" ? newsView2_.get() : nullptr;
+    if (view || name == "广告页" || name == "新闻页" || name == "新闻页2") {
+      if (view) view->Load(m_hWnd, node.Var(), node.Base());
+      continue;
+    }
+    CUIWnd* control = mgr_.CreateFromNode(m_hWnd, node.Var(), node.Base(), -1);
+    if (control) RememberControl(name, control);
+  }
+
+  if (gameGrid_) gameGrid_->Show();
+  LinkPages();
+  PlaceTitleButtons();
+  if (settingsButton_ && tooltip_) {
+    const RECT r = settingsButton_->GetAbsRect();
+    tooltip_->AddTool(this, "设置", &r, kSettingsTipId);
+  }
+  CenterWindow();
+
+  CStringManager& strings = CStringManager::GetInstance();
+  const struct {
+    CHtmlBrower* view;
+    const char* key;
+  } pages[] = {{adView_.get(), "AdHall"}, {newsView_.get(), "NewsHall"}, {newsView2_.get(), "NewsHall2"}};
+  for (const auto& page : pages)
+    if (page.view) page.view->OpenURL(strings.GetURL(MTS::_String(page.key)).GetString());
+
+  LoadUpdateFiles();
+}
+
+void CLobbyClientDlg::RememberControl(const MTS::_String& name, CUIWnd* control) {
+  if (name == "设置按钮") {
+    settingsButton_ = control;
+    control->SetCursor(nullptr);
+  } else if (name == "大厅左视图") {
+    leftView_ = control;
+    auto find = [control](const char* child) { return control->FindByName(MTS::_String(child)); };
+    avatar_ = dynamic_cast<CUIStatic*>(find("形象"));
+    nickname_ = dynamic_cast<CUIStatic*>(find("用户名字"));
+    level_ = dynamic_cast<CUIStatic*>(find("等级"));
+    expBar_ = dynamic_cast<CUIProgress*>(find("经验条"));
+    coins_ = dynamic_cast<CUIStatic*>(find("星币"));
+    ingots_ = dynamic_cast<CUIStatic*>(find("元宝"));
+    platformCoins_ = dynamic_cast<CUIStatic*>(find("积分"));
+    shortcutTemplate_ = dynamic_cast<CUIGameShortCut*>(find("游戏条目"));
+  } else if (name == "滚动字") {
+    scrollLine_ = dynamic_cast<CUIMoveText*>(control);
+  } else if (name == "游戏树") {
+    gameGrid_ = dynamic_cast<CUIGameTree*>(control);
+  } else if (name == "返回按钮") {
+    backButton_ = control;
+  } else {
+    static const struct {
+      const char* name;
+      CUIGameWnd* CLobbyClientDlg::*page;
+    } kPages[] = {{"我的信息页", &CLobbyClientDlg::userInfoPage_}, {"信息修改页", &CLobbyClientDlg::infoChangePage_},
+                  {"我的银行页", &CLobbyClientDlg::bankPage_},     {"我的背包页", &CLobbyClientDlg::bagPage_},
+                  {"比赛信息页", &CLobbyClientDlg::matchPage_},    {"浏览器页", &CLobbyClientDlg::webPage_},
+                  {"抽奖页", &CLobbyClientDlg::lotteryPage_},      {"房间", &CLobbyClientDlg::roomPage_},
+                  {"账号安全页", &CLobbyClientDlg::securityPage_}};
+    for (const auto& entry : kPages)
+      if (name == entry.name) this->*entry.page = dynamic_cast<CUIGameWnd*>(control);
+  }
+}
+
+void CLobbyClientDlg::LinkPages() {
+  const struct {
+    CUIGameWnd* page;
+    CUIGameWnd* back;
+  } links[] = {{userInfoPage_, gameGrid_},   {infoChangePage_, userInfoPage_}, {bankPage_, gameGrid_},
+               {bagPage_, gameGrid_},        {matchPage_, userInfoPage_},      {webPage_, gameGrid_},
+               {roomPage_, gameGrid_},       {lotteryPage_, gameGrid_},        {securityPage_, gameGrid_}};
+  for (const auto& link : links)
+    if (link.page && link.back) link.page->SetBackLink(link.back);
+}
+
+void CLobbyClientDlg::PlaceTitleButtons() {
+  CUIBtn* close = GetTitleButton(kClose);
+  CUIBtn* minimize = GetTitleButton(kMinimize);
+  if (close && settingsButton_) {
+    settingsButton_->SetPos(close->GetLeft() - settingsButton_->GetWidth() - titleBtnSpace_, close->GetTop());
+    if (minimize) minimize->SetPos(settingsButton_->GetLeft() - minimize->GetWidth() - titleBtnSpace_, minimize->GetTop());
+  }
+  UpdateTitleTips();
+}
+
+// ---- the hall's update files ----
+
+void CLobbyClientDlg::FailUpdateFile(const char* failure) { MessageBoxA(nullptr, failure, "文件错误", MB_OK); }
+
+bool CLobbyClientDlg::LoadTypeFile(const char* file, const char* failure) {
+  if (GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES && VField::LoadTypeFiles(MTS::_String(file), MTS::_String()))
+    return true;
+  FailUpdateFile(failure);
+  // Without the hall's types nothing it sends can be read: start-up ends.
+  PostQuitMessage(0);
+  return false;
+}
+
+std::unique_ptr<VField::VFFileVarBase, CLobbyClientDlg::VarDeleter> CLobbyClientDlg::LoadUpdateData(const char* file,
+                                                                                                  const char* failure) {
+  VField::VFFileVarBase* loaded = nullptr;
+  // A missing file is not handed to the reader, whose own box would come first.
+  if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES || !VField::LoadDataFile(MTS::_String(file), &loaded) ||
+      !loaded) {
+    delete loaded;
+    FailUpdateFile(failure);
+    loaded = nullptr;
+  }
+  return std::unique_ptr<VField::VFFileVarBase, VarDeleter>(loaded);
+}
+
+void CLobbyClientDlg::VarDeleter::operator()(VField::VFFileVarBase* variable) const { delete variable; }
+
+void CLobbyClientDlg::LoadUpdateFiles() {
+  if (!LoadTypeFile("Update/GameServer.h", "类型定义文件GameServer.h读取错误")) return;
+  if (!LoadTypeFile("Update/LotteryInfo.h", "类型定义文件LotteryInfo.h读取错误")) return;
+  {
+    const auto grades = LoadUpdateData("Update/ExpList.ini", "配置文件ExpList.ini读取错误");
+    if (!grades) return;
+    expTab_.Load(VField::VFVarRef{grades.get(), nullptr});
+  }
+  if (!LoadShortcutColumn("Update/lastlogin.ini", "配置文件lastlogin.ini读取错误", true)) return;
+  if (!LoadShortcutColumn("Update/hotnewgame.ini", "配置文件hotnewgame.ini读取错误", false)) return;
+  if (gameGrid_) gameGrid_->SetRoot(tree_.GetRoot());
+  // The catalogue keeps the items' definitions once the services' shop is part of the
+  // build; until then the file is only checked.
+  if (!LoadUpdateData("Update/PropInfoList.ini", "配置文件PropInfoList.ini读取错误")) return;
+  updateFilesLoaded_ = true;
+}
+
+bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, bool recent) {
+  const auto column = LoadUpdateData(file, failure);
+  if (!column) return false;
+  MTLN::_ArrayList<VFGameShortCut>& list = recent ? recentShown_ : hotGames_;
+  list.Clear();
+  if (recent) recentRead_ = true;
+  const int rowHeight = special_[kRowHeight];
+  int x = special_[recent ? kRecentX : kHotX];
+  int y = special_[recent ? kRecentY : kHotY] + (recent ? rowHeight : 0);
+  int i = 0;
+  lobby::ForEachChild(VField::VFVarRef{column.get(), nullptr}, [&](const MTS::_String&, const VField::VFVarRef& entry) {
+    VFGameShortCut shortcut;
+    lobby::FindChild(entry, MTS::_String("Category")).GetValue(shortcut.category);
+    lobby::FindChild(entry, MTS::_String("Type")).GetValue(shortcut.type);
+    shortcut.name = lobby::TextOf(lobby::FindChild(entry, MTS::_String("Name")));
+    shortcut.address = lobby::TextOf(lobby::FindChild(entry, MTS::_String("IP")));
+    lobby::FindChild(entry, MTS::_String("Port")).GetValue(shortcut.port);
+    auto* widget = dynamic_cast<CUIGameShortCut*>(mgr_.CreateByClassName(CUIGameShortCut::StaticClassName()));
+    if (widget && shortcutTemplate_ && leftView_) {
+      widget->CopyFrom(shortcutTemplate_);
+      if (CUIWnd* enter = widget->FindByName(MTS::_String("登录"))) enter->SetCtrlID((recent ? kRecentFirstId : kHotFirstId) + i);
+      widget->SetShortCut(VFShortCutView{static_cast<std::int32_t>(shortcut.category), shortcut.name});
+      widget->SetVisibleFlag(true);
+      widget->SetPos(x, y);
+      leftView_->AddChild(widget);
+      shortcut.widget = widget;
+    } else if (widget) {
+      mgr_.DestroyControl(widget);
+    }
+    list.Add(shortcut);
+    if (recent) recentToSave_.Add(shortcut);
+    y += rowHeight;
+    ++i;
+  });
+  return true;
+}
+
+// ---- what other parts call ----
+
+void CLobbyClientDlg::SetScrollText(const MTS::_String& text) {
+  if (!scrollLine_) return;
+  if (text.IsEmpty() || text == "\n") {
+    const ui::ScriptNode line = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅UI][滚动字]"));
+    scrollLine_->SetText(line.Text("Text"));
+  } else {
+    // One line: the line break that ends an announcement is not drawn.
+    int length = text.GetLength();
+    while (length > 0 && (text.GetString()[length - 1] == '\n' || text.GetString()[length - 1] == '\r')) --length;
+    scrollLine_->SetText(text.SubString(1, length));
+  }
+  scrollLine_->Invalidate();
+}
+
+void CLobbyClientDlg::SetScrollRunning(bool run) {
+  UpdateWindow();
+  if (!scrollLine_) return;
+  if (run)
+    scrollLine_->Start(0);
+  else
+    scrollLine_->Stop();
+}
+
+CUIWnd* CLobbyClientDlg::GetScrollLine() { return scrollLine_; }
+
+void CLobbyClientDlg::RefreshUserInfo() {
+  VFPlayerObject* self = gameManager_->ownPlayer;
+  if (!self) return;
+  const VFUserInfo& info = self->Info();
+  if (nickname_) {
+    char name[VFUserInfo::kNickWidth + 1] = {};
+    std::memcpy(name, info.nickname, VFUserInfo::kNickWidth);
+    nickname_->SetText(MTS::_String(name), 0, TRANSPARENT);
+  }
+  if (level_) level_->SetTextInt(info.level);
+  if (expBar_) {
+    // In 64 bits and clamped: experience below the level's start reads 0, not a wrapped
+    // figure.
+    expBar_->SetPosition(static_cast<float>(expTab_.GetProgress(info.level, info.experience)));
+    expBar_->Invalidate();
+  }
+  if (coins_) coins_->SetTextInt64(info.gold);
+  if (ingots_) ingots_->SetTextInt64(info.ingots);
+  // Hundredths shown exactly, not through a float that loses cents above 167,772.16.
+  if (platformCoins_) platformCoins_->SetText(FormatHundredths(info.platformCoins));
+  if (avatar_) {
+    avatar_->SetImage(CResMgr::GetInstance().GetImage(GetAvatarImagePath(info.avatar, 0)));
+    avatar_->Invalidate();
+  }
+}
+
+void CLobbyClientDlg::EnterGameServer(VFServer* server, bool) {
+  // The entry with its checks and the updater's hand-off come with the room view; until
+  // then the choice is only logged.
+  if (server)
+    cliManager_->LogPrintf("选择游戏服务器[%s], 进入游戏服务器还不可用", server->GetServerName().GetString());
+}
+
+void CLobbyClientDlg::OpenWebGame(const MTS::_String& url, int) {
+  cliManager_->LogPrintf("网页游戏[%s], 网页窗口还不可用", url.GetString());
+}
+
+bool CLobbyClientDlg::ShowWebPage(const MTS::_String&, bool, bool) { return false; }
+
+void CLobbyClientDlg::ShowAnnouncement(const MTS::_String& text) {
+  // The room view's chat box gets it too once rooms are part of the build.
+  SetScrollText(text);
+}
+
+// ---- window messages ----
+
+// The account-lock page comes with the account services.
 void CLobbyClientDlg::RefreshSecurity() {}
 
-void CLobbyClientDlg::RequestHallData() {}
-
 LRESULT CLobbyClientDlg::OnNetEvent(WPARAM code, LPARAM payload) { return VFCliConnector::RouteNetEvent(code, payload); }
+
+LRESULT CLobbyClientDlg::OnGameExited(WPARAM, LPARAM) {
+  cliManager_->LogPrintf("玩家退出游戏");
+  SetForegroundWindow();
+  SetActiveWindow();
+  if (IsIconic()) ShowWindow(SW_RESTORE);
+  ShowWindow(SW_SHOW);
+  gameManager_->gameStartTime = 0;
+  return 0;
+}
+
+void CLobbyClientDlg::OnSize(UINT type, int cx, int cy) {
+  CFixedDialog::OnSize(type, cx, cy);
+  if (type != SIZE_MINIMIZED) PlaceTitleButtons();
+}
+
+void CLobbyClientDlg::OnMove(int x, int y) {
+  // The avatar and emoticon pickers follow the window once they are part of the build.
+  (void)kAvatarPickerOffset;
+  (void)kEmoticonPickerOffset;
+  Default();
+}
+
+void CLobbyClientDlg::OnShowWindow(BOOL show, UINT status) { CFixedDialog::OnShowWindow(show, status); }
+
+BOOL CLobbyClientDlg::OnEraseBkgnd(CDC*) { return TRUE; }
+
+BOOL CLobbyClientDlg::OnMouseWheel(UINT, short delta, CPoint) {
+  if (CUIGameWnd* page = CUIGameWnd::GetCurrentPage()) {
+    if (delta > 0)
+      page->PrevPage();
+    else
+      page->NextPage();
+  }
+  return TRUE;
+}
+
+void CLobbyClientDlg::OnDestroy() {
+  CFixedDialog::OnDestroy();
+  lobby::RegisterMainWindow(nullptr);
+  // The connection manager outlives the window: no package may reach it any more.
+  if (VFCliConnector* hall = cliManager_->GetHallConnector())
+    if (hall->GetEventHandle() == this) hall->SetEventHandle(nullptr);
+}
+
+void CLobbyClientDlg::OnCancel() {
+  // The exit dialog asks first once it is part of the build; the close button ends the
+  // program meanwhile.
+  DestroyWindow();
+  PostQuitMessage(0);
+}
+
+BOOL CLobbyClientDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam == 0) {
+    switch (LOWORD(wParam)) {
+      case kMenuExit: OnCancel(); return TRUE;
+      case kMenuAbout: return TRUE;  // the about box comes with the exit dialog
+      default: break;
+    }
+  }
+  return CFixedDialog::OnCommand(wParam, lParam);
+}
+
+void CLobbyClientDlg::OnCaptionRButtonUp() {
+  if (!captionMenu_.GetSafeHmenu()) return;
+  POINT at{};
+  GetCursorPos(&at);
+  captionMenu_.TrackPopupMenu(TPM_LEFTBUTTON, at.x, at.y, this);
+}
+
+BOOL CLobbyClientDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+    // Enter goes to the bank's page and the room's chat line once they exist; neither key
+    // reaches the dialog.
+    return TRUE;
+  }
+  return CFixedDialog::PreTranslateMessage(msg);
+}

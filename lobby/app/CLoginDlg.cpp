@@ -19,7 +19,6 @@
 #include "platform/app/CDataExchange.h"
 #include "platform/crypto/Aes128.h"
 #include "platform/kernel/File.h"
-#include "platform/kernel/Path.h"
 #include "platform/shell/Shell.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIBtn.h"
@@ -40,19 +39,6 @@ constexpr UINT kIcon = 175;
 constexpr int kTipHideDelayMs = 2000;
 
 bool SameAccount(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
-
-// The installation names its own pages relative to its folder ("Web/AdLogin.html"); the
-// web view takes full paths and web addresses. Anything that is not a file of the
-// installation is passed on as it stands.
-MTS::_String PageAddress(const MTS::_String& address) {
-  const char* text = address.GetString();
-  if (address.IsEmpty() || std::strstr(text, ":")) return address;
-  const DWORD attributes = GetFileAttributesA(text);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return address;
-  char full[MAX_PATH] = {};
-  const DWORD length = GetFullPathNameA(text, sizeof full, full, nullptr);
-  return length > 0 && length < sizeof full ? MTS::_String(full) : address;
-}
 
 }  // namespace
 
@@ -139,7 +125,7 @@ void CLoginDlg::LoadLayout() {
   if (m_passwordField.GetSafeHwnd()) m_passwordField.LimitText(kFieldLimit);
 
   if (m_pWebView) {
-    m_pWebView->OpenURL(PageAddress(CStringManager::GetInstance().GetURL(MTS::_String("AdLogin"))).GetString());
+    m_pWebView->OpenURL(CStringManager::GetInstance().GetURL(MTS::_String("AdLogin")).GetString());
     m_pWebView->Refresh();
   }
   LoadSettings();

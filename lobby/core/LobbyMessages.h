@@ -8,3 +8,8 @@
 #include "platform/kernel/WinTypes.h"
 
 UINT LobbyGameMessage();
+
+// Window messages between the lobby's parts.
+inline constexpr UINT WM_UPDATEDONE = 0x0400 + 1;   // the updater has finished (to the main window)
+inline constexpr UINT WM_LOTTERYSPUN = 0x0400 + 2;  // the lottery's reels have stopped
+inline constexpr UINT WM_GAMEEXITED = 0x84F;        // the game program has ended (posted by its watcher)

@@ -1,9 +1,10 @@
 #pragma once
 // lobby/core: the lobby's core below room/ and services/: the player model and the log-in
 // state, the request head and the network command classes, the lobby's connection
-// manager and connector, the sound manager, the web addresses and the city, policy and
-// experience tables. Nothing here knows a window class of the toolkit; the few calls up
-// into the application go through LobbyHooks.h.
+// manager and connector, the server text commands, the sound manager, the web addresses,
+// the city, policy and experience tables, and the page base CUIGameWnd of the main
+// window's pages (the one part here built on the toolkit). The calls up into the
+// application go through LobbyHooks.h.
 //
 // This header: the lobby's wire records (little-endian, packed, sizes checked): the game
 // server id, the user and account records, the room block, the request heads and the

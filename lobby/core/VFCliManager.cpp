@@ -8,6 +8,8 @@
 #include "lobby/core/LobbyWire.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFNCLobbyCommands.h"
+#include "lobby/core/VFPayload.h"
+#include "lobby/core/VFServerText.h"
 #include "lobby/core/VFVarChildren.h"
 #include "platform/kernel/File.h"
 #include "platform/net/WinSock.h"
@@ -51,7 +53,7 @@ VFCliManager::VFCliManager() {
   if (GetFileAttributesA("Log") == INVALID_FILE_ATTRIBUTES) CreateDirectoryA("Log", nullptr);
   GetMainLog().Open(MTS::_String("Log/Client"), true);
   SetTextCommandHandler(VField::VFOnNetEvt{});
-  GetDispatcher()->SetEventHandler(LobbyCode::kServerText, 1, VField::VFOnNetEvt{this, &IgnoreTextCommand});
+  GetDispatcher()->SetEventHandler(LobbyCode::kServerText, 1, VField::VFOnNetEvt{this, &OnTextCommandAck});
   g_instance.store(this);
 }
 
@@ -182,8 +184,17 @@ bool VFCliManager::FetchPackages() { return GetDispatcher()->MoveIncomingToWork(
 void VFCliManager::ReleasePackage(VField::VFRNetBuffer* package) { GetDispatcher()->MoveToDone(package); }
 
 void VFCliManager::SetTextCommandHandler(const VField::VFOnNetEvt& handler) {
-  const VField::VFOnNetEvt chosen = handler.function ? handler : VField::VFOnNetEvt{this, &IgnoreTextCommand};
+  const VField::VFOnNetEvt chosen = handler.function ? handler : VField::VFOnNetEvt{this, &OnTextCommand};
   GetDispatcher()->SetEventHandler(LobbyCode::kServerText, 0, chosen);
+}
+
+int VFCliManager::OnTextCommand(void*, std::uint8_t* payload, int length) {
+  for (const MTS::_String& announcement : lobby::ParseServerText(lobby::ServerTextScript(VFPayload(payload, length)))) {
+    lobby::RunOnMainWindowThread([&announcement] {
+      if (ILobbyMainWindow* main = lobby::MainWindow()) main->ShowAnnouncement(announcement);
+    });
+  }
+  return 0;
 }
 
 // ---- the object factory ----

@@ -100,13 +100,19 @@ class VFCliManager : public VField::VFGSManager {
   void SetItemCatalogue(IItemCatalogue* catalogue) { m_itemCatalogue = catalogue; }
   // The definition of an item key from the catalogue, or null.
   VFPropInfo* FindItem(const VField::GSGlobalID& key);
-  // The interpreter of the server's text commands (2/0); by default they are dropped.
+  // The server's text commands (2/0) go to OnTextCommand unless a handler replaces it
+  // (an empty handler restores it).
   void SetTextCommandHandler(const VField::VFOnNetEvt& handler);
+  // The handler of 2/0: its "msg" announcements reach the main window's ShowAnnouncement
+  // on the UI thread, in order, while the dispatcher waits (nothing without a main
+  // window). The parsing runs on the dispatcher's thread. 0.
+  static int OnTextCommand(void* user, std::uint8_t* payload, int length);
+  // The handler of 2/1: consumed without effect. 0.
+  static int OnTextCommandAck(void* user, std::uint8_t* payload, int length) { return 0; }
 
  private:
   VFCliManager();
   VFCliConnector* CreateConnector(std::unique_ptr<VFCliConnector>& slot);
-  static int IgnoreTextCommand(void* user, std::uint8_t* payload, int length) { return 0; }
 
   MTLN::_ArrayList<VFRServerIPPort> m_loginServers;
   std::unique_ptr<VFCliConnector> m_loginConnector;

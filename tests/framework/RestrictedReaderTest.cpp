@@ -91,6 +91,12 @@ TEST_F(RestrictedReaderTest, RefusesListEnumerationsAndTextBeyondTheBounds) {
   std::string deep = "L = [VFListType]\n";
   for (int i = 0; i < 5; ++i) deep += "{\nCount = 1\nE = [VFListType]\n";
   EXPECT_TRUE(ReadRefusedWithoutTrace(reader, deep));
+  // Many blocks side by side are as deep as one.
+  std::string wide = "L = [VFListType]\n{\nCount = 40\n";
+  for (int i = 0; i < 40; ++i) wide += "E" + std::to_string(i) + " = [VFListType]\n{\nCount = 0\n}\n";
+  VFRestrictedReader roomy(MTS::_String("VFListType;VFIntType"), 4);
+  VarPtr list(new VField::VFVarBase());
+  EXPECT_TRUE(roomy.Read(list.get(), MTS::_String((wide + "}\n").c_str()))) << Str(roomy.GetError());
 }
 
 TEST_F(RestrictedReaderTest, AFailedReadTakesBackWhatItRead) {

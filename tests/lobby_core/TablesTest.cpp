@@ -34,7 +34,9 @@ TEST(WebAddresses, TheInstallationsFileFillsAllThreeTables) {
   CStringManager strings;
   ASSERT_TRUE(strings.Load(MTS::_String(HALL_DATA_DIR "/Strings.ini")));
   EXPECT_EQ(boxes.Count(), 0u);
-  EXPECT_EQ(Str(strings.GetURL(MTS::_String("OfficeSite"))), "Web/OfficeSite.html");
+  // The installation names its own pages by absolute addresses (the assembly fills in
+  // the folder).
+  EXPECT_EQ(Str(strings.GetURL(MTS::_String("OfficeSite"))), "file://%INSTALL%/Web/OfficeSite.html");
   for (const char* key : {"OfficeSite", "RegisterSite", "PaySite", "Exchange", "ForgetPWDSite", "AdLogin", "AdHall",
                           "NewsHall", "NewsHall2", "CustomService", "MyPromote2", "VIP", "ConfirmWeb",
                           "ConfirmInterface", "OfficialUrl"})

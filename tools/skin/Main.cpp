@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Catalogue.h"
+#include "HallCatalogue.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = argv[1];
   int failed = 0;
   for (const auto* catalogue :
-       {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::ControlsCatalogue(), &skin::LoginCatalogue()}) {
+       {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::ControlsCatalogue(), &skin::HallCatalogue(),
+        &skin::LoginCatalogue()}) {
     for (const skin::Image& image : *catalogue) {
       const std::filesystem::path file = root / image.file;
       std::error_code error;

@@ -122,6 +122,8 @@ class CUIWnd : public IResource {
   bool IsReflect() const { return reflect_; }
   // This control and its direct children.
   void SetReflect(bool reflect);
+  // This control only.
+  void SetReflectFlag(bool reflect) { reflect_ = reflect; }
   CUIWnd* SetCursor(HCURSOR cursor);
   HCURSOR GetCursor() const { return cursor_; }
 

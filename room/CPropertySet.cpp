@@ -1,0 +1,125 @@
+#include "room/CPropertySet.h"
+
+#include <cstring>
+
+namespace {
+
+using Range64 = IPropertyRange<std::int64_t>;
+using Range32 = IPropertyRange<int>;
+using Single32 = IPropertySingle<int>;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// [begin, end) without the blanks and tabs at its ends, as a text.
+MTS::_String Trimmed(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  return MTS::_String(begin, static_cast<int>(end - begin));
+}
+
+// The part of text before the first sep and the part after it (empty without sep), both
+// without the blanks and tabs at their ends. The separators (":", ";", "-", "/") lie
+// below the trail bytes of GBK, so a byte search never cuts a character.
+void SplitAt(const MTS::_String& text, char sep, MTS::_String& first, MTS::_String& second) {
+  const char* begin = text.GetString();
+  const char* end = begin + text.GetLength();
+  const char* at = static_cast<const char*>(std::memchr(begin, sep, static_cast<std::size_t>(end - begin)));
+  first = Trimmed(begin, at ? at : end);
+  second = at ? Trimmed(at + 1, end) : MTS::_String();
+}
+
+// The amount of a bound: its number, times 10000 when it carries a "w". The product
+// wraps around beyond 64 bits, computed unsigned so that the wrap is defined.
+std::int64_t Amount(const MTS::_String& text) {
+  const std::uint64_t number = static_cast<std::uint64_t>(text.ToInt64());
+  const bool tenThousands = text.Contains("w") || text.Contains("W");
+  return static_cast<std::int64_t>(tenThousands ? number * 10000u : number);
+}
+
+}  // namespace
+
+CPropertyRegistry& CPropertyRegistry::GetInstance() {
+  static CPropertyRegistry instance;
+  return instance;
+}
+
+CPropertyRegistry::CPropertyRegistry() {
+  Register<Single32>(MTS::_String("级别"));
+  Register<Single32>(MTS::_String("倍率"));
+  Register<Range64>(MTS::_String("星币"));
+  Register<Range32>(MTS::_String("等级"));
+  Register<Range32>(MTS::_String("VIP"));
+  Register<Range64>(MTS::_String("下注"));
+  Register<Range32>(MTS::_String("小大盲位"));
+  Register<Range64>(MTS::_String("底分"));
+  Register<Range64>(MTS::_String("封顶"));
+  Register<Range64>(MTS::_String("上庄条件"));
+}
+
+void CPropertyRegistry::SetValue(IProperty& property, const MTS::_String& value) const {
+  property.displayText = property.name + ":  " + value;
+  // The registry made the object by its name, so its class tells the name's kind.
+  MTS::_String first, second;
+  if (auto* single = dynamic_cast<Single32*>(&property)) {
+    single->value = value.ToInt();
+  } else if (auto* wide = dynamic_cast<Range64*>(&property)) {
+    SplitAt(value, '-', first, second);
+    wide->minimum = Amount(first);
+    if (second.IsEmpty()) {
+      wide->maximum = -1;
+      property.displayText = property.name + ":  " + first;
+    } else {
+      wide->maximum = Amount(second);
+    }
+  } else if (auto* narrow = dynamic_cast<Range32*>(&property)) {
+    SplitAt(value, property.name == "小大盲位" ? '/' : '-', first, second);
+    narrow->minimum = first.ToInt();
+    narrow->maximum = second.IsEmpty() ? -1 : second.ToInt();
+  }
+}
+
+MTS::_String CPropertyRegistry::GetDisplayText(const IProperty& property) const {
+  if (property.name == "级别") return MTS::_String();
+  return property.displayText;
+}
+
+CPropertySet::CPropertySet() : registry_(&CPropertyRegistry::GetInstance()) {}
+
+CPropertySet::~CPropertySet() { Clear(); }
+
+void CPropertySet::Clear() {
+  for (unsigned i = 0; i < properties_.GetCount(); ++i) {
+    IProperty* property = properties_.GetAt(i);
+    if (property) registry_->Destroy(property, property->name);
+  }
+  properties_.Clear();
+}
+
+void CPropertySet::Parse(const MTS::_String& text) {
+  if (text.IsEmpty()) return;
+  Clear();
+  const char* p = text.GetString();
+  const char* const end = p + text.GetLength();
+  while (p < end) {
+    const char* stop = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
+    if (!stop) stop = end;
+    const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(stop - p)));
+    const MTS::_String name = Trimmed(p, colon ? colon : stop);
+    const MTS::_String value = colon ? Trimmed(colon + 1, stop) : MTS::_String();
+    p = stop + 1;
+    if (name.IsEmpty()) continue;
+    IProperty* property = registry_->Create(name);
+    if (!property) continue;
+    property->name = name;
+    registry_->SetValue(*property, value);
+    properties_.Add(property);
+  }
+}
+
+IProperty* CPropertySet::Find(const MTS::_String& name) const {
+  for (unsigned i = 0; i < properties_.GetCount(); ++i) {
+    IProperty* property = properties_.GetAt(i);
+    if (property && property->name == name) return property;
+  }
+  return nullptr;
+}

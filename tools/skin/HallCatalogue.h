@@ -1,0 +1,15 @@
+#pragma once
+// The hall's images of the default skin: the main window's frame, its left view (user
+// panel, recent and hot games), the notice line, the game grid's cells and buttons, the
+// server cells with their state and level icons, the pictures of the demo hall's games
+// and the players' avatars.
+
+#include <vector>
+
+#include "Catalogue.h"
+
+namespace skin {
+
+const std::vector<Image>& HallCatalogue();
+
+}  // namespace skin
