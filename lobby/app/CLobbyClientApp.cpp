@@ -171,11 +171,19 @@ void CLobbyClientApp::StopTickThread() {
 }
 
 int CLobbyClientApp::ExitInstance() {
+  // The program is ending: what its connections still report (a hall that goes away while
+  // the tick thread stops) reaches no window, which would otherwise stop the exit with a
+  // box. The connection manager outlives the dialogs, so its connectors must not name
+  // them any more either.
+  if (VFCliManager* manager = VFCliManager::Existing()) {
+    for (VFCliConnector* connector : {manager->GetLoginConnector(), manager->GetHallConnector()}) {
+      if (!connector) continue;
+      VFSocketEventHandle* handle = connector->GetEventHandle();
+      if ((m_pLoginDlg && handle == m_pLoginDlg.get()) || (m_pMainDlg && handle == m_pMainDlg.get()))
+        connector->SetEventHandle(nullptr);
+    }
+  }
   StopTickThread();
-  // The connection manager outlives the dialog: its connector must not name it any more.
-  VFCliManager* manager = VFCliManager::Existing();
-  if (VFCliConnector* login = manager ? manager->GetLoginConnector() : nullptr)
-    if (m_pLoginDlg && login->GetEventHandle() == m_pLoginDlg.get()) login->SetEventHandle(nullptr);
   if (m_pLoginDlg && m_pLoginDlg->GetSafeHwnd()) m_pLoginDlg->DestroyWindow();
   if (m_pMainDlg && m_pMainDlg->GetSafeHwnd()) m_pMainDlg->DestroyWindow();
   if (m_pMainWnd == m_pMainDlg.get()) m_pMainWnd = nullptr;

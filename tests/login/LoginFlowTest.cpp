@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "HallFixture.h"
 #include "LoginFixture.h"
@@ -47,7 +48,6 @@ TEST_F(LogInTest, EntersTheHallAndHandsTheHallConnectionToTheMainWindow) {
     EXPECT_EQ(key.kind, 6);
     EXPECT_EQ(id, 10001);
     ASSERT_NE(game.ownPlayer, nullptr);
-    EXPECT_STREQ(game.ownPlayer->Info().nickname, "玩家昵称");
     EXPECT_EQ(game.account, MTS::_String("demo"));
     EXPECT_EQ(Dlg().GetFailedAttempts(), 0);
     EXPECT_TRUE(Dlg().GetLoginButton()->IsEnabled());
@@ -57,6 +57,9 @@ TEST_F(LogInTest, EntersTheHallAndHandsTheHallConnectionToTheMainWindow) {
     EXPECT_EQ(hallConnector->GetState(), 2);
     EXPECT_FALSE(manager->IsLive(manager->GetLoginConnector()));
   });
+  // The main window asks the hall for the player's own record: the placeholder nickname of
+  // the log-in reply gives way to the account's.
+  EXPECT_TRUE(WaitFor([] { return std::string(CGameManager::GetInstance().ownPlayer->Info().nickname) == "演示玩家"; }));
   // The log-in connection was closed once its reply had come.
   EXPECT_TRUE(WaitFor([&] { return manager->GetLoginConnector()->GetState() != 2; }));
 
