@@ -17,7 +17,6 @@
 #include "lobby/core/CUIGameWnd.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
-#include "platform/kernel/Charset.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
 #include "ui/controls/HtmlBrower.h"
@@ -29,7 +28,6 @@
 namespace {
 
 std::string Str(const MTS::_String& text) { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
-std::string Utf8(const std::string& gbk) { return platform::GbkToUtf8(gbk); }
 
 class HallWindowTest : public apptest::ProgramTest<> {
  protected:

@@ -47,7 +47,7 @@ class NoticeTest : public apptest::AppTest {
   // Opens a box from the UI thread's message loop; the result arrives in result_.
   void Open(int kind, int seconds, const char* message = "确定要离开房间吗?", const char* title = "") {
     result_ = kRunning;
-    Post([=] {
+    Post([=, this] {
       CMessageBox box(nullptr);
       box.SetType(kind, seconds);
       box.SetMessage(MTS::_String(title), MTS::_String(message));
@@ -143,8 +143,12 @@ TEST_F(NoticeTest, TheKindChoosesTheButtonsAndTheirPlaces) {
     const Shown ok = Button(true), cancel = Button(false);
     EXPECT_EQ(ok.visible, c.ok);
     EXPECT_EQ(cancel.visible, c.cancel);
-    if (c.ok) EXPECT_EQ((std::pair{ok.at.x, ok.at.y}), (std::pair{c.okAt.x, c.okAt.y}));
-    if (c.cancel) EXPECT_EQ((std::pair{cancel.at.x, cancel.at.y}), (std::pair{c.cancelAt.x, c.cancelAt.y}));
+    if (c.ok) {
+      EXPECT_EQ((std::pair{ok.at.x, ok.at.y}), (std::pair{c.okAt.x, c.okAt.y}));
+    }
+    if (c.cancel) {
+      EXPECT_EQ((std::pair{cancel.at.x, cancel.at.y}), (std::pair{c.cancelAt.x, c.cancelAt.y}));
+    }
     h.Key(VK_ESCAPE);
     EXPECT_EQ(result_, 2);
   }
