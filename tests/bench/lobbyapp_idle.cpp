@@ -19,6 +19,7 @@
 #include "lobby/core/VFCliManager.h"
 #include "platform/net/WinSock.h"
 #include "platform/sound/FakeSoundDevice.h"
+#include "support/Installation.h"
 #include "platform/user/Harness.h"
 #include "socket_peer.h"
 
@@ -34,12 +35,7 @@ void UseInstallation() {
     const fs::path folder = fs::temp_directory_path() / "hall_bench_idle";
     std::error_code error;
     fs::remove_all(folder, error);
-    fs::create_directories(folder);
-    const fs::path from = HALL_INSTALL_DIR;
-    for (const char* name : {"config.ini", "ConfigTypes.h", "UIConfig.ini", "UIFont.ini", "Strings.ini", "city.txt",
-                             "policy.ini", "UI", "Update"})
-      fs::copy(from / name, folder / name, fs::copy_options::recursive, error);
-    fs::create_directory_symlink(from / "Res", folder / "Res", error);
+    testing_support::CopyInstallation(HALL_INSTALL_DIR, folder);
     fs::current_path(folder);
     platform::sound::UseFakeSoundDevice(std::make_shared<platform::sound::FakeSoundDevice>());
     return true;

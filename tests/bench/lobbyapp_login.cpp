@@ -6,7 +6,7 @@
 // Both report milliseconds and x_demo, the ratio to the demonstration's start. Where the
 // program does not yet ask for the hall's data after entering the hall, this benchmark
 // asks for the current server (5/7) itself the moment the entry has been handled, as the
-// main window will; hall_data_by_program tells which of the two asked.
+// main window does; hall_data_by_program tells which of the two asked.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +29,7 @@
 #include "platform/sound/FakeSoundDevice.h"
 #include "platform/user/Harness.h"
 #include "support/ChildProcess.h"
+#include "support/Installation.h"
 #include "tools/hall_server/core/HallServer.h"
 #include "ui/controls/UIBtn.h"
 
@@ -46,14 +47,8 @@ fs::path Folder() { return fs::temp_directory_path() / "hall_bench_login"; }
 void UseInstallation(unsigned loginPort) {
   const fs::path folder = Folder();
   std::error_code error;
-  if (!fs::exists(folder / "UIConfig.ini")) {
-    fs::create_directories(folder);
-    const fs::path from = HALL_INSTALL_DIR;
-    for (const char* name : {"ConfigTypes.h", "UIConfig.ini", "UIFont.ini", "Strings.ini", "city.txt", "policy.ini",
-                             "UI", "Update", "Web", "Dynamic"})
-      fs::copy(from / name, folder / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    fs::create_directory_symlink(from / "Res", folder / "Res", error);
-  }
+  fs::remove_all(folder, error);
+  testing_support::CopyInstallation(HALL_INSTALL_DIR, folder);
   fs::remove(folder / "Dynamic" / "Account.cfg", error);
   std::ostringstream config;
   config << "#include \"ConfigTypes.h\"\r\n\r\n游戏 = [VFListType]\r\n{\r\n\tCount = 2\r\n\tObjectType = VFNullType\r\n"
@@ -175,7 +170,9 @@ void BM_LogInClickToHallAnswer(benchmark::State& state) {
   // One log-in with the account of the round; false when the hall did not answer.
   auto logIn = [&](int round, double* ms) {
     h.Run([&] {
-      // Back at the log-in, as the exit dialog brings the player there.
+      // Back at the log-in, as the exit dialog brings the player there: the main window
+      // lets the hall connection go without taking its end for a lost hall.
+      if (VFCliConnector* hall = VFCliManager::GetInstance()->GetHallConnector()) hall->SetEventHandle(nullptr);
       login()->CloseConnections();
       login()->ShowWindow(SW_SHOW);
       login()->GetAccountBox().SetWindowText(("bench" + std::to_string(round)).c_str());
@@ -197,6 +194,7 @@ void BM_LogInClickToHallAnswer(benchmark::State& state) {
   double ms = 0;
   const auto firstStart = Clock::now();
   HallWatch::askForIt = false;
+  HallWatch::answered = 0;
   h.Run([&] {
     login()->GetAccountBox().SetWindowText("bench0");
     login()->GetPasswordField().SetWindowText("bench123");
@@ -205,6 +203,12 @@ void BM_LogInClickToHallAnswer(benchmark::State& state) {
   const bool byProgram = log.WaitFor("REQ 5/7", 1, std::chrono::milliseconds(2000));
   (void)firstStart;
   HallWatch::askForIt = !byProgram;
+  // Its 5/8 is handled before the rounds begin: arriving later, it would end the first
+  // round's wait early.
+  if (byProgram) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (HallWatch::answered == 0 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 
   double total = 0, demo = 0;
   int round = 1;

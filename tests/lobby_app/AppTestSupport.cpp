@@ -6,6 +6,7 @@
 
 #include "lobby/app/CLoginDlg.h"
 #include "platform/sound/FakeSoundDevice.h"
+#include "support/Installation.h"
 
 namespace fs = std::filesystem;
 
@@ -13,12 +14,7 @@ namespace apptest {
 
 void PrepareInstallation() {
   static const bool done = [] {
-    const fs::path from = HALL_INSTALL_DIR;
-    std::error_code error;
-    for (const char* name : {"config.ini", "ConfigTypes.h", "UIConfig.ini", "UIFont.ini", "Strings.ini", "city.txt",
-                             "policy.ini", "UI", "Update", "Web", "Dynamic"})
-      fs::copy(from / name, name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    fs::create_directory_symlink(from / "Res", "Res", error);
+    testing_support::CopyInstallation(HALL_INSTALL_DIR, fs::current_path());
     platform::sound::UseFakeSoundDevice(std::make_shared<platform::sound::FakeSoundDevice>());
     return true;
   }();

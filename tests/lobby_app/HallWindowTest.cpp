@@ -31,13 +31,6 @@ std::string Str(const MTS::_String& text) { return std::string(text.GetString(),
 
 class HallWindowTest : public apptest::ProgramTest<> {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    // The avatars and the pages of the installation, where the program finds them.
-    std::error_code error;
-    for (const char* folder : {"GameShow", "Web"})
-      std::filesystem::create_directory_symlink(std::filesystem::path(HALL_INSTALL_DIR) / folder, folder, error);
-  }
   void TearDown() override {
     if (!ended_) {
       Post([] { PostQuitMessage(0); });
