@@ -38,7 +38,11 @@ struct WatchSend {
 
 }  // namespace
 
-void VFGSManager::RootFileDeleter::operator()(VFFileVarBase* file) const { delete file; }
+// The root file is also in the type system's list of loaded files, and clearing every
+// variable deletes it there: the manager deletes it only while it still lives.
+void VFGSManager::RootFileDeleter::operator()(VFFileVarBase* file) const {
+  if (file && VFFileVarBase::GetPool().IsUsed(file)) delete file;
+}
 
 VFLogManager& VFGSManager::GetMainLog() {
   static VFLogManager log;

@@ -37,8 +37,10 @@ bool LoadInstallation() {
   ui::InstallProgramStrings();
   CResMgr::GetInstance().LoadFont(MTS::_String("UIFont.ini"));
   VField::VFTypeManager::GetInstance();
-  // The root configuration variable of the program holds the UI scripts while it runs.
-  static VField::VFFileVarBase* scripts = nullptr;
+  // The root configuration variable holds the UI scripts while the program runs; the
+  // type system's list of loaded files keeps it (and gives it back on a second load), so
+  // no pointer of its own outlives a reset of the type system.
+  VField::VFFileVarBase* scripts = nullptr;
   if (!VField::LoadDataFile(MTS::_String("UIConfig.ini"), &scripts)) {
     MessageBoxA(nullptr, "UI资源配置文件UIConfig.ini不存在或格式错误,请检查是否游戏正确安装", "文件错误", MB_OK);
     return false;

@@ -5,6 +5,8 @@
 // at the same time never share a file. Fixtures are found by absolute path
 // (support/SourceFile.h). hall_test adds this file to every test executable.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -25,10 +27,13 @@ class StartupFolder {
       return;
     }
     std::filesystem::current_path(folder_, error);
+    owner_ = ::getpid();
   }
   ~StartupFolder() {
     std::error_code error;
-    if (folder_.empty()) return;
+    // A child forked by a death test ends with a copy of this object: the folder is its
+    // parent's, still in use.
+    if (folder_.empty() || ::getpid() != owner_) return;
     // Out of the folder first: removing the current folder leaves the process nowhere.
     std::filesystem::current_path(folder_.parent_path(), error);
     std::filesystem::remove_all(folder_, error);
@@ -38,6 +43,7 @@ class StartupFolder {
 
  private:
   std::filesystem::path folder_;
+  pid_t owner_ = 0;
 };
 
 __attribute__((init_priority(200))) StartupFolder g_startupFolder;
