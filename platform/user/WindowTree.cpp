@@ -150,15 +150,25 @@ HWND FindWindowExA(HWND parent, HWND childAfter, const char* className, const ch
   return nullptr;
 }
 
+namespace {
+
+// The enumeration callbacks run outside the lock, over windows that still exist; FALSE
+// once a callback stops the enumeration.
+BOOL CallEach(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM param) {
+  for (HWND h : list)
+    if (IsWindow(h) && !proc(h, param)) return FALSE;
+  return TRUE;
+}
+
+}  // namespace
+
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   std::vector<HWND> list;
   {
     auto guard = WM().Lock();
     for (Window* w : WM().TopLevels()) list.push_back(w->handle);
   }
-  for (HWND h : list)
-    if (IsWindow(h) && !proc(h, param)) return FALSE;
-  return TRUE;
+  return CallEach(list, proc, param);
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
@@ -169,9 +179,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
     if (!p) return FALSE;
     CollectDescendants(p, list);
   }
-  for (HWND h : list)
-    if (IsWindow(h) && !proc(h, param)) return FALSE;
-  return TRUE;
+  return CallEach(list, proc, param);
 }
 
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM param) {
@@ -181,7 +189,5 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM param) {
     for (Window* w : WM().TopLevels())
       if (w->thread == threadId) list.push_back(w->handle);
   }
-  for (HWND h : list)
-    if (IsWindow(h) && !proc(h, param)) return FALSE;
-  return TRUE;
+  return CallEach(list, proc, param);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Baselines.h"
 #include "platform/gdi/CImage.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
@@ -70,24 +71,10 @@ struct Scene {
   }
 };
 
-// Mean seconds of one memcpy of the window's pixels, measured now (same run, same caches).
-double MemcpySeconds() {
-  std::vector<std::uint32_t> from(static_cast<std::size_t>(kWidth) * kHeight, 0x12345678);
-  std::vector<std::uint32_t> to(from.size());
-  constexpr int kRounds = 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
-}
-
 void BM_Repaint(benchmark::State& state) {
   Scene scene;
   scene.Repaint();  // warms the glyph cache
-  const double copy = MemcpySeconds();
+  const double copy = bench::MemcpySeconds(static_cast<std::size_t>(kWidth) * kHeight * 4);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     scene.Repaint();

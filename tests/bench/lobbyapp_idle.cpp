@@ -32,11 +32,7 @@ constexpr auto kIdle = std::chrono::seconds(10);
 // The installation copied into a folder of its own, which becomes the current folder.
 void UseInstallation() {
   static const bool done = [] {
-    const fs::path folder = fs::temp_directory_path() / "hall_bench_idle";
-    std::error_code error;
-    fs::remove_all(folder, error);
-    testing_support::CopyInstallation(HALL_INSTALL_DIR, folder);
-    fs::current_path(folder);
+    fs::current_path(testing_support::FreshInstallationCopy(HALL_INSTALL_DIR, "hall_bench_idle"));
     platform::sound::UseFakeSoundDevice(std::make_shared<platform::sound::FakeSoundDevice>());
     return true;
   }();

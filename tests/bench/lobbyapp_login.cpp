@@ -40,15 +40,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLogIns = 10;
 
-fs::path Folder() { return fs::temp_directory_path() / "hall_bench_login"; }
+constexpr const char* kFolderName = "hall_bench_login";
+fs::path Folder() { return fs::temp_directory_path() / kFolderName; }
 
 // The installation copied into a folder of its own, which becomes the current folder;
 // config.ini names the log-in server's port.
 void UseInstallation(unsigned loginPort) {
-  const fs::path folder = Folder();
+  const fs::path folder = testing_support::FreshInstallationCopy(HALL_INSTALL_DIR, kFolderName);
   std::error_code error;
-  fs::remove_all(folder, error);
-  testing_support::CopyInstallation(HALL_INSTALL_DIR, folder);
   fs::remove(folder / "Dynamic" / "Account.cfg", error);
   std::ostringstream config;
   config << "#include \"ConfigTypes.h\"\r\n\r\n游戏 = [VFListType]\r\n{\r\n\tCount = 2\r\n\tObjectType = VFNullType\r\n"

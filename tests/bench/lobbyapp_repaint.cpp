@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Baselines.h"
 #include "lobby/app/CLobbyClientApp.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/CLoginDlg.h"
@@ -31,11 +32,7 @@ constexpr int kGames = 12;
 
 void UseInstallation() {
   static const bool done = [] {
-    const fs::path folder = fs::temp_directory_path() / "hall_bench_repaint";
-    std::error_code error;
-    fs::remove_all(folder, error);
-    testing_support::CopyInstallation(HALL_INSTALL_DIR, folder);
-    fs::current_path(folder);
+    fs::current_path(testing_support::FreshInstallationCopy(HALL_INSTALL_DIR, "hall_bench_repaint"));
     platform::sound::UseFakeSoundDevice(std::make_shared<platform::sound::FakeSoundDevice>());
     return true;
   }();
@@ -53,18 +50,6 @@ std::string FullPage() {
          "\r\n\t\tRuleUrl = \"http://www.example.com/rules.html\"\r\n\t}\r\n";
   }
   return t + "}\r\n";
-}
-
-double MemcpySeconds(std::size_t bytes) {
-  std::vector<std::uint8_t> from(bytes, 0x5A), to(bytes);
-  constexpr int kRounds = 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
 }
 
 void BM_MainWindowRepaint(benchmark::State& state) {
@@ -94,7 +79,7 @@ void BM_MainWindowRepaint(benchmark::State& state) {
   harness.WaitIdle();
 
   const HWND window = main->GetSafeHwnd();
-  const double copy = MemcpySeconds(static_cast<std::size_t>(client.right) * client.bottom * 4);
+  const double copy = bench::MemcpySeconds(static_cast<std::size_t>(client.right) * client.bottom * 4);
   double repaint = 0;
   for (auto _ : state) {
     harness.Run([&] {

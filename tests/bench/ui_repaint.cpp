@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Baselines.h"
 #include "framework/TypeFile.h"
 #include "framework/VFTextReader.h"
 #include "framework/VFTypeManager.h"
@@ -66,19 +67,6 @@ VField::VFVarBase* Read(const std::string& text) {
   return variable;
 }
 
-// Mean seconds of one memcpy of bytes, measured now (same run, same caches).
-double MemcpySeconds(std::size_t bytes) {
-  std::vector<std::uint8_t> from(bytes, 0x5A), to(bytes);
-  constexpr int kRounds = 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
-}
-
 class Hall : public CVarDialog {
  public:
   Hall() : CVarDialog(kTemplate, nullptr) {}
@@ -127,7 +115,7 @@ Scene& TheScene() {
 
 void BM_SkinnedDialogRepaint(benchmark::State& state) {
   Scene& scene = TheScene();
-  const double copy = MemcpySeconds(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  const double copy = bench::MemcpySeconds(static_cast<std::size_t>(kWidth) * kHeight * 4);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     scene.Repaint();

@@ -6,46 +6,13 @@
 #include "framework/TypeFile.h"
 #include "framework/VFTypeManager.h"
 #include "platform/kernel/Path.h"
+#include "tools/hall_server/core/DataWriter.h"
 
 namespace room_test {
 
 namespace {
 
-class Writer {
- public:
-  explicit Writer(int depth) : depth_(depth) {}
-  void Open(const std::string& name, const std::string& type) {
-    Line(name + " = [" + type + "]");
-    Line("{");
-    ++depth_;
-  }
-  void OpenMember(const std::string& name) {
-    Line(name + " = ");
-    Line("{");
-    ++depth_;
-  }
-  void Close() {
-    --depth_;
-    Line("}");
-  }
-  void Int(const std::string& name, long long value) { Line(name + " = " + std::to_string(value)); }
-  void Text(const std::string& name, const std::string& value) { Line(name + " = \"" + value + "\""); }
-  void ListHead(std::size_t count) {
-    Int("Count", static_cast<long long>(count));
-    Line("ObjectType = VFNullType");
-    Text("EnumName", "");
-  }
-  void Raw(const std::string& text) { text_ += text; }
-  const std::string& Result() const { return text_; }
-
- private:
-  void Line(const std::string& line) {
-    text_.append(static_cast<std::size_t>(depth_), '\t');
-    text_ += line + "\r\n";
-  }
-  std::string text_;
-  int depth_;
-};
+using Writer = demohall::DataWriter;
 
 void WriteServer(Writer& w, const ServerDef& s) {
   w.Open(s.entry, s.type);

@@ -15,4 +15,12 @@ void CopyInstallation(const std::filesystem::path& from, const std::filesystem::
     if (!fs::exists(fs::symlink_status(to / name, error))) fs::create_directory_symlink(from / name, to / name, error);
 }
 
+std::filesystem::path FreshInstallationCopy(const std::filesystem::path& from, const char* name) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  CopyInstallation(from, folder);
+  return folder;
+}
+
 }  // namespace testing_support

@@ -11,4 +11,8 @@ namespace testing_support {
 // there are replaced; nothing else in the folder is touched.
 void CopyInstallation(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// A fresh copy of the installation in the temporary folder `name` (what was there before
+// is removed first); its path.
+std::filesystem::path FreshInstallationCopy(const std::filesystem::path& from, const char* name);
+
 }  // namespace testing_support

@@ -28,6 +28,7 @@
 #include "platform/kernel/Time.h"
 #include "platform/user/Harness.h"
 #include "tools/common/FirstPaint.h"
+#include "tools/common/ScreenFiles.h"
 
 namespace {
 
@@ -50,24 +51,6 @@ void Settle(int quietMs) {
     else
       quiet = 0;
   }
-}
-
-bool SaveScreen(const std::string& path) {
-  HDC screen = GetDC(nullptr);
-  const auto target = platform::gdi::GetDCSurface(screen);
-  const bool ok = target.surface && platform::gdi::SaveSurfacePng(*target.surface, path.c_str(), false);
-  ReleaseDC(nullptr, screen);
-  return ok;
-}
-
-bool WriteReady(const std::string& path) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary);
-    out << "ready\n";
-    if (!out) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 int Script(const std::string& folder) {
@@ -249,8 +232,8 @@ int main(int argc, char** argv) {
     demo::CreateDemoWindows();
   }
   Settle(300);
-  if (!screenshot.empty()) return SaveScreen(screenshot) ? 0 : 1;
-  if (!ready.empty() && !WriteReady(ready)) return 1;
+  if (!screenshot.empty()) return tools::SaveScreen(screenshot) ? 0 : 1;
+  if (!ready.empty() && !tools::WriteReady(ready)) return 1;
   // The framework's loop: windows see their messages in PreTranslateMessage first.
   MSG msg;
   while (AfxPumpMessage(&msg)) {

@@ -6,6 +6,7 @@
 #include "platform/kernel/Time.h"
 #include "platform/user/User.h"
 #include "tools/common/FirstPaint.h"
+#include "tools/common/ScreenFiles.h"
 
 namespace hall {
 
@@ -23,20 +24,12 @@ DWORD g_start = 0;
 DWORD g_quietSince = 0;
 int g_result = 0;
 
-bool SaveScreen() {
-  HDC screen = GetDC(nullptr);
-  const auto target = platform::gdi::GetDCSurface(screen);
-  const bool ok = target.surface && platform::gdi::SaveSurfacePng(*target.surface, g_path.c_str(), false);
-  ReleaseDC(nullptr, screen);
-  return ok;
-}
-
 void CALLBACK Watch(HWND, UINT, UINT_PTR timer, DWORD now) {
   const bool busy = (GetQueueStatus(QS_ALLINPUT & ~QS_TIMER) & 0xFFFF) != 0;
   if (busy || !tools::AnyVisibleWindow() || (g_ready && !g_ready())) g_quietSince = now;
   if (now - g_quietSince < kQuietMs && now - g_start < kLimitMs) return;
   KillTimer(nullptr, timer);
-  if (!SaveScreen()) {
+  if (!tools::SaveScreen(g_path)) {
     std::fprintf(stderr, "hall: cannot write the screenshot %s\n", g_path.c_str());
     g_result = 1;
   }

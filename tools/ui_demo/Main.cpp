@@ -26,6 +26,7 @@
 #include "platform/app/Afx.h"
 #include "ui/controls/UIBtn.h"
 #include "ui/res/ResMgr.h"
+#include "tools/common/ScreenFiles.h"
 
 namespace {
 
@@ -46,24 +47,6 @@ void Settle(int quietMs) {
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
-}
-
-bool SaveScreen(const std::string& path) {
-  HDC screen = GetDC(nullptr);
-  const auto target = platform::gdi::GetDCSurface(screen);
-  const bool ok = target.surface && platform::gdi::SaveSurfacePng(*target.surface, path.c_str(), false);
-  ReleaseDC(nullptr, screen);
-  return ok;
-}
-
-bool WriteReady(const std::string& path) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary);
-    out << "ready\n";
-    if (!out) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 // The same picture every time: the animations advanced by a fixed run of ticks on a tick
@@ -126,7 +109,7 @@ int main(int argc, char** argv) {
     // The menu's own loop runs while it shows: the picture is taken from inside it.
     bool saved = false;
     standard.OpenMenu([&] {
-      saved = SaveScreen(screenshot);
+      saved = tools::SaveScreen(screenshot);
       PostQuitMessage(0);
     });
     return saved ? 0 : 1;
@@ -136,7 +119,7 @@ int main(int argc, char** argv) {
     // The fixed moment stays on the display: no ticks after it, and the menu open.
     FixedMoment(dialog, standard);
     bool written = false;
-    standard.OpenMenu([&] { written = WriteReady(ready); });
+    standard.OpenMenu([&] { written = tools::WriteReady(ready); });
     if (!written) return 1;
   } else {
     ticker = std::make_unique<uidemo::Ticker>();

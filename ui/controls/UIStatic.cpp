@@ -225,14 +225,7 @@ CUIWnd* CUIGroup::LastHitChild() const {
 }
 
 void CUIGroup::PaintTree(HDC dc, int dx, int dy) {
-  if (!host_ || !visible_) return;
-  const RECT r = DrawRect(dx, dy);
-  RECT clip, meet;
-  if (GetClipBox(dc, &clip) == ERROR || !IntersectRect(&meet, &r, &clip)) return;
-  {
-    MTS::_AutoLock guard(lock_);
-    Draw(dc, dx, dy);
-  }
+  if (!PaintSelf(dc, dx, dy)) return;
   CUIWnd* last = LastHitChild();
   for (unsigned i = 0; i < children_.GetCount(); ++i) {
     CUIWnd* child = children_.GetAt(i);

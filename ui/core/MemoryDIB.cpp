@@ -2,15 +2,11 @@
 
 #include <cstring>
 
+#include "ui/util/Drawing.h"
+
 bool CMemoryDIB::Create(HDC dc, int width, int height) {
   if (dc_ || width <= 0 || height <= 0) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = Bgra32Format(width, height);  // bottom-up
   HDC memory = CreateCompatibleDC(dc);
   if (!memory) return false;
   void* bits = nullptr;

@@ -219,18 +219,11 @@ void CUIMgr::OnLButtonUp(UINT flags, int x, int y) {
   pressed->OnLButtonUp(flags, p.x, p.y);
 }
 
-void CUIMgr::OnRButtonUp(UINT flags, int x, int y) {
-  CheckThread();
-  if (!root_) return;
-  Dispatch dispatch(*this);
-  CUIWnd* hit = Hit(x, y);
-  lastHit_ = hit;
-  if (!hit) return;
-  const POINT p = ToParent(hit, x, y);
-  hit->OnRButtonUp(flags, p.x, p.y);
-}
+void CUIMgr::OnRButtonUp(UINT flags, int x, int y) { DeliverToHit(&CUIWnd::OnRButtonUp, flags, x, y); }
 
-void CUIMgr::OnLButtonDblClk(UINT flags, int x, int y) {
+void CUIMgr::OnLButtonDblClk(UINT flags, int x, int y) { DeliverToHit(&CUIWnd::OnLButtonDblClk, flags, x, y); }
+
+void CUIMgr::DeliverToHit(void (CUIWnd::*handler)(UINT, int, int), UINT flags, int x, int y) {
   CheckThread();
   if (!root_) return;
   Dispatch dispatch(*this);
@@ -238,7 +231,7 @@ void CUIMgr::OnLButtonDblClk(UINT flags, int x, int y) {
   lastHit_ = hit;
   if (!hit) return;
   const POINT p = ToParent(hit, x, y);
-  hit->OnLButtonDblClk(flags, p.x, p.y);
+  (hit->*handler)(flags, p.x, p.y);
 }
 
 void CUIMgr::OnMouseLeave() {

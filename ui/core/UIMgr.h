@@ -77,6 +77,8 @@ class CUIMgr {
   CUIWnd* Hit(int x, int y) const;
   // The point in the control's parent coordinates.
   static POINT ToParent(const CUIWnd* control, int x, int y);
+  // A press or click that goes to the control under the point and nowhere else.
+  void DeliverToHit(void (CUIWnd::*handler)(UINT, int, int), UINT flags, int x, int y);
   void Forget(CUIWnd* control);
   void CheckThread() const;
   void DeleteNow(CUIWnd* control);

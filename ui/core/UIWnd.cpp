@@ -79,15 +79,18 @@ void CUIWnd::CreateCache() {
   if (dc.dc()) cache_.Create(dc.dc(), GetWidth(), GetHeight());
 }
 
-void CUIWnd::PaintTree(HDC dc, int dx, int dy) {
-  if (!host_ || !visible_) return;
+bool CUIWnd::PaintSelf(HDC dc, int dx, int dy) {
+  if (!host_ || !visible_) return false;
   const RECT r = DrawRect(dx, dy);
   RECT clip, meet;
-  if (GetClipBox(dc, &clip) == ERROR || !IntersectRect(&meet, &r, &clip)) return;
-  {
-    MTS::_AutoLock guard(lock_);
-    Draw(dc, dx, dy);
-  }
+  if (GetClipBox(dc, &clip) == ERROR || !IntersectRect(&meet, &r, &clip)) return false;
+  MTS::_AutoLock guard(lock_);
+  Draw(dc, dx, dy);
+  return true;
+}
+
+void CUIWnd::PaintTree(HDC dc, int dx, int dy) {
+  if (!PaintSelf(dc, dx, dy)) return;
   for (unsigned i = 0; i < children_.GetCount(); ++i) {
     if (CUIWnd* child = children_.GetAt(i)) child->PaintTree(dc, dx + rect_.left, dy + rect_.top);
   }

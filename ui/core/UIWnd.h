@@ -153,6 +153,9 @@ class CUIWnd : public IResource {
   MTS::_Lock& GetLock() { return lock_; }
 
  protected:
+  // The first half of PaintTree: draws this control (under its lock) when it is shown and
+  // meets the DC's clip box; false when its subtree is not to be painted.
+  bool PaintSelf(HDC dc, int dx, int dy);
   // The control's rectangle offset by the drawing origin.
   RECT DrawRect(int dx, int dy) const;
   // Creates the cache at the control's size on a DC of the host window.

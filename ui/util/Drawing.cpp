@@ -76,13 +76,7 @@ HRGN BitmapToRegion(HBITMAP bitmap, COLORREF key, COLORREF tolerance, bool useAl
     if (sourceDc) DeleteDC(sourceDc);
     return nullptr;
   }
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = height;  // bottom-up
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = Bgra32Format(width, height);  // bottom-up
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(copyDc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HRGN region = nullptr;
@@ -144,13 +138,7 @@ void DrawAlphaText(HDC dc, const char* text, int length, RECT* rect, UINT format
   GradientFill(memory, corners, 2, &span, 1, GRADIENT_FILL_RECT_H);
   RECT area{0, 0, width, height};
   DrawTextA(memory, text, length, &area, format);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = Bgra32Format(width, -height);
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   if (GetDIBits(memory, canvas.bitmap(), 0, static_cast<UINT>(height), pixels.data(), &bi, DIB_RGB_COLORS) <= 0) return;
   for (std::size_t i = 0; i < pixels.size(); i += 4)

@@ -18,3 +18,16 @@ HRGN BitmapToRegion(HBITMAP bitmap, COLORREF key, COLORREF tolerance, bool useAl
 // other than pure black, becomes fully opaque. The DC's font, text colour and background
 // mode are used.
 void DrawAlphaText(HDC dc, const char* text, int length, RECT* rect, UINT format);
+
+// The format of 32-bit BGRA pixels, width x |height|: rows bottom-up for a positive height,
+// top-down for a negative one.
+inline BITMAPINFO Bgra32Format(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}

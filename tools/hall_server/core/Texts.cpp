@@ -1,47 +1,11 @@
 #include "tools/hall_server/core/Texts.h"
 
+#include "tools/hall_server/core/DataWriter.h"
 #include "tools/hall_server/core/World.h"
 
 namespace demohall {
 
 namespace {
-
-// Writes entries of the data language, one member per line, indented by tabs.
-class DataWriter {
- public:
-  void Open(const std::string& name, const std::string& type) {
-    Line(name + " = [" + type + "]");
-    Line("{");
-    ++depth_;
-  }
-  // A member whose value is a block of its own (a record or a list).
-  void OpenMember(const std::string& name) {
-    Line(name + " = ");
-    Line("{");
-    ++depth_;
-  }
-  void Close() {
-    --depth_;
-    Line("}");
-  }
-  void Int(const std::string& name, long long value) { Line(name + " = " + std::to_string(value)); }
-  void Text(const std::string& name, const std::string& value) { Line(name + " = \"" + value + "\""); }
-  void ListHead(std::size_t count) {
-    Int("Count", static_cast<long long>(count));
-    Line("ObjectType = VFNullType");
-    Text("EnumName", "");
-  }
-  const std::string& Result() const { return text_; }
-
- private:
-  void Line(const std::string& line) {
-    text_.append(static_cast<std::size_t>(depth_), '\t');
-    text_ += line;
-    text_ += "\r\n";
-  }
-  std::string text_;
-  int depth_ = 0;
-};
 
 // Entry names become global variables in the client: a prefix keeps them apart from the
 // names of its own data files.
