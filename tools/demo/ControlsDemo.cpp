@@ -114,6 +114,30 @@ std::string BeepFile() {
   return error ? std::string() : path.string();
 }
 
+// The web view's page, written into the temporary folder: the demonstration shows the
+// same page with or without a network. Its address, or about:blank when it cannot be
+// written.
+std::string PageAddress() {
+  static const char8_t kPage[] =
+      u8"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+      u8"body { margin: 0; padding: 6px 10px; font-family: sans-serif; font-size: 12px; color: #2b3a4e; }"
+      u8"h1 { margin: 0 0 4px; font-size: 14px; color: #1f5fb4; } a { color: #1f5fb4; }"
+      u8"</style></head><body><h1>网页面板</h1>"
+      u8"<div>本页由平台的网页视图显示: 文字、<b>粗体</b>与<a href=\"#\">链接</a>。</div>"
+      u8"</body></html>";
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::temp_directory_path(error) / "hall_demo_page.html";
+  // Demonstrations that start together each write a temporary file of their own.
+  const std::filesystem::path temporary = path.string() + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+  {
+    std::ofstream o(temporary, std::ios::binary | std::ios::trunc);
+    o.write(reinterpret_cast<const char*>(kPage), sizeof kPage - 1);
+    if (!o) return "about:blank";
+  }
+  std::filesystem::rename(temporary, path, error);
+  return error ? std::string("about:blank") : "file://" + path.string();
+}
+
 // The sound system of the demonstration: opened on first use; a machine without a sound
 // device says so in the status line.
 class DemoSound {
@@ -181,8 +205,7 @@ class ControlsDialog : public CDialog {
     progress_.SetPos(30);
     if (chat_.SubclassDlgItem(kChat, this)) FillChat();
     web_.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, Pixels(160, 134, 172, 52), this, 0xE900);
-    // A blank page: the demonstration must look the same with or without a network.
-    web_.Navigate("about:blank");
+    web_.Navigate(PageAddress().c_str());
     if (ClassExists(TOOLTIPS_CLASSA) && tips_.Create(this)) {
       tips_.AddTool(GetDlgItem(kMenuButton), "打开一个弹出菜单");
       tips_.AddTool(GetDlgItem(kBoxButton), "打开一个模态提示框");
