@@ -84,7 +84,10 @@ void CUIGameNode::Refresh() {
     picture1_ = CResMgr::GetInstance().GetImage(MTS::_String::Format("Res/Game/%s-1.png", res.GetString()));
     picture2_ = CResMgr::GetInstance().GetImage(MTS::_String::Format("Res/Game/%s-2.png", res.GetString()));
   } else {
+    // A web game has one picture. Cells are reused from page to page, so the disabled
+    // picture of the game the cell showed before must not stay.
     picture1_ = CResMgr::GetInstance().GetImage(MTS::_String::Format("Res/Game/%s.png", res.GetString()));
+    picture2_ = nullptr;
   }
   SetEnable(game->GetState() != VFGame::kStateMaintenance);
 }

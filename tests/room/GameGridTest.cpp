@@ -407,6 +407,12 @@ TEST_F(GameGridTest, GameCellsShowTheirPicturesAndMaintenance) {
   EXPECT_TRUE(ddz->IsEnabled());
   EXPECT_FALSE(cells[1]->IsEnabled());  // under maintenance
   EXPECT_EQ(static_cast<CUIGameNode*>(cells[2])->GetPicture(), res.GetImage(Text("Res/Game/llk.png")));
+  // A cell taken over by a web game (as pages reuse cells) keeps no picture of the game
+  // it showed before for its disabled state.
+  h_.Run([&] { ddz->SetNode(cells[2]->GetNode()); });
+  EXPECT_EQ(ddz->GetPicture(), res.GetImage(Text("Res/Game/llk.png")));
+  EXPECT_EQ(ddz->GetDisabledPicture(), nullptr);
+  h_.Run([&] { ddz->SetNode(tree_->GetRoot()->GetChild(0)); });
   ClickOn(cells[1]);
   EXPECT_EQ(grid_->GetCurrentNode(), tree_->GetRoot());
 }
