@@ -6,6 +6,7 @@
 #include "base/HighResClock.h"
 #include "framework/DataFile.h"
 #include "framework/VFFileVarBase.h"
+#include "framework/VFGSManager.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/CLoginDlg.h"
 #include "lobby/app/StartupSteps.h"
@@ -22,10 +23,13 @@
 #include "platform/kernel/File.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Thread.h"
+#include "ui/core/UiLog.h"
 #include "ui/res/ResMgr.h"
 #include "ui/util/ProgramStrings.h"
 
 namespace {
+
+void ToClientLog(const char* line) { VField::VFGSManager::GetMainLog().Printf("%s", line); }
 
 bool Exists(const char* file) { return GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES; }
 
@@ -125,6 +129,8 @@ bool CLobbyClientApp::LoadConfig() {
   CResMgr::GetInstance().LoadFont(MTS::_String("UIFont.ini"));
 
   VFCliManager* manager = VFCliManager::GetInstance();
+  // From here the toolkit's trace lines (scripts, classes, images) go to the client log.
+  ui::SetLogSink(&ToClientLog);
   VField::VFFileVarBase* config = manager->GetConfigFile();
   if (!LoadRequired("config.ini", &config, "服务器配置文件config.ini不存在或格式错误,请先修复游戏",
                     &manager->GetHeaderText()))
@@ -191,5 +197,6 @@ int CLobbyClientApp::ExitInstance() {
   m_pRootConfig = nullptr;
   m_pLoginDlg.reset();
   m_pMainDlg.reset();
+  ui::SetLogSink(nullptr);
   return CWinAppEx::ExitInstance();
 }

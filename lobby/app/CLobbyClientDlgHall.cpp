@@ -6,6 +6,7 @@
 
 #include "framework/VFRNetBuffer.h"
 #include "lobby/app/CLobbyClientDlg.h"
+#include "lobby/core/CExpTab.h"
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/GSNPCObject.h"
@@ -160,7 +161,7 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
       UINT text = 181;
       if (result == kHallOk) {
         if (VFPlayerObject* self = gameManager_->ownPlayer) {
-          self->Info().platformCoins = static_cast<std::int64_t>(coins);
+          WireFloatToInt64(coins, &self->Info().platformCoins);
           self->Info().ingots = ingots;
         }
         RefreshUserInfo();

@@ -78,6 +78,14 @@ int ExperiencePercent(std::int64_t experience, std::int64_t lo, std::int64_t hi)
   return percent < 0 ? 0 : percent > 100 ? 100 : static_cast<int>(percent);
 }
 
+bool WireFloatToInt64(float value, std::int64_t* out) {
+  // 2^63 is exact as a float; every float below it in magnitude converts.
+  constexpr float kLimit = 9223372036854775808.0f;
+  if (!(value > -kLimit && value < kLimit)) return false;  // also false for NaN
+  *out = static_cast<std::int64_t>(value);
+  return true;
+}
+
 MTS::_String FormatHundredths(std::int64_t hundredths) {
   // The magnitude in unsigned arithmetic, so the most negative value has one too.
   const bool negative = hundredths < 0;

@@ -56,3 +56,8 @@ int ExperiencePercent(std::int64_t experience, std::int64_t lo, std::int64_t hi)
 // Platform coins, kept in hundredths, as shown: the exact quotient and two-digit
 // remainder ("12345" -> "123.45", "-5" -> "-0.05"), never through a float.
 MTS::_String FormatHundredths(std::int64_t hundredths);
+
+// A balance the hall sends as a float, truncated to the 64-bit value it is kept as; false
+// (and the value untouched) for a float that has no such value: NaN, an infinity, or a
+// magnitude of 2^63 or more.
+bool WireFloatToInt64(float value, std::int64_t* out);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 
 #include "AppTestSupport.h"
 #include "framework/VFFileVarBase.h"
@@ -15,6 +17,9 @@
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "support/ChildProcess.h"
+#include "framework/VFGSManager.h"
+#include "platform/kernel/Path.h"
+#include "ui/core/UiLog.h"
 
 namespace {
 
@@ -123,6 +128,23 @@ TEST(Program, RunsInItsInstallationFolderAndShowsTheLogInFrame) {
   EXPECT_GT(std::filesystem::file_size("shot.png"), 1000u);
   // It wrote its log where it runs.
   EXPECT_TRUE(std::filesystem::is_directory("Log"));
+}
+
+TEST_F(StartupTest, TheToolkitsTraceLinesGoToTheClientLog) {
+  Start();
+  ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
+  std::string file;
+  h.Run([&] {
+    ui::Log("界面脚本 测试行 一行追踪");
+    VField::VFLogManager& log = VField::VFGSManager::GetMainLog();
+    log.Flush();
+    file = platform::NativePath(log.GetFileName().GetString());
+  });
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("界面脚本 测试行 一行追踪"), std::string::npos);
+  h.Key(VK_ESCAPE);
+  ASSERT_TRUE(WaitEnded());
 }
 
 }  // namespace

@@ -228,4 +228,26 @@ TEST(PlatformCoins, ShownExactlyFromHundredths) {
   for (const auto& c : cases) EXPECT_EQ(Str(FormatHundredths(c.hundredths)), c.text) << c.hundredths;
 }
 
+TEST(PlatformCoins, AFloatFromTheHallIsTruncatedOrRefusedWhenItHasNoValue) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float value;
+    bool taken;
+    std::int64_t result;
+  } cases[] = {{1234.99f, true, 1234},
+               {-1234.99f, true, -1234},
+               {0.0f, true, 0},
+               {9.2e18f, true, 9200000267938955264LL},
+               {9223372036854775808.0f, false, 7},
+               {-9223372036854775808.0f, false, 7},
+               {inf, false, 7},
+               {-inf, false, 7},
+               {std::numeric_limits<float>::quiet_NaN(), false, 7}};
+  for (const auto& c : cases) {
+    std::int64_t out = 7;
+    EXPECT_EQ(WireFloatToInt64(c.value, &out), c.taken) << c.value;
+    EXPECT_EQ(out, c.result) << c.value;
+  }
+}
+
 }  // namespace
