@@ -142,6 +142,8 @@ class _String : public _StringBase {
   // New strings made from this one.
   _String SubString(int start, int count) const;
   _String Trim(int start) const;
+  // The bytes [begin, end) without the blanks and tabs at their ends.
+  static _String Trimmed(const char* begin, const char* end);
   _String ToLower() const;
   _String GetBetween(const _String& begin, const _String& end, int start) const;
   _String GetBetweenEscaped(const _String& begin, const _String& end, int start) const;

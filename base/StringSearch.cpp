@@ -102,14 +102,16 @@ _String _String::SubString(int start, int count) const {
 
 _String _String::Trim(int start) const {
   const int length = GetLength();
-  int begin = (start <= 0 ? 1 : start) - 1;
+  const int begin = (start <= 0 ? 1 : start) - 1;
   if (begin >= length) return _String();
-  const char* text = GetString();
-  while (begin < length && IsBlank(text[begin])) ++begin;
-  int end = length;
-  while (end > begin && IsBlank(text[end - 1])) --end;
+  return Trimmed(GetString() + begin, GetString() + length);
+}
+
+_String _String::Trimmed(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
   if (end == begin) return _String();
-  return _String(text + begin, end - begin);
+  return _String(begin, static_cast<int>(end - begin));
 }
 
 _String _String::ToLower() const {

@@ -53,9 +53,10 @@ bool VFNCSynTime::TakeShorterReply(const std::uint8_t* packet, int length, doubl
   if (!packet || length < kPacketLength) return false;
   HighResClock& clock = HighResClock::GetInstance();
   const double now = clock.Sample();
+  if (now < 0.0) return false;  // no clock to measure with
   const double measured = now - ReadDouble(packet + kT1Offset);
   if (roundTrip) *roundTrip = measured;
-  if (!(measured >= 0.0) || !(measured < clock.roundTrip.load())) return false;
+  if (!(measured > 0.0) || !(measured < clock.roundTrip.load())) return false;
   SetOffset(clock, now, ReadDouble(packet + kT2Offset), measured);
   return true;
 }

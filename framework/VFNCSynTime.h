@@ -40,8 +40,8 @@ class VFNCSynTime : public VFNCSysCmd {
   // The framework's rule: every reply sets round trip and offset. False for a short packet.
   static bool TakeReply(const std::uint8_t* packet, int length);
   // The connectors' rule: a reply is taken only when its round trip is below the
-  // clock's stored one and not negative (a negative round trip comes from a t1 this side
-  // never sent, and would lock out every later reply). True when taken; *roundTrip
+  // clock's stored one and above zero (zero or below comes from a t1 this side never
+  // sent, and would become a minimum no honest reply could beat). True when taken; *roundTrip
   // receives the measured round trip whenever the packet is complete.
   static bool TakeShorterReply(const std::uint8_t* packet, int length, double* roundTrip);
 };

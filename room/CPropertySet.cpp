@@ -8,14 +8,6 @@ using Range64 = IPropertyRange<std::int64_t>;
 using Range32 = IPropertyRange<int>;
 using Single32 = IPropertySingle<int>;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// [begin, end) without the blanks and tabs at its ends, as a text.
-MTS::_String Trimmed(const char* begin, const char* end) {
-  while (begin < end && IsBlank(*begin)) ++begin;
-  while (end > begin && IsBlank(end[-1])) --end;
-  return MTS::_String(begin, static_cast<int>(end - begin));
-}
 
 // The part of text before the first sep and the part after it (empty without sep), both
 // without the blanks and tabs at their ends. The separators (":", ";", "-", "/") lie
@@ -24,8 +16,8 @@ void SplitAt(const MTS::_String& text, char sep, MTS::_String& first, MTS::_Stri
   const char* begin = text.GetString();
   const char* end = begin + text.GetLength();
   const char* at = static_cast<const char*>(std::memchr(begin, sep, static_cast<std::size_t>(end - begin)));
-  first = Trimmed(begin, at ? at : end);
-  second = at ? Trimmed(at + 1, end) : MTS::_String();
+  first = MTS::_String::Trimmed(begin, at ? at : end);
+  second = at ? MTS::_String::Trimmed(at + 1, end) : MTS::_String();
 }
 
 // The amount of a bound: its number, times 10000 when it carries a "w". The product
@@ -104,8 +96,8 @@ void CPropertySet::Parse(const MTS::_String& text) {
     const char* stop = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
     if (!stop) stop = end;
     const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(stop - p)));
-    const MTS::_String name = Trimmed(p, colon ? colon : stop);
-    const MTS::_String value = colon ? Trimmed(colon + 1, stop) : MTS::_String();
+    const MTS::_String name = MTS::_String::Trimmed(p, colon ? colon : stop);
+    const MTS::_String value = colon ? MTS::_String::Trimmed(colon + 1, stop) : MTS::_String();
     p = stop + 1;
     if (name.IsEmpty()) continue;
     IProperty* property = registry_->Create(name);

@@ -89,10 +89,7 @@ void CLobbyClientDlg::ShowBox(UINT title, UINT text) {
 }
 
 void CLobbyClientDlg::ShowBox(const char* title, const char* text) {
-  CMessageBox box(this);
-  box.SetType(0, 0);
-  box.SetMessage(MTS::_String(title), MTS::_String(text));
-  box.DoModal();
+  CMessageBox::ShowOk(this, MTS::_String(title), MTS::_String(text));
 }
 
 void CLobbyClientDlg::BringForward() {

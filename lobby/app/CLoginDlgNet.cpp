@@ -21,8 +21,11 @@
 
 namespace {
 
-// The socket state of a standing connection.
-constexpr int kConnected = 2;
+// The sign-up and retrieval results: the lobby's skinned box of kind 0.
+void TellOk(CWnd* parent, const char* title, const char* text) {
+  CMessageBox::ShowOk(parent, MTS::_String(title), MTS::_String(text));
+}
+
 
 VField::VFLogManager& Log() { return VField::VFGSManager::GetMainLog(); }
 
@@ -66,14 +69,6 @@ const char* HallRefusal(int result) {
     case 28: return "重复登录.";
     default: return "未知错误.";
   }
-}
-
-// The lobby's skinned box of kind 0 (the sign-up and retrieval results).
-void Tell(CWnd* parent, const char* title, const char* text) {
-  CMessageBox box(parent);
-  box.SetType(0, 0);
-  box.SetMessage(MTS::_String(title), MTS::_String(text));
-  box.DoModal();
 }
 
 std::uint8_t ResultOf(const VFPayload& payload) {
@@ -136,7 +131,7 @@ void CLoginDlg::StartLogin() {
   VFCliConnector* connector = m_pCliManager->GetLoginConnector();
   if (connector && connector->ConnectAsync(server.address, server.port)) {
     m_pendingRequest = kPendingLogin;
-  } else if (connector && connector->GetState() == kConnected) {
+  } else if (connector && connector->IsConnected()) {
     SendLoginRequest();
   }
   SetTimer(kAttemptTimer, kAttemptTimerMs);
@@ -157,7 +152,7 @@ void CLoginDlg::SendAccountRequest(std::uint8_t request) {
   if (!connector) return;
   if (connector->ConnectAsync(server.address, server.port)) {
     m_pendingRequest = request;
-  } else if (connector->GetState() == kConnected) {
+  } else if (connector->IsConnected()) {
     SendPending(request);
   }
 }
@@ -165,17 +160,12 @@ void CLoginDlg::SendAccountRequest(std::uint8_t request) {
 void CLoginDlg::CloseConnections() {
   m_pGameManager->connectionStage = 0;
   for (VFCliConnector* connector : {m_pCliManager->GetHallConnector(), m_pCliManager->GetLoginConnector()}) {
-    if (!connector) continue;
-    connector->KillConnectThread();
-    if (connector->GetState() == kConnected) connector->Close(CECloseMode_Program);
+    if (connector) connector->Disconnect();
   }
 }
 
 void CLoginDlg::DropLoginConnection() {
-  VFCliConnector* connector = m_pCliManager->GetLoginConnector();
-  if (!connector) return;
-  connector->KillConnectThread();
-  if (connector->GetState() == kConnected) connector->Close(CECloseMode_Program);
+  if (VFCliConnector* connector = m_pCliManager->GetLoginConnector()) connector->Disconnect();
 }
 
 // ---- requests ----
@@ -315,7 +305,7 @@ void CLoginDlg::OnLoginReply(const VFPayload& payload) {
     if (VFCliConnector* hall = m_pCliManager->GetHallConnector()) {
       hall->SetEventHandle(this);
       if (!hall->ConnectAsync(m_pGameManager->hallAddress, m_pGameManager->hallPort) &&
-          hall->GetState() == kConnected) {
+          hall->IsConnected()) {
         Log().Printf("大厅连接未断开, 发送进入大厅请求!");
         SendEnterHall();
       }
@@ -339,12 +329,12 @@ void CLoginDlg::OnSignUpReply(const VFPayload& payload) {
     if (m_accountBox.GetSafeHwnd()) m_accountBox.SetWindowText(m_registerDlg.account.GetString());
     m_passwordField.SetWindowText("");
     CloseConnections();
-    Tell(this, "注册", SignUpResult(result));
+    TellOk(this, "注册", SignUpResult(result));
     if (m_registerDlg.GetSafeHwnd()) m_registerDlg.EndDialog(IDOK);
     if (m_passwordField.GetSafeHwnd()) m_passwordField.SetFocus();
   } else {
     Log().Printf("注册账号[%s]失败, 错误码:%d", m_registerDlg.account.GetString(), result);
-    Tell(this, "注册", SignUpResult(result));
+    TellOk(this, "注册", SignUpResult(result));
     m_registerDlg.SetPending(false);
     CloseConnections();
   }
@@ -355,11 +345,11 @@ void CLoginDlg::OnRetrieveReply(const VFPayload& payload) {
   if (result == LoginResult::kOk) {
     Log().Printf("忘记密码找回成功!");
     CloseConnections();
-    Tell(this, "找回密码", RetrieveResult(result));
+    TellOk(this, "找回密码", RetrieveResult(result));
     if (m_forgetPwdDlg.GetSafeHwnd()) m_forgetPwdDlg.EndDialog(IDOK);
   } else {
     Log().Printf("忘记密码找回失败, 错误码：%d!", result);
-    Tell(this, "找回密码", RetrieveResult(result));
+    TellOk(this, "找回密码", RetrieveResult(result));
   }
 }
 

@@ -125,12 +125,7 @@ MTS::_String CAccountFormDlg::Text(int id) {
   return MTS::_String();
 }
 
-void CAccountFormDlg::Tell(const char* text) {
-  CMessageBox box(this);
-  box.SetType(0, 0);
-  box.SetMessage(MTS::_String(boxTitle_), MTS::_String(text));
-  box.DoModal();
-}
+void CAccountFormDlg::Tell(const char* text) { CMessageBox::ShowOk(this, MTS::_String(boxTitle_), MTS::_String(text)); }
 
 CRegisterDlg::CRegisterDlg(CLoginDlg* login)
     : CAccountFormDlg(kTemplate, "注册窗口", "注册", RegisterFields(), login) {}

@@ -74,16 +74,10 @@ const AccountKey& BuiltInAccountKey() {
 }
 
 bool ParseAccountKey(const MTS::_String& text, AccountKey* key) {
+  // The key is written as a digest is: 32 hexadecimal digits, first byte first.
   const MTS::_String trimmed = text.Trim(1);
-  if (trimmed.GetLength() != kDigestTextLength) return false;
-  AccountKey parsed{};
-  for (int i = 0; i < kDigestTextLength; i += 2) {
-    const int high = HexValue(trimmed.GetString()[i]);
-    const int low = HexValue(trimmed.GetString()[i + 1]);
-    if (high < 0 || low < 0) return false;
-    parsed[static_cast<std::size_t>(i / 2)] = static_cast<std::uint8_t>(high << 4 | low);
-  }
-  *key = parsed;
+  if (!IsDigestText(trimmed.GetString(), trimmed.GetLength())) return false;
+  MTS::_MD5::HexToDigest(key->data(), trimmed.GetString());
   return true;
 }
 

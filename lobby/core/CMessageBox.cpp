@@ -40,6 +40,13 @@ CMessageBox& CMessageBox::SetMessage(const MTS::_String& title, const MTS::_Stri
   return *this;
 }
 
+int CMessageBox::ShowOk(CWnd* parent, const MTS::_String& title, const MTS::_String& message) {
+  CMessageBox box(parent);
+  box.SetType(0, 0);
+  box.SetMessage(title, message);
+  return static_cast<int>(box.DoModal());
+}
+
 CUIBtn* CMessageBox::MakeButton(const char* node, int id, const char* fallbackText) {
   const ui::ScriptNode n = ui::ScriptNode::AtPath(MTS::_String("UIRes[") + node + "]");
   auto* button = dynamic_cast<CUIBtn*>(mgr_.CreateFromNode(m_hWnd, n.Var(), n.Base(), id));

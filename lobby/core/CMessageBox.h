@@ -40,6 +40,9 @@ class CMessageBox : public CFixedDialog {
   void SetType(int kind, int seconds);
   CMessageBox& SetMessage(const MTS::_String& title, const MTS::_String& message);
 
+  // A box of kind 0 (OK only, no countdown) shown modally over parent; its result.
+  static int ShowOk(CWnd* parent, const MTS::_String& title, const MTS::_String& message);
+
   BOOL OnInitDialog() override;
   LRESULT OnUICommand(int id, CUIWnd* source) override;
   void PaintDialog(CDC* dc) override;

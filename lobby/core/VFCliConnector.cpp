@@ -34,12 +34,6 @@ struct LiveConnectors {
 // Never destroyed: receive threads and the tick thread may look sources up during exit.
 LiveConnectors& Live() { return MTS::detail::ProcessWide<LiveConnectors>(); }
 
-double ReadDouble(const unsigned char* at) {
-  double value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 struct VFCliConnector::Attempt {
@@ -96,18 +90,8 @@ int VFCliConnector::OnParsing(const unsigned char* data, int length, unsigned in
 }
 
 void VFCliConnector::TakeTimePackage(const unsigned char* data, int length) {
-  HighResClock& clock = HighResClock::GetInstance();
-  const double now = clock.Sample();
-  if (now < 0.0) return;
-  const double t1 = ReadDouble(data + offsetof(VFRTimeSyncPacket, t1));
-  const double t2 = ReadDouble(data + offsetof(VFRTimeSyncPacket, t2));
-  const double roundTrip = now - t1;
-  // A round trip of zero or below comes from a t1 this side never sent; taken, it would
-  // become a minimum no honest answer could ever beat.
-  if (!(roundTrip > 0.0) || !(roundTrip < clock.roundTrip.load())) return;
-  clock.SetOffsetRef(&clock.offset);
-  clock.roundTrip.store(roundTrip);
-  clock.offset.store((now - t2) - roundTrip / 2.0);
+  double roundTrip = 0.0;
+  if (!VField::VFNCSynTime::TakeShorterReply(data, length, &roundTrip)) return;
   VFCliManager* manager = VFCliManager::Existing();
   if (!manager) return;
   if (roundTrip < kSynchronisedRoundTrip) manager->SetTimeSynchronised(1);
@@ -145,7 +129,7 @@ bool VFCliConnector::IsConnectThreadRunning() {
 bool VFCliConnector::ConnectAsync(std::uint32_t address, std::uint16_t port) {
   std::lock_guard<std::mutex> guard(m_lock);
   if (m_hConnectThread && WaitForSingleObject(m_hConnectThread, 0) == WAIT_TIMEOUT) return false;
-  if (GetState() == 2) return false;
+  if (IsConnected()) return false;
   if (m_hConnectThread) {
     CloseHandle(m_hConnectThread);
     m_hConnectThread = nullptr;
@@ -160,6 +144,11 @@ bool VFCliConnector::ConnectAsync(std::uint32_t address, std::uint16_t port) {
   m_hConnectThread = thread;
   ++m_connectThreads;
   return true;
+}
+
+void VFCliConnector::Disconnect() {
+  KillConnectThread();
+  if (IsConnected()) Close(CECloseMode_Program);
 }
 
 void VFCliConnector::KillConnectThread() {
@@ -201,7 +190,7 @@ int VFCliConnector::OnConnectDone() {
   // Called with m_lock held, so a KillConnectThread either came before (and this attempt
   // is not the current one) or comes after the result is queued.
   VFRConnectResult event;
-  event.connected = GetState() == 2 ? 1 : 0;
+  event.connected = IsConnected() ? 1 : 0;
   QueueEvent(&event, sizeof event);
   if (m_hConnectThread) {
     CloseHandle(m_hConnectThread);

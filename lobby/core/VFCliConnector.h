@@ -68,6 +68,12 @@ class VFCliConnector : public VField::VFClientConnector {
   // Abandons a running attempt: its connect or handshake is cut short (a close of the
   // program's own, so no event), and it delivers no connect result. Returns at once.
   void KillConnectThread();
+  // The socket's state while a connection stands.
+  static constexpr int kStateConnected = 2;
+  bool IsConnected() { return GetState() == kStateConnected; }
+  // Abandons an attempt under way and closes a standing connection (the program's own
+  // close: no closed event).
+  void Disconnect();
 
   std::uint32_t GetAddress() const { return m_address; }
   std::uint16_t GetPort() const { return m_port; }

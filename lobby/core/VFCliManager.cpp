@@ -70,7 +70,7 @@ VFCliManager::~VFCliManager() {
     m_live.Clear();
   }
   for (std::unique_ptr<VFCliConnector>* slot : {&m_loginConnector, &m_hallConnector}) {
-    if (*slot && (*slot)->GetState() == 2) (*slot)->Close(CECloseMode_Program);
+    if (*slot && (*slot)->IsConnected()) (*slot)->Close(CECloseMode_Program);
     slot->reset();
   }
 }

@@ -12,13 +12,6 @@ namespace {
 
 using VField::gbk::CharLength;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-MTS::_String Trimmed(const char* begin, const char* end) {
-  while (begin < end && IsBlank(*begin)) ++begin;
-  while (end > begin && IsBlank(end[-1])) --end;
-  return MTS::_String(begin, static_cast<int>(end - begin));
-}
 
 // The first occurrence of needle in [p, end) that starts on a character, or end.
 const char* FindText(const char* p, const char* end, const char* needle, int needleLength) {
@@ -55,7 +48,7 @@ MTS::_String MessageText(const MTS::_String& arguments) {
       if (!quoted) {
         pieceStart = p + 1;
       } else {
-        current = Trimmed(pieceStart, p);
+        current = MTS::_String::Trimmed(pieceStart, p);
       }
       quoted = !quoted;
     } else if (*p == ',' && !quoted) {
@@ -110,7 +103,7 @@ std::vector<MTS::_String> ParseServerText(const MTS::_String& script) {
     if (open < stop) {
       const char* nameStart = open + 2;
       const char* blank = FindChar(nameStart, stop, ' ');
-      const MTS::_String name = Trimmed(nameStart, blank);
+      const MTS::_String name = MTS::_String::Trimmed(nameStart, blank);
       if (name == "msg") {
         const char* args = blank < stop ? blank + 1 : stop;
         MTS::_String announcement = RemoveDisplayCodes(MessageText(MTS::_String(args, static_cast<int>(stop - args))));

@@ -131,6 +131,7 @@ TEST_F(SynTimeTest, ConnectorFilterTakesOnlyShorterNonNegativeRoundTrips) {
       {"same round trip", 9.9, 25, false},
       {"shorter", 9.95, 25, true},            // 0.05 s
       {"negative round trip", 10.5, 25, false},
+      {"zero round trip", 10.0, 25, false},
       {"short packet", 9.99, 24, false},
   };
   for (const Case& c : cases) {
