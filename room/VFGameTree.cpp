@@ -100,7 +100,7 @@ void VFGameTree::Replace(VFTreeNode* target, const ChunkBuffer& buffer) {
   } else {
     layouts_.Clear();
     if (target == root_)
-      LoadRootList(entry.get());
+      root_->LoadChildren(room::TreeEntry(entry.get(), nullptr, layouts_).Elements());
     else
       target->Load(entry.get(), nullptr);
     layouts_.Clear();
@@ -108,16 +108,6 @@ void VFGameTree::Replace(VFTreeNode* target, const ChunkBuffer& buffer) {
   // The entry's elements are gone before anyone looks at the new nodes.
   entry.reset();
   Tell([target](IGameTreeListener* l) { l->OnSubtreeReplaced(target); });
-}
-
-void VFGameTree::LoadRootList(VField::VFVarBase* entry) {
-  for (const room::TreeEntry& element : room::TreeEntry(entry, nullptr, layouts_).Elements()) {
-    VFTreeNode* node = nodeClasses_.Create(room::ClassOfEntryType(element.TypeName()));
-    if (!node) continue;
-    node->SetTree(this);
-    node->Load(element.Var(), element.Base());
-    root_->AddChild(node);
-  }
 }
 
 void VFGameTree::Clear() {

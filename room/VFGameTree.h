@@ -104,8 +104,6 @@ class VFGameTree {
   bool Append(ChunkBuffer& buffer, const MTS::_String& chunk, std::uint8_t flags);
   // Destroys the target's children and reads the buffer's entry into it.
   void Replace(VFTreeNode* target, const ChunkBuffer& buffer);
-  // The entry's elements become the root's children.
-  void LoadRootList(VField::VFVarBase* entry);
   template <class F>
   void Tell(const F& f);
 

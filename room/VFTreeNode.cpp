@@ -58,15 +58,19 @@ bool VFTreeNode::LoadBase(const room::TreeEntry& entry) {
     LogDroppedPath("Res", nodeName_, res_);
     res_ = MTS::_String();
   }
-  if (!entry.Has(TreeKey::kSubs) || !tree_) return true;
-  for (const room::TreeEntry& sub : entry.Elements(TreeKey::kSubs)) {
+  if (entry.Has(TreeKey::kSubs)) LoadChildren(entry.Elements(TreeKey::kSubs));
+  return true;
+}
+
+void VFTreeNode::LoadChildren(const std::vector<room::TreeEntry>& entries) {
+  if (!tree_) return;
+  for (const room::TreeEntry& sub : entries) {
     VFTreeNode* child = tree_->GetNodeClasses().Create(room::ClassOfEntryType(sub.TypeName()));
-    if (!child) continue;  // an unregistered class: skipped with its whole subtree
+    if (!child) continue;
     child->tree_ = tree_;
     child->Load(sub.Var(), sub.Base());
     AddChild(child);
   }
-  return true;
 }
 
 VFTreeNode* VFTreeNode::FindChild(const MTS::_String& name) const {

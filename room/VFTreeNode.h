@@ -68,6 +68,9 @@ class VFTreeNode {
 
   // Appends a child made by the tree (its tree and parent are set).
   void AddChild(VFTreeNode* child);
+  // A child made and loaded for each entry, in order, by the class its entry type names;
+  // an entry of an unregistered class is skipped with its whole subtree. Needs the tree.
+  void LoadChildren(const std::vector<room::TreeEntry>& entries);
 
   const ChildList& GetChildren() const { return children_; }
   unsigned GetChildCount() const { return children_.GetCount(); }

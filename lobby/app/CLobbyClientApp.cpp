@@ -17,6 +17,7 @@
 #include "lobby/core/CStringManager.h"
 #include "lobby/core/LobbyMessages.h"
 #include "lobby/core/LobbyTemplates.h"
+#include "lobby/core/TextFile.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "platform/app/Afx.h"
@@ -31,15 +32,12 @@ namespace {
 
 void ToClientLog(const char* line) { VField::VFGSManager::GetMainLog().Printf("%s", line); }
 
-bool Exists(const char* file) { return GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES; }
-
 // A file the program cannot run without: missing or not readable as a data file, it gets
-// the one box that names it (a missing file is not handed to the reader, whose own box
-// would come first).
+// the one box that names it.
 // includeText receives the file's include lines (config.ini is written back with them).
 bool LoadRequired(const char* file, VField::VFFileVarBase** variable, const char* failure,
                   MTS::_String* includeText = nullptr) {
-  if (Exists(file) && VField::LoadDataFile(MTS::_String(file), variable, includeText)) return true;
+  if (lobby::LoadPresentDataFile(file, variable, includeText)) return true;
   MessageBoxA(nullptr, failure, "文件错误", MB_OK);
   return false;
 }

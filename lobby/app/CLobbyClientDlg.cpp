@@ -18,6 +18,7 @@
 #include "lobby/core/GSNPCObject.h"
 #include "lobby/core/LobbyMessages.h"
 #include "lobby/core/LobbyTemplates.h"
+#include "lobby/core/TextFile.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPlayerPack.h"
@@ -258,9 +259,7 @@ bool CLobbyClientDlg::LoadTypeFile(const char* file, const char* failure) {
 std::unique_ptr<VField::VFFileVarBase, CLobbyClientDlg::VarDeleter> CLobbyClientDlg::LoadUpdateData(const char* file,
                                                                                                   const char* failure) {
   VField::VFFileVarBase* loaded = nullptr;
-  // A missing file is not handed to the reader, whose own box would come first.
-  if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES || !VField::LoadDataFile(MTS::_String(file), &loaded) ||
-      !loaded) {
+  if (!lobby::LoadPresentDataFile(file, &loaded) || !loaded) {
     delete loaded;
     FailUpdateFile(failure);
     loaded = nullptr;

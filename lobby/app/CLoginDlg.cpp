@@ -13,6 +13,7 @@
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CStringManager.h"
 #include "lobby/core/LobbyTemplates.h"
+#include "lobby/core/TextFile.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "platform/app/Afx.h"
@@ -258,11 +259,9 @@ void CLoginDlg::AutoLogin() {
 }
 
 void CLoginDlg::RepairLobby() {
-  // A missing file is not handed to the reader, whose box would tell of it.
-  if (GetFileAttributesA(kUpdateFile) == INVALID_FILE_ATTRIBUTES) return;
   VField::VFFileVarBase* update = nullptr;
   MTS::_String include;
-  if (!VField::LoadDataFile(MTS::_String(kUpdateFile), &update, &include) || !update) return;
+  if (!lobby::LoadPresentDataFile(kUpdateFile, &update, &include) || !update) return;
   const VField::VFVarRef version = FindVarByPath(MTS::_String(kVersionPath));
   VField::VFTypeBase* type = version.IsEmpty() ? nullptr : version.Var->GetType();
   if (void* at = type && !type->HoldsTextFirst() ? version.GetValuePtr() : nullptr)

@@ -1,6 +1,8 @@
 #include "lobby/core/TextFile.h"
 
 #include "base/FileClass.h"
+#include "framework/DataFile.h"
+#include "platform/kernel/File.h"
 
 namespace lobby {
 
@@ -13,6 +15,11 @@ bool ReadWholeFile(const MTS::_String& path, MTS::_String& text) {
   file.Close();
   text = read > 0 ? buffer.ToString() : MTS::_String();
   return true;
+}
+
+bool LoadPresentDataFile(const char* file, VField::VFFileVarBase** variable, MTS::_String* includeText) {
+  if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES) return false;
+  return VField::LoadDataFile(MTS::_String(file), variable, includeText);
 }
 
 }  // namespace lobby
