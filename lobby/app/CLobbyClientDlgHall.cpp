@@ -24,9 +24,10 @@ namespace {
 constexpr int kReplyBody = 14;
 
 namespace HallSub {
-constexpr std::uint8_t kServerState = 3;
-constexpr std::uint8_t kTreeText = 5;
-constexpr std::uint8_t kNodeText = 6;
+// The tree's messages (3, 5, 6) are the tree's own: TreeMsg.
+using TreeMsg::kNodeText;
+using TreeMsg::kServerState;
+using TreeMsg::kTreeText;
 constexpr std::uint8_t kServerInHall = 8;
 constexpr std::uint8_t kServerChanged = 9;
 constexpr std::uint8_t kPurchase = 11;
