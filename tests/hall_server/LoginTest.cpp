@@ -135,8 +135,8 @@ TEST(LogIn, ViolationsAreLoggedAndNotAnswered) {
       {reserved, "reserved: byte 60 must be 0"},
       {junkAfterText, "account (offset 3) has bytes after its end"},
       {badGbk, "account (offset 3) is not GBK text"},
-      {LoginRequest("demo", Md5("demo123"), "hello"), "adapter: expected twelve characters or none"},
-      {LoginRequest("demo", Md5("demo123"), "zz1A2B3C4D5E"), "adapter: expected hexadecimal digits"},
+      {LoginRequest("demo", Md5("demo123"), "hello"), "adapter: expected twelve hexadecimal digits or blanks, or none"},
+      {LoginRequest("demo", Md5("demo123"), "zz1A2B3C4D5E"), "adapter: expected twelve hexadecimal digits or blanks, or none"},
       {Writer(3).Head(4, 9).Done(), "VIOLATION 4/9 no such request on this server"},
       {Writer(2).U16(0, 4).Done(), "shorter than a message head"},
   };

@@ -1,9 +1,13 @@
 #include "DemoLogIn.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "base/MD5.h"
 #include "lobby/app/LoginAccounts.h"
@@ -38,40 +42,87 @@ bool WriteWhole(const std::string& file, const std::string& bytes) {
   return !error;
 }
 
+constexpr char kKept[] = ".screenshot";
+constexpr char kWasNotThere[] = ".screenshot-none";
+
+// Where the value of one of the GameSetting block's own entries stands in config.ini's
+// text (for a quoted value, its text between the quotes). Only entries that open a line
+// of the block itself count, so that a comment, a login server's entry or a block inside
+// it that holds the same words is never taken for the setting.
+std::optional<std::pair<std::size_t, std::size_t>> SettingValue(const std::string& config, const std::string& name) {
+  std::smatch block;
+  if (!std::regex_search(config, block, std::regex("(^|\n)[ \t]*GameSetting[ \t]*=[ \t]*\\[GameSetting\\][ \t\r\n]*\\{")))
+    return std::nullopt;
+  const std::regex entry("^[ \t]*" + name + "[ \t]*=[ \t]*(\"([^\"\r\n]*)\"|([0-9]+))");
+  int depth = 1;
+  std::size_t at = static_cast<std::size_t>(block.position(0) + block.length(0));
+  while (at < config.size() && depth > 0) {
+    const std::size_t next = std::min(config.find('\n', at), config.size());
+    const auto begin = config.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto end = config.begin() + static_cast<std::ptrdiff_t>(next);
+    std::smatch found;
+    if (depth == 1 && std::regex_search(begin, end, found, entry)) {
+      const int group = found[2].matched ? 2 : 3;
+      return std::make_pair(at + static_cast<std::size_t>(found.position(group)), static_cast<std::size_t>(found.length(group)));
+    }
+    bool quoted = false;
+    for (auto c = begin; c != end; ++c) {
+      // The second byte of a GBK character may be a brace.
+      if (static_cast<unsigned char>(*c) >= 0x81 && c + 1 != end) ++c;
+      else if (*c == '"') quoted = !quoted;
+      else if (!quoted && *c == '/' && c + 1 != end && c[1] == '/') break;
+      else if (!quoted && *c == '{') ++depth;
+      else if (!quoted && *c == '}') --depth;
+    }
+    at = next + 1;
+  }
+  return std::nullopt;
+}
+
 // The installation's key, read as the program will read it (a malformed one is the
 // built-in key there too).
 login::AccountKey KeyOf(const std::string& config) {
   login::AccountKey key = login::BuiltInAccountKey();
-  std::smatch found;
-  if (std::regex_search(config, found, std::regex("AccountKey\\s*=\\s*\"([^\"]*)\"")))
-    login::ParseAccountKey(MTS::_String(found[1].str().c_str()), &key);
+  if (const auto value = SettingValue(config, "AccountKey"))
+    login::ParseAccountKey(MTS::_String(config.substr(value->first, value->second).c_str()), &key);
   return key;
+}
+
+// Keeps what the file holds now (or that it is not there) beside it; false when that
+// could not be written, and the file must then stay as it is.
+bool KeepAside(const std::string& file, const std::optional<std::string>& bytes) {
+  return bytes ? WriteWhole(file + kKept, *bytes) : WriteWhole(file + kWasNotThere, "");
+}
+
+void PutBack(const std::string& file) {
+  std::error_code error;
+  if (std::filesystem::exists(file + kKept, error)) {
+    std::filesystem::rename(file + kKept, file, error);
+  } else if (std::filesystem::exists(file + kWasNotThere, error)) {
+    std::filesystem::remove(file, error);
+    if (!error) std::filesystem::remove(file + kWasNotThere, error);
+  }
 }
 
 }  // namespace
 
-DemoLogIn::Kept DemoLogIn::Keep(const std::string& file) { return Kept{file, Read(file)}; }
-
-void DemoLogIn::Restore(const Kept& kept) {
-  if (kept.bytes) {
-    WriteWhole(kept.file, *kept.bytes);
-  } else {
-    std::error_code error;
-    std::filesystem::remove(kept.file, error);
-  }
+void DemoLogIn::PutBackInterrupted() {
+  PutBack(login::kAccountFile);
+  PutBack(kConfig);
 }
 
-DemoLogIn::DemoLogIn() : config_(Keep(kConfig)), accounts_(Keep(login::kAccountFile)) {
-  if (!config_.bytes) return;
-  std::smatch setting;
-  const std::string& config = *config_.bytes;
-  if (std::regex_search(config, setting, std::regex("AutoLogin[ \t]*=[ \t]*([0-9]+)"))) {
-    std::string automatic = config;
-    automatic.replace(static_cast<std::size_t>(setting.position(1)), static_cast<std::size_t>(setting.length(1)), "1");
-    WriteWhole(kConfig, automatic);
+DemoLogIn::DemoLogIn() {
+  PutBackInterrupted();
+  const std::optional<std::string> config = Read(kConfig);
+  if (!config) return;
+  if (const auto value = SettingValue(*config, "AutoLogin")) {
+    std::string automatic = *config;
+    automatic.replace(value->first, value->second, "1");
+    if (automatic != *config && (!KeepAside(kConfig, config) || !WriteWhole(kConfig, automatic))) return;
   }
 
-  const login::AccountKey key = KeyOf(*config_.bytes);
+  if (!KeepAside(login::kAccountFile, Read(login::kAccountFile))) return;
+  const login::AccountKey key = KeyOf(*config);
   login::AccountList kept;
   login::ReadAccountFile(login::kAccountFile, key, kept);
   login::AccountList accounts;
@@ -87,9 +138,6 @@ DemoLogIn::DemoLogIn() : config_(Keep(kConfig)), accounts_(Keep(login::kAccountF
   login::WriteAccountFile(login::kAccountFile, key, accounts);
 }
 
-DemoLogIn::~DemoLogIn() {
-  Restore(accounts_);
-  Restore(config_);
-}
+DemoLogIn::~DemoLogIn() { PutBackInterrupted(); }
 
 }  // namespace hall

@@ -6,10 +6,13 @@
 // program has ended, both files get back exactly what they held before (a file that was
 // not there is removed again), so a screenshot leaves no trace in the installation.
 //
+// The bytes to give back are kept in side files next to the two ("config.ini.screenshot",
+// "Dynamic/Account.cfg.screenshot"; an empty "….screenshot-none" for a file that was not
+// there), written before either file changes. A run that was killed or crashed leaves them
+// behind, and PutBackInterrupted, called at every start of the program, gives the player's
+// files back from them.
+//
 // Threads: the main thread, before and after the program runs.
-
-#include <optional>
-#include <string>
 
 namespace hall {
 
@@ -20,16 +23,8 @@ class DemoLogIn {
   DemoLogIn(const DemoLogIn&) = delete;
   DemoLogIn& operator=(const DemoLogIn&) = delete;
 
- private:
-  struct Kept {
-    std::string file;
-    std::optional<std::string> bytes;  // none: the file was not there
-  };
-  static Kept Keep(const std::string& file);
-  static void Restore(const Kept& kept);
-
-  Kept config_;
-  Kept accounts_;
+  // Gives back what an earlier run that did not end kept aside; nothing when none did.
+  static void PutBackInterrupted();
 };
 
 }  // namespace hall

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!firstPaint.empty()) tools::StampFirstPaint(Absolute(firstPaint));
+  hall::DemoLogIn::PutBackInterrupted();
   std::optional<hall::DemoLogIn> demo;
   if (!screenshot.empty()) {
     demo.emplace();

@@ -18,6 +18,13 @@ inline void PutText(char* field, std::size_t width, const std::string& text) {
   std::memcpy(field, text.data(), std::min(text.size(), width - 1));
 }
 
+// An adapter text as the log-in carries it: none, or twelve upper-case hexadecimal digits
+// and blanks (a short adapter address is padded with blanks in front).
+inline bool IsAdapterText(const std::string& text) {
+  return text.empty() ||
+         (text.size() == 12 && text.find_first_not_of(" 0123456789ABCDEF") == std::string::npos);
+}
+
 inline bool SameDigest(const std::uint8_t* bytes, const Digest& digest) {
   return std::memcmp(bytes, digest.data(), digest.size()) == 0;
 }

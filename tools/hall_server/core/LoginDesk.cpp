@@ -40,14 +40,7 @@ LoginDesk::LoginDesk(World& world) : Desk(world) {
 
 bool LoginDesk::AdapterText(Request& request, std::size_t offset, std::string* out) {
   if (!request.Text(offset, 16, "adapter", false, out)) return false;
-  if (!request.Check(out->empty() || out->size() == 12, "adapter: expected twelve characters or none")) return false;
-  for (char c : *out) {
-    if (!request.Check(c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'),
-                       "adapter: expected hexadecimal digits and blanks")) {
-      return false;
-    }
-  }
-  return true;
+  return request.Check(IsAdapterText(*out), "adapter: expected twelve hexadecimal digits or blanks, or none");
 }
 
 void LoginDesk::Answer(Session& session, std::uint8_t sub, std::uint8_t result) {

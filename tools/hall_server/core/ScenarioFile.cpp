@@ -17,6 +17,7 @@
 
 #include "base/MD5.h"
 #include "platform/kernel/Charset.h"
+#include "tools/hall_server/core/Fields.h"
 #include "tools/hall_server/core/Scenario.h"
 
 namespace demohall {
@@ -203,8 +204,7 @@ void ReadAccount(Reader& r, AccountDef* a) {
   a->district = static_cast<std::int32_t>(r.Int("district", a->district, 0, 2147483647));
   a->draws = static_cast<std::int32_t>(r.Int("draws", a->draws, 0, 1000));
   a->lockedTo = r.Text("locked_to", "", 12);
-  if (!a->lockedTo.empty() && (a->lockedTo.size() != 12 ||
-                               a->lockedTo.find_first_not_of(" 0123456789ABCDEF") != std::string::npos)) {
+  if (!IsAdapterText(a->lockedTo)) {
     Fail(r.Path("locked_to"), "expected an adapter text: twelve upper-case hexadecimal digits or blanks");
   }
   a->refusal = static_cast<std::uint8_t>(r.Int("refusal", 0, 0, 255));

@@ -1,11 +1,8 @@
 #include "tools/hall_server/probe/Connection.h"
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <thread>
 
 namespace hallprobe {
 
@@ -14,66 +11,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kMaxBody = 8187;
-
-// Ends receives that wait too long: it shuts their socket down, which wakes them.
-class Watchdog {
- public:
-  static Watchdog& Get() {
-    static Watchdog* dog = new Watchdog;  // never destroyed: its thread serves until exit
-    return *dog;
-  }
-
-  std::uint64_t Arm(SOCKET s, Clock::time_point deadline) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const std::uint64_t ticket = ++next_;
-    armed_[ticket] = Entry{s, deadline, false};
-    changed_.notify_all();
-    return ticket;
-  }
-
-  // True when the time ran out first.
-  bool Disarm(std::uint64_t ticket) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const bool fired = armed_[ticket].fired;
-    armed_.erase(ticket);
-    return fired;
-  }
-
- private:
-  struct Entry {
-    SOCKET s;
-    Clock::time_point deadline;
-    bool fired;
-  };
-
-  Watchdog() {
-    std::thread([this] { Run(); }).detach();
-  }
-
-  void Run() {
-    std::unique_lock<std::mutex> guard(lock_);
-    for (;;) {
-      Clock::time_point next = Clock::time_point::max();
-      const auto now = Clock::now();
-      for (auto& [ticket, entry] : armed_) {
-        if (entry.fired) continue;
-        if (entry.deadline <= now) {
-          entry.fired = true;
-          shutdown(entry.s, SD_BOTH);
-        } else if (entry.deadline < next) {
-          next = entry.deadline;
-        }
-      }
-      if (next == Clock::time_point::max()) changed_.wait(guard);
-      else changed_.wait_until(guard, next);
-    }
-  }
-
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::map<std::uint64_t, Entry> armed_;
-  std::uint64_t next_ = 0;
-};
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t U32(const std::uint8_t* p) {
@@ -105,7 +42,9 @@ bool Connection::Connect(std::uint16_t port, int timeoutMs) {
     return WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }();
   if (!started) return Fail("the network library did not start");
-  s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (received_ == WSA_INVALID_EVENT) received_ = WSACreateEvent();
+  if (received_ == WSA_INVALID_EVENT) return Fail("no event for the receives");
+  s_ = WSASocketA(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
   if (s_ == INVALID_SOCKET) return Fail("no socket");
   const int on = 1;
   setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
@@ -119,13 +58,14 @@ bool Connection::Connect(std::uint16_t port, int timeoutMs) {
   }
   // The hello: one handshake header of sub-type 0 and no payload.
   if (!SendRaw(Bytes{3, 0, 0, 0, 1, 1, 0, 3})) return false;
-  std::uint8_t answer[16];
-  const Read read = ReadExact(answer, sizeof answer, timeoutMs);
+  const Read read = Fill(16, Clock::now() + std::chrono::milliseconds(timeoutMs));
   if (read != Read::kOk) return Fail(read == Read::kTimeOut ? "no handshake answer" : "closed during the handshake");
+  const std::uint8_t* answer = inbox_.data();
   if (U32(answer) != 11 || answer[4] != 1 || answer[5] != 1 || answer[6] != 1 || answer[7] != 11) {
     return Fail("the handshake answer is not 0B 00 00 00 01 01 01 0B ...");
   }
   layers_ = U32(answer + 8);
+  inbox_.erase(inbox_.begin(), inbox_.begin() + 16);
   return true;
 }
 
@@ -142,35 +82,52 @@ bool Connection::SendRaw(const Bytes& bytes) {
   return true;
 }
 
-Connection::Read Connection::ReadExact(std::uint8_t* out, std::size_t size, int timeoutMs) {
-  if (s_ == INVALID_SOCKET) return Read::kFailed;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::size_t got = 0;
-  while (got < size) {
-    const std::uint64_t ticket = Watchdog::Get().Arm(s_, deadline);
-    const int n = recv(s_, reinterpret_cast<char*>(out + got), static_cast<int>(size - got), 0);
-    if (Watchdog::Get().Disarm(ticket)) return Read::kTimeOut;
-    if (n == 0) return Read::kClosed;
-    if (n < 0) return Read::kFailed;
-    got += static_cast<std::size_t>(n);
+Connection::Read Connection::Fill(std::size_t size, Clock::time_point deadline) {
+  while (inbox_.size() < size) {
+    if (s_ == INVALID_SOCKET) return Read::kFailed;
+    if (!posted_) {
+      receive_ = OVERLAPPED{};
+      receive_.hEvent = received_;
+      WSABUF piece{static_cast<ULONG>(piece_.size()), reinterpret_cast<char*>(piece_.data())};
+      DWORD flags = 0;
+      if (WSARecv(s_, &piece, 1, nullptr, &flags, &receive_, nullptr) != 0 && WSAGetLastError() != WSA_IO_PENDING) {
+        return Read::kFailed;
+      }
+      posted_ = true;
+    }
+    // Rounded up, so that the last wait is not a busy spin of zero-millisecond polls; at
+    // the deadline it still polls once, which takes bytes that are already there.
+    const auto left = std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    const DWORD woke = WSAWaitForMultipleEvents(1, &received_, FALSE, static_cast<DWORD>(left), FALSE);
+    if (woke == WSA_WAIT_TIMEOUT) return Read::kTimeOut;
+    if (woke != WSA_WAIT_EVENT_0) return Read::kFailed;
+    DWORD bytes = 0, flags = 0;
+    const BOOL done = WSAGetOverlappedResult(s_, &receive_, &bytes, FALSE, &flags);
+    posted_ = false;
+    if (!done) return Read::kFailed;
+    if (bytes == 0) return Read::kClosed;
+    inbox_.insert(inbox_.end(), piece_.begin(), piece_.begin() + bytes);
   }
   return Read::kOk;
 }
 
 Connection::Read Connection::ReadFrame(Bytes* payload, int timeoutMs) {
-  std::uint8_t head[5];
-  Read read = ReadExact(head, sizeof head, timeoutMs);
+  // A frame leaves the inbox only when it is whole, so a time-out in its middle loses nothing.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  Read read = Fill(5, deadline);
   if (read != Read::kOk) return read;
-  const std::uint32_t n = U32(head);
+  const std::uint32_t n = U32(inbox_.data());
   if (n == 0 || n > kMaxBody) {
     Fail("a frame announces " + std::to_string(n) + " bytes");
     return Read::kFailed;
   }
-  Bytes body(n);
-  read = ReadExact(body.data(), n, timeoutMs);
+  read = Fill(5 + n, deadline);
   if (read != Read::kOk) return read;
+  const std::uint8_t headers = inbox_[4];
+  Bytes body(inbox_.begin() + 5, inbox_.begin() + 5 + n);
+  inbox_.erase(inbox_.begin(), inbox_.begin() + 5 + n);
   std::size_t at = 0;
-  for (int h = 0; h < head[4]; ++h) {
+  for (int h = 0; h < headers; ++h) {
     if (at + 3 > body.size() || body[at + 2] < 3 || at + body[at + 2] > body.size()) {
       Fail("a layer header runs past its frame");
       return Read::kFailed;
@@ -246,6 +203,17 @@ void Connection::Close() {
     closesocket(s_);
     s_ = INVALID_SOCKET;
   }
+  // closesocket ends a posted receive; its buffer and block stay ours only once it has.
+  if (posted_) {
+    WSAWaitForMultipleEvents(1, &received_, FALSE, WSA_INFINITE, FALSE);
+    posted_ = false;
+  }
+  inbox_.clear();
+}
+
+Connection::~Connection() {
+  Close();
+  if (received_ != WSA_INVALID_EVENT) WSACloseEvent(received_);
 }
 
 }  // namespace hallprobe

@@ -8,9 +8,15 @@
 // header of the handshake or time layer is skipped; any other header is an error, as is a
 // frame longer than 8187 bytes.
 //
-// Threads: one thread uses a connection at a time. Receives end after their time limit:
-// a process-wide watchdog shuts the socket down, which wakes the blocked receive.
+// Receives wait for their bytes with an overlapped receive and its event, up to their time
+// limit. A receive that runs out of time leaves the connection as it was: the posted
+// receive stays posted, and a frame leaves the inbox only whole, so whatever comes later
+// is read by the next call.
+//
+// Threads: one thread uses a connection at a time.
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -25,7 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 class Connection {
  public:
   Connection() = default;
-  ~Connection() { Close(); }
+  ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -55,12 +61,18 @@ class Connection {
 
  private:
   enum class Read { kOk, kClosed, kTimeOut, kFailed };
-  Read ReadExact(std::uint8_t* out, std::size_t size, int timeoutMs);
+  // Until at least size bytes wait in the inbox, or the deadline passes.
+  Read Fill(std::size_t size, std::chrono::steady_clock::time_point deadline);
   Read ReadFrame(Bytes* payload, int timeoutMs);
   bool Fail(const std::string& error);
 
   SOCKET s_ = INVALID_SOCKET;
   std::uint32_t layers_ = 0;
+  WSAEVENT received_ = WSA_INVALID_EVENT;  // the posted receive's, made once per connection object
+  OVERLAPPED receive_{};
+  bool posted_ = false;
+  std::array<std::uint8_t, 8192> piece_{};  // the posted receive's buffer
+  Bytes inbox_;                             // received and not read yet
   std::deque<Bytes> kept_;
   std::string error_;
 };
