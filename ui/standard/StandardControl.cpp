@@ -6,17 +6,6 @@
 
 namespace ui {
 
-Placement Placement::Read(const ScriptNode& node) {
-  Placement p;
-  p.pos = node.Pair("Pos", POINT{0, 0});
-  p.size = node.Pair("Size", POINT{0, 0});
-  return p;
-}
-
-void Placement::Apply(CWnd& window) const {
-  if (size.x > 0 && size.y > 0 && window.GetSafeHwnd()) window.MoveWindow(pos.x, pos.y, size.x, size.y, TRUE);
-}
-
 void ApplyFontIndex(CWnd& window, const ScriptNode& node) {
   CUIFont* font = CResMgr::GetInstance().GetFont(node.Int("FontIndex", 0, 0, 0xFFFF));
   if (font && font->GetHFont() && window.GetSafeHwnd())

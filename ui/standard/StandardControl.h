@@ -2,25 +2,17 @@
 // What the skinned standard controls (list view, edit field, combo box, chat box) share:
 // each is a window of the platform's control class that its dialog creates or attaches
 // first and then loads from a UI script node. These helpers read the keys they all read
-// alike, Pos and Size (the window moves only when both sizes are above 0) and FontIndex
-// (a u16 index into the font table), and draw the one-pixel border they draw alike.
+// alike, Pos and Size (ui::Placement) and FontIndex (a u16 index into the font table), and
+// draw the one-pixel border they draw alike.
 //
 // Threads: the UI thread.
 
 #include "platform/app/CWnd.h"
+#include "ui/core/Placement.h"
 #include "ui/core/ScriptNode.h"
 #include "ui/res/TImage.h"
 
 namespace ui {
-
-struct Placement {
-  POINT pos{0, 0};
-  POINT size{0, 0};
-
-  static Placement Read(const ScriptNode& node);
-  // Moves and sizes the window (with repaint) when width and height are both above 0.
-  void Apply(CWnd& window) const;
-};
 
 // WM_SETFONT (with redraw) of the font table's font for the node's FontIndex (0 when the
 // key is missing).
