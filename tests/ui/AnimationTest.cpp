@@ -167,6 +167,27 @@ TEST_F(Animation, AScrollingTextLeavesAtOneEdgeAndComesBackAtTheOther) {
   });
 }
 
+TEST_F(Animation, AScrollingTextShowsOnlyInsideItsOwnRectangle) {
+  auto* text = static_cast<CUIMoveText*>(
+      Make(*host, "长 = [CUIMoveText]\n{\n\tPos = \n\t{\n\t\tx = 30\n\t\ty = 10\n\t}\n\tSize = \n\t{\n\t\tx = 60\n\t\ty = 20\n\t}\n"
+                  "\tText = \"欢迎来到游戏大厅欢迎来到游戏大厅\"\n\tSpeed = 10\n}\n"));
+  ASSERT_GT(text->GetTextWidth(), 120) << "the text runs past both ends";
+  h.Run([&] { text->Start(1.0f); });
+  text->Update(2.0f);
+  h.Run([&] { text->Stop(); });
+  int outside = 0, inside = 0;
+  h.Run([&] {
+    const Rendered frame(text, 120, 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const bool own = x >= 30 && x < 90 && y >= 10 && y < 30;
+        if (frame.At(x, y) != kHostBackground) ++(own ? inside : outside);
+      }
+  });
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 0);
+}
+
 TEST_F(Animation, ThePageStripCentresTheCurrentPageAndClicksOnThePress) {
   const std::string cells = Gbk(CellImage("pages.png", 20, 20, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
   auto* strip = static_cast<CUIPage*>(Make(*host, "页 = [CUIPage]\n{\n\tSize = \n\t{\n\t\tx = 100\n\t\ty = 20\n\t}\n\tCtrlID = 9\n"

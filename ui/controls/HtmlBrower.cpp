@@ -1,14 +1,9 @@
 #include "ui/controls/HtmlBrower.h"
 
+#include "ui/core/Placement.h"
 #include "ui/core/ScriptNode.h"
 
 IMPLEMENT_DYNAMIC(CHtmlBrower, CHtmlView)
-
-namespace {
-
-constexpr int kMaxCoord = 32767;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CHtmlBrower, CHtmlView)
 ON_WM_ERASEBKGND()
@@ -18,10 +13,8 @@ CHtmlBrower::~CHtmlBrower() = default;
 
 bool CHtmlBrower::Load(HWND, VField::VFVarBase* node, void* base) {
   const ui::ScriptNode n(node, base);
-  const POINT pos = n.Pair("Pos", POINT{0, 0}, -kMaxCoord, kMaxCoord);
-  const POINT size = n.Pair("Size", POINT{0, 0}, 0, kMaxCoord);
+  ui::Placement::Read(n).Apply(*this);
   (void)n.Text("CaptionText");  // the script may name the view; nothing shows it
-  if (m_hWnd && size.x > 0 && size.y > 0) MoveWindow(pos.x, pos.y, size.x, size.y, TRUE);
   return true;
 }
 

@@ -128,20 +128,16 @@ CUIWnd* CUIBtn::CopyFrom(CUIWnd* source) {
 
 void CUIBtn::OnMouseEnter(UINT, int, int) {
   if (!Active()) return;
-  if (state_ != ui::kPressed) state_ = ui::kHover;
+  ui::EnterState(state_);
   Invalidate();
 }
 
 void CUIBtn::OnMouseMove(UINT, int, int) {
-  if (!Active() || state_ == ui::kPressed || state_ == ui::kHover) return;
-  state_ = ui::kHover;
-  Invalidate();
+  if (Active() && ui::MoveState(state_)) Invalidate();
 }
 
 void CUIBtn::OnMouseLeave() {
-  if (!host_ || state_ == ui::kNormal) return;
-  state_ = ui::kNormal;
-  Invalidate();
+  if (host_ && ui::LeaveState(state_)) Invalidate();
 }
 
 void CUIBtn::OnLButtonDown(UINT, int, int) {
@@ -153,13 +149,8 @@ void CUIBtn::OnLButtonDown(UINT, int, int) {
 void CUIBtn::OnLButtonUp(UINT, int x, int y) {
   if (!Active()) return;
   Invalidate();
-  if (x < rect_.left || x > rect_.right || y < rect_.top || y > rect_.bottom) {
-    state_ = ui::kNormal;
-    return;
-  }
-  const bool click = state_ == ui::kPressed && ctrlId_ != -1;
-  state_ = ui::kHover;
-  if (!click) return;
+  const bool inside = x >= rect_.left && x <= rect_.right && y >= rect_.top && y <= rect_.bottom;
+  if (!ui::ReleaseState(state_, inside) || ctrlId_ == -1) return;
   if (btnType_ == 4 || btnType_ == 5 || btnType_ == 6) checked_ = !checked_;
   // Last: the host's command may destroy this button.
   Notify(ctrlId_, 0, this);

@@ -80,19 +80,19 @@ void CUIMoveText::Draw(HDC dc, int dx, int dy) {
   CUIFont* font = DrawingFont();
   if (text_.IsEmpty()) return;
   const RECT r = DrawRect(dx, dy);
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  ui::MemoryBitmap buffer(dc, width, height);
-  if (!buffer.Ok()) return;
-  BitBlt(buffer.dc(), 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
+  // The text runs past both ends of the control; only its own rectangle shows it.
+  const int saved = SaveDC(dc);
+  if (!saved) return;
+  IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
   {
-    ui::BkMode mode(buffer.dc(), bkMode_);
-    ui::TextColor color(buffer.dc(), color_);
-    ui::SelectedObject selected(buffer.dc(), font->GetHFont());
-    const int x = static_cast<int>(offset_);
-    RECT area{x, 0, x + width, height};
-    DrawTextA(buffer.dc(), text_.GetString(), text_.GetLength(), &area, DT_NOCLIP);
+    ui::BkMode mode(dc, bkMode_);
+    ui::TextColor color(dc, color_);
+    ui::SelectedObject selected(dc, font->GetHFont());
+    const int x = r.left + static_cast<int>(offset_);
+    RECT area{x, r.top, x + (r.right - r.left), r.bottom};
+    DrawTextA(dc, text_.GetString(), text_.GetLength(), &area, DT_NOCLIP);
   }
-  BitBlt(dc, r.left, r.top, width, height, buffer.dc(), 0, 0, SRCCOPY);
+  RestoreDC(dc, saved);
 }
 
 CUIWnd* CUIMoveText::CopyFrom(CUIWnd* source) {

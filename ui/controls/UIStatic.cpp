@@ -99,22 +99,40 @@ CUIWnd* CUIStatic::CopyFrom(CUIWnd* source) {
   return this;
 }
 
+void ui::EnterState(int& state) {
+  if (state != kPressed) state = kHover;
+}
+
+bool ui::MoveState(int& state) {
+  if (state != kNormal) return false;
+  state = kHover;
+  return true;
+}
+
+bool ui::LeaveState(int& state) {
+  if (state == kNormal) return false;
+  state = kNormal;
+  return true;
+}
+
+bool ui::ReleaseState(int& state, bool inside) {
+  const bool click = inside && state == kPressed;
+  state = inside ? kHover : kNormal;
+  return click;
+}
+
 void CUIStatic::OnMouseEnter(UINT, int, int) {
   if (!Responds()) return;
-  if (state_ != ui::kPressed) state_ = ui::kHover;
+  ui::EnterState(state_);
   Invalidate();
 }
 
 void CUIStatic::OnMouseMove(UINT, int, int) {
-  if (!Responds() || state_ == ui::kPressed || state_ == ui::kHover) return;
-  state_ = ui::kHover;
-  Invalidate();
+  if (Responds() && ui::MoveState(state_)) Invalidate();
 }
 
 void CUIStatic::OnMouseLeave() {
-  if (!Responds() || state_ == ui::kNormal) return;
-  state_ = ui::kNormal;
-  Invalidate();
+  if (Responds() && ui::LeaveState(state_)) Invalidate();
 }
 
 void CUIStatic::OnLButtonDown(UINT, int, int) {
@@ -126,14 +144,8 @@ void CUIStatic::OnLButtonDown(UINT, int, int) {
 void CUIStatic::OnLButtonUp(UINT, int x, int y) {
   if (!Responds()) return;
   Invalidate();
-  if (!InsideForRelease(x, y)) {
-    state_ = ui::kNormal;
-    return;
-  }
-  const bool wasPressed = state_ == ui::kPressed;
-  state_ = ui::kHover;
   // Last: the host's command may destroy this control.
-  if (wasPressed) Notify(ctrlId_, 0, this);
+  if (ui::ReleaseState(state_, InsideForRelease(x, y))) Notify(ctrlId_, 0, this);
 }
 
 void CUIStatic::SetText(const MTS::_String& text, UINT format, int bkMode) {

@@ -20,7 +20,18 @@
 
 namespace ui {
 enum VisualState { kNormal = 0, kHover = 1, kPressed = 2 };
-}
+
+// How the pointer moves a clickable control's state, for controls that respond; each step
+// that can leave the state as it was says whether the control must be repainted.
+// Entering hovers unless the control is held (the caller repaints either way).
+void EnterState(int& state);
+// A move hovers a control in the normal state.
+bool MoveState(int& state);
+bool LeaveState(int& state);
+// A release hovers when it is inside and goes normal outside; true for a click (the control
+// was pressed and the release is inside).
+bool ReleaseState(int& state, bool inside);
+}  // namespace ui
 
 class CUIStatic : public CUIWnd {
  public:

@@ -80,19 +80,22 @@ CUIWnd* CUIMgr::CreateByClassName(const MTS::_String& name) {
   return control;
 }
 
-CUIWnd* CUIMgr::CreateFromNode(HWND host, VField::VFVarBase* node, void* base, int ctrlId) {
+CUIWnd* CUIMgr::CreateFromNode(HWND host, VField::VFVarBase* node, void* base, int ctrlId, CUIWnd* parent) {
   CheckThread();
   const ui::ScriptNode n(node, base);
   const MTS::_String type = n.TypeName();
   CUIWnd* control = CreateByClassName(type);
   if (!control) {
-    if (!n.IsEmpty())
+    if (!n.IsEmpty() && !parent)
       ui::Log("界面脚本: 节点 %s 的类 %s 没有注册, 不创建控件", n.Name().GetString(), type.GetString());
     return nullptr;
   }
   control->Load(host, node, base);
   if (ctrlId != -1) control->SetCtrlID(ctrlId);
-  AddControl(control);
+  if (parent)
+    parent->AddChild(control);
+  else
+    AddControl(control);
   return control;
 }
 

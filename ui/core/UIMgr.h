@@ -45,9 +45,11 @@ class CUIMgr {
   // None for a class that is not registered.
   CUIWnd* CreateByClassName(const MTS::_String& name);
   // The class is the node's type name; the control loads itself from the node, a ctrlId
-  // other than -1 replaces its CtrlID unchanged, and it is appended to the root (or to
-  // the parent it has). None for a class that is not registered.
-  CUIWnd* CreateFromNode(HWND host, VField::VFVarBase* node, void* base, int ctrlId);
+  // other than -1 replaces its CtrlID unchanged, and it is appended to the parent's
+  // children when one is given, else to the root (or to the parent it has). None for a
+  // class that is not registered (logged here only without a parent: a parent's loader
+  // knows the node it reads and names both).
+  CUIWnd* CreateFromNode(HWND host, VField::VFVarBase* node, void* base, int ctrlId, CUIWnd* parent = nullptr);
   // Appended to its parent's children, or to the root's when it has none.
   void AddControl(CUIWnd* control);
   // Forgets the control and deletes it with its subtree (taken out of its parent's list).

@@ -54,16 +54,9 @@ bool CUIWnd::Load(HWND host, VField::VFVarBase* node, void* base) {
     if (cacheBG_) CreateCache();
   }
   for (const ui::ScriptNode& element : n.Elements("SubList")) {
-    const MTS::_String type = element.TypeName();
-    CUIWnd* child = mgr_ ? mgr_->CreateByClassName(type) : nullptr;
-    if (!child) {
+    if (!mgr_ || !mgr_->CreateFromNode(host, element.Var(), base, -1, this))
       ui::Log("界面脚本: 节点 %s 的子节点 %s 的类 %s 没有注册, 跳过", n.Name().GetString(), element.Name().GetString(),
-              type.GetString());
-      continue;
-    }
-    child->Load(host, element.Var(), base);
-    child->parent_ = this;
-    children_.Add(child);
+              element.TypeName().GetString());
   }
   return true;
 }

@@ -34,6 +34,14 @@ bool XpLook() { return ODMenu::ActiveDrawMode() == ODMenu::kXpLook; }
 
 bool XpExtras() { return XpLook() && State().xpExtras; }
 
+CFont* MenuFont(CFont& font) {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  font.CreateFontIndirect(&metrics.lfMenuFont);
+  return &font;
+}
+
 Icon::~Icon() {
   if (handle) DestroyIcon(handle);
 }
@@ -344,11 +352,8 @@ void ODMenu::MakeTopLevelPlain() {
 }
 
 void ODMenu::AlignAccelerators() {
-  NONCLIENTMETRICSA metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   CFont font;
-  font.CreateFontIndirect(&metrics.lfMenuFont);
+  MenuFont(font);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ previous = SelectObject(dc, font);
   const auto width = [&](const std::u16string& s) {

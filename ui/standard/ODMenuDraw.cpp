@@ -32,14 +32,6 @@ void Edges(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
   CDC::FromHandle(dc)->Draw3dRect(&r, topLeft, bottomRight);
 }
 
-CFont* MenuFont(CFont& font) {
-  NONCLIENTMETRICSA metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  font.CreateFontIndirect(&metrics.lfMenuFont);
-  return &font;
-}
-
 // Seven strokes 3 pixels long, so the tick is 7 wide.
 void Tick(HDC dc, int left, int top, COLORREF colour) {
   static const int kStart[7] = {2, 3, 4, 3, 2, 1, 0};

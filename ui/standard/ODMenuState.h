@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app/CFont.h"
 #include "platform/app/CImageList.h"
 
 namespace odmenu {
@@ -28,6 +29,8 @@ int Version();
 bool XpThemed();
 bool XpLook();
 bool XpExtras();
+// The system's menu font created into the (empty) font; the font comes back.
+CFont* MenuFont(CFont& font);
 
 // An icon destroyed with its holder.
 class Icon {

@@ -312,13 +312,10 @@ void CSkinScrollBar::OnMouseMove(UINT, CPoint point) {
     leaveRequested_ = ::TrackMouseEvent(&track) != FALSE;
   }
   if (dragging_) {
-    const Geometry g = Measure(false);
-    const long long range = static_cast<long long>(info_.nMax) - info_.nMin + 1;
-    int thumb = 0;
-    if (g.track >= kMinThumb && range > 0)
-      thumb = std::clamp(static_cast<int>(static_cast<long long>(info_.nPage) * g.track / range), kMinThumb, g.track);
+    // The thumb as it is held, even when everything fits.
+    const Geometry g = Measure(true);
     const long long moved = Along(point) - Along(dragPoint_);
-    const long long step = g.track == thumb ? 0 : moved * std::max(0, Span()) / (g.track - thumb);
+    const long long step = g.track == g.thumb ? 0 : moved * std::max(0, Span()) / (g.track - g.thumb);
     const int now = static_cast<int>(std::clamp<long long>(dragPos_ + step, info_.nMin, LastPos()));
     if (now == info_.nTrackPos) return;
     const CRect before = GetPartRect(SB_THUMBTRACK);

@@ -1,20 +1,34 @@
 #include "ui/standard/StandardControl.h"
 
 #include "platform/app/CPen.h"
+#include "ui/core/ScriptKeys.h"
 #include "ui/res/ResMgr.h"
 #include "ui/util/DcState.h"
 
 namespace ui {
 
-Placement Placement::Read(const ScriptNode& node) {
-  Placement p;
-  p.pos = node.Pair("Pos", POINT{0, 0});
-  p.size = node.Pair("Size", POINT{0, 0});
-  return p;
+void FieldColors::MakeBrushes() {
+  back_.DeleteObject();
+  disabled_.DeleteObject();
+  back_.CreateSolidBrush(back);
+  disabled_.CreateSolidBrush(disabled);
 }
 
-void Placement::Apply(CWnd& window) const {
-  if (size.x > 0 && size.y > 0 && window.GetSafeHwnd()) window.MoveWindow(pos.x, pos.y, size.x, size.y, TRUE);
+void FieldColors::Read(const ScriptNode& node) {
+  static const KeyTable<FieldColors> keys{
+      ColorKey("TextColor", &FieldColors::text, 0),
+      ColorKey("BkColor", &FieldColors::back, 0xFFFFFF),
+      ColorKey("DisableColor", &FieldColors::disabled, 0xEFE5D6),
+      ColorKey("BorderColor", &FieldColors::border, 0),
+  };
+  keys.Read(*this, node);
+  MakeBrushes();
+}
+
+HBRUSH FieldColors::Answer(CDC& dc, bool enabled) const {
+  dc.SetTextColor(text);
+  dc.SetBkColor(enabled ? back : disabled);
+  return enabled ? back_ : disabled_;
 }
 
 void ApplyFontIndex(CWnd& window, const ScriptNode& node) {

@@ -1,9 +1,7 @@
 #include "ui/standard/UIComboBox.h"
 
-#include "ui/core/ScriptKeys.h"
 #include "ui/res/ImageDraw.h"
 #include "ui/res/ResMgr.h"
-#include "ui/standard/StandardControl.h"
 
 IMPLEMENT_DYNAMIC(CUIComboBox, CComboBox)
 
@@ -17,14 +15,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CUIComboBox::CUIComboBox() { MakeBrushes(); }
-
-void CUIComboBox::MakeBrushes() {
-  backBrush_.DeleteObject();
-  disabledBrush_.DeleteObject();
-  backBrush_.CreateSolidBrush(back_);
-  disabledBrush_.CreateSolidBrush(disabled_);
-}
+CUIComboBox::CUIComboBox() = default;
 
 DWORD CUIComboBox::DropDownStyle(DWORD style) {
   if (style & CBS_SIMPLE) style = (style & ~static_cast<DWORD>(CBS_SIMPLE)) | CBS_DROPDOWN;
@@ -57,17 +48,10 @@ int CUIComboBox::OnCreate(LPCREATESTRUCT cs) {
 bool CUIComboBox::Load(HWND, VField::VFVarBase* node, void* base) {
   const ui::ScriptNode n(node, base);
   const ui::Placement place = ui::Placement::Read(n);
-  static const ui::KeyTable<CUIComboBox> keys{
-      ui::ColorKey("TextColor", &CUIComboBox::text_, 0),
-      ui::ColorKey("BkColor", &CUIComboBox::back_, 0xFFFFFF),
-      ui::ColorKey("DisableColor", &CUIComboBox::disabled_, 0xEFE5D6),
-      ui::ColorKey("BorderColor", &CUIComboBox::border_, 0),
-  };
-  keys.Read(*this, n);
+  colors_.Read(n);
   place.Apply(*this);
   if (const MTS::_String name = n.Text("ArrowImage"); !name.IsEmpty()) arrow_ = CResMgr::GetInstance().GetImage(name);
   ui::ApplyFontIndex(*this, n);
-  MakeBrushes();
   return true;
 }
 
@@ -79,14 +63,9 @@ void CUIComboBox::GetArrowRect(RECT* rect) const {
 }
 
 HBRUSH CUIComboBox::OnCtlColor(CDC* dc, CWnd*, UINT ctlColor) {
-  dc->SetTextColor(text_);
-  if (ctlColor != CTLCOLOR_EDIT) return reinterpret_cast<HBRUSH>(Default());
-  if (IsWindowEnabled()) {
-    dc->SetBkColor(back_);
-    return backBrush_;
-  }
-  dc->SetBkColor(disabled_);
-  return disabledBrush_;
+  if (ctlColor == CTLCOLOR_EDIT) return colors_.Answer(*dc, IsWindowEnabled() != FALSE);
+  dc->SetTextColor(colors_.text);
+  return reinterpret_cast<HBRUSH>(Default());
 }
 
 void CUIComboBox::OnPaint() {
@@ -96,10 +75,10 @@ void CUIComboBox::OnPaint() {
   CRect client;
   GetClientRect(&client);
   {
-    CBrush border(border_);
+    CBrush border(colors_.border);
     dc->FrameRect(&client, &border);
   }
-  CBrush* state = IsWindowEnabled() ? &backBrush_ : &disabledBrush_;
+  CBrush* state = &colors_.Background(IsWindowEnabled() != FALSE);
   client.DeflateRect(1, 1);
   dc->FrameRect(&client, state);
   client.DeflateRect(1, 1);
@@ -110,7 +89,7 @@ void CUIComboBox::OnPaint() {
     CRect button;
     GetArrowRect(&button);
     button.InflateRect(1, 0);
-    dc->FillRect(&button, &backBrush_);
+    dc->FillRect(&button, &colors_.Background(true));
     ui::DrawImage(dc->GetSafeHdc(), arrow_, button.left + (button.Width() - cellWidth) / 2,
                   button.top + (button.Height() - cellHeight) / 2, cellWidth, cellHeight, cell * cellWidth, 0, cellWidth,
                   cellHeight);

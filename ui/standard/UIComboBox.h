@@ -11,10 +11,10 @@
 //
 // Threads: the UI thread.
 
-#include "platform/app/CBrush.h"
 #include "platform/app/CComboBox.h"
 #include "ui/core/IResource.h"
 #include "ui/res/TImage.h"
+#include "ui/standard/StandardControl.h"
 
 class CUIComboBox : public CComboBox, public IResource {
   DECLARE_DYNAMIC(CUIComboBox)
@@ -31,10 +31,10 @@ class CUIComboBox : public CComboBox, public IResource {
   void GetArrowRect(RECT* rect) const;
   int GetButtonState() const { return state_; }
   CTImage* GetArrowImage() const { return arrow_; }
-  COLORREF GetTextColor() const { return text_; }
-  COLORREF GetBkColor() const { return back_; }
-  COLORREF GetDisableColor() const { return disabled_; }
-  COLORREF GetBorderColor() const { return border_; }
+  COLORREF GetTextColor() const { return colors_.text; }
+  COLORREF GetBkColor() const { return colors_.back; }
+  COLORREF GetDisableColor() const { return colors_.disabled; }
+  COLORREF GetBorderColor() const { return colors_.border; }
 
   // The style rule: CBS_SIMPLE and CBS_DROPDOWNLIST become CBS_DROPDOWN.
   static DWORD DropDownStyle(DWORD style);
@@ -52,17 +52,11 @@ class CUIComboBox : public CComboBox, public IResource {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void MakeBrushes();
   void ApplyStyle();
   bool InButton(CPoint point) const;
   void SetState(int state);
 
   CTImage* arrow_ = nullptr;  // owned by the resource manager
   int state_ = kNormal;
-  COLORREF text_ = 0;
-  COLORREF back_ = 0xFFFFFF;
-  COLORREF disabled_ = 0xEFE5D6;
-  COLORREF border_ = 0;
-  CBrush backBrush_;
-  CBrush disabledBrush_;
+  ui::FieldColors colors_;
 };

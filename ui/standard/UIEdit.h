@@ -7,9 +7,9 @@
 //
 // Threads: the UI thread.
 
-#include "platform/app/CBrush.h"
 #include "platform/app/CEdit.h"
 #include "ui/core/IResource.h"
+#include "ui/standard/StandardControl.h"
 
 class CUIEdit : public CEdit, public IResource {
   DECLARE_DYNAMIC(CUIEdit)
@@ -20,10 +20,10 @@ class CUIEdit : public CEdit, public IResource {
   // The window must exist.
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
 
-  COLORREF GetTextColor() const { return text_; }
-  COLORREF GetBkColor() const { return back_; }
-  COLORREF GetDisableColor() const { return disabled_; }
-  COLORREF GetBorderColor() const { return border_; }
+  COLORREF GetTextColor() const { return colors_.text; }
+  COLORREF GetBkColor() const { return colors_.back; }
+  COLORREF GetDisableColor() const { return colors_.disabled; }
+  COLORREF GetBorderColor() const { return colors_.border; }
 
   // The reflected colour question of the field's own client area.
   HBRUSH CtlColor(CDC* dc, UINT ctlColor);
@@ -33,12 +33,5 @@ class CUIEdit : public CEdit, public IResource {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void MakeBrushes();
-
-  COLORREF text_ = 0;
-  COLORREF back_ = 0xFFFFFF;
-  COLORREF disabled_ = 0xEFE5D6;
-  COLORREF border_ = 0;
-  CBrush backBrush_;
-  CBrush disabledBrush_;
+  ui::FieldColors colors_;
 };
