@@ -319,8 +319,10 @@ TEST_F(WebViewTest, PagesOverTheSizeCapFailAndImagesOverItAreLeftOut) {
 }
 
 TEST_F(WebViewTest, PicturesOfTooManyPixelsShowNothingWhetherAddressedOrInAPage) {
-  // Some kilobytes of file that decode to 64 MB, one row beyond what the view keeps.
-  server.Serve("/huge.png", HttpServer::Answer{200, "image/png", Png(4096, 4097, 0xFFFF0000)});
+  // Two kilobytes of black that decode to 64 MB, one row beyond what the view keeps.
+  const std::string huge = ReadFixture("black-4096x4097.png");
+  ASSERT_FALSE(huge.empty());
+  server.Serve("/huge.png", HttpServer::Answer{200, "image/png", huge});
   server.Serve("/small.png", HttpServer::Answer{200, "image/png", Png(20, 20, 0xFFFF0000)});
   server.ServePage("/page.html", "<html><body style=\"margin:0\"><img src=\"/huge.png\" width=\"20\" height=\"20\""
                                  " style=\"display:block\"><div style=\"height:10px; background:#00ff00\"></div>"
