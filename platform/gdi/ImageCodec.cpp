@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -14,8 +15,9 @@ namespace platform::gdi {
 
 namespace {
 
-bool SizeAcceptable(long long w, long long h) {
-  return w > 0 && h > 0 && w <= ImageCodec::kMaxSide && h <= ImageCodec::kMaxSide && w * h <= ImageCodec::kMaxPixels;
+bool SizeAcceptable(long long w, long long h, std::int64_t maxPixels) {
+  return w > 0 && h > 0 && w <= ImageCodec::kMaxSide && h <= ImageCodec::kMaxSide &&
+         w * h <= std::min(maxPixels, ImageCodec::kMaxPixels);
 }
 
 std::uint32_t ReadLe32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
@@ -33,14 +35,24 @@ std::uint32_t Channel(std::uint32_t value, std::uint32_t mask) {
 
 }  // namespace
 
-std::optional<DecodedImage> ImageCodec::Decode(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes);
-  if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return DecodePng(bytes);
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return DecodeJpeg(bytes);
+ImageFormat ImageCodec::FormatOf(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ImageFormat::Bmp;
+  if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return ImageFormat::Png;
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::Jpeg;
+  return ImageFormat::None;
+}
+
+std::optional<DecodedImage> ImageCodec::Decode(const std::vector<std::uint8_t>& bytes, std::int64_t maxPixels) {
+  switch (FormatOf(bytes)) {
+    case ImageFormat::Bmp: return DecodeBmp(bytes, maxPixels);
+    case ImageFormat::Png: return DecodePng(bytes, maxPixels);
+    case ImageFormat::Jpeg: return DecodeJpeg(bytes, maxPixels);
+    case ImageFormat::None: break;
+  }
   return std::nullopt;
 }
 
-std::optional<DecodedImage> ImageCodec::DecodeBmp(const std::vector<std::uint8_t>& bytes) {
+std::optional<DecodedImage> ImageCodec::DecodeBmp(const std::vector<std::uint8_t>& bytes, std::int64_t maxPixels) {
   const std::size_t size = bytes.size();
   if (size < 14 + 12 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
   const std::uint8_t* d = bytes.data();
@@ -66,7 +78,7 @@ std::optional<DecodedImage> ImageCodec::DecodeBmp(const std::vector<std::uint8_t
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
-  if (!SizeAcceptable(width, height)) return std::nullopt;
+  if (!SizeAcceptable(width, height, maxPixels)) return std::nullopt;
   std::uint32_t masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
   if (bpp == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
   if (compression == 3 || compression == 6) {  // BI_BITFIELDS, BI_ALPHABITFIELDS
@@ -133,12 +145,12 @@ std::optional<DecodedImage> ImageCodec::DecodeBmp(const std::vector<std::uint8_t
   return img;
 }
 
-std::optional<DecodedImage> ImageCodec::DecodePng(const std::vector<std::uint8_t>& bytes) {
+std::optional<DecodedImage> ImageCodec::DecodePng(const std::vector<std::uint8_t>& bytes, std::int64_t maxPixels) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  if (!SizeAcceptable(image.width, image.height)) {
+  if (!SizeAcceptable(image.width, image.height, maxPixels)) {
     png_image_free(&image);
     return std::nullopt;
   }
@@ -174,7 +186,7 @@ void JpegQuiet(j_common_ptr, int) {}
 
 }  // namespace
 
-std::optional<DecodedImage> ImageCodec::DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
+std::optional<DecodedImage> ImageCodec::DecodeJpeg(const std::vector<std::uint8_t>& bytes, std::int64_t maxPixels) {
   // libjpeg reports errors by longjmp back here. Every object with a destructor is made
   // before setjmp, so the jump skips no destructor; they are released on return.
   DecodedImage img;
@@ -194,7 +206,7 @@ std::optional<DecodedImage> ImageCodec::DecodeJpeg(const std::vector<std::uint8_
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   jpeg_calc_output_dimensions(&info);
-  if (!SizeAcceptable(info.output_width, info.output_height)) {
+  if (!SizeAcceptable(info.output_width, info.output_height, maxPixels)) {
     jpeg_destroy_decompress(&info);
     return std::nullopt;
   }

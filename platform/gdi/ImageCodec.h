@@ -11,6 +11,8 @@
 
 namespace platform::gdi {
 
+enum class ImageFormat { None, Bmp, Png, Jpeg };
+
 struct DecodedImage {
   int width = 0;
   int height = 0;
@@ -26,10 +28,17 @@ class ImageCodec {
   static constexpr int kMaxSide = 32768;
 
   // By content: "BM", the PNG signature or the JPEG start marker.
-  static std::optional<DecodedImage> Decode(const std::vector<std::uint8_t>& bytes);
-  static std::optional<DecodedImage> DecodeBmp(const std::vector<std::uint8_t>& bytes);
-  static std::optional<DecodedImage> DecodePng(const std::vector<std::uint8_t>& bytes);
-  static std::optional<DecodedImage> DecodeJpeg(const std::vector<std::uint8_t>& bytes);
+  static ImageFormat FormatOf(const std::vector<std::uint8_t>& bytes);
+  // maxPixels lowers the bound for a caller that keeps less; an image beyond it is refused
+  // from its header, before its pixels are allocated.
+  static std::optional<DecodedImage> Decode(const std::vector<std::uint8_t>& bytes,
+                                            std::int64_t maxPixels = kMaxPixels);
+  static std::optional<DecodedImage> DecodeBmp(const std::vector<std::uint8_t>& bytes,
+                                               std::int64_t maxPixels = kMaxPixels);
+  static std::optional<DecodedImage> DecodePng(const std::vector<std::uint8_t>& bytes,
+                                               std::int64_t maxPixels = kMaxPixels);
+  static std::optional<DecodedImage> DecodeJpeg(const std::vector<std::uint8_t>& bytes,
+                                                std::int64_t maxPixels = kMaxPixels);
 
   // rows: top-down 0xAARRGGBB pixels; without keepAlpha every pixel is written opaque.
   static bool EncodePng(int width, int height, const std::uint32_t* pixels, bool keepAlpha,

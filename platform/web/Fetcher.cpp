@@ -110,11 +110,13 @@ struct Fetcher::Impl {
     if (multi) curl_multi_wakeup(multi);
   }
 
-  void EnsureThread() {
-    // Called with mutex held.
-    if (thread.joinable()) return;
+  // Called with mutex held. False when the transfer library cannot be set up (it is
+  // out of memory); nothing runs then, and the next Start tries again.
+  bool EnsureThread() {
+    if (thread.joinable()) return true;
     GlobalInit();
     multi = curl_multi_init();
+    if (!multi) return false;
     // As browsers do: a page with many images does not open a connection for each.
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 16L);
@@ -124,6 +126,7 @@ struct Fetcher::Impl {
       curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
     thread = std::thread([this] { Run(); });
+    return true;
   }
 
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -265,10 +268,19 @@ Fetcher::~Fetcher() = default;
 Fetcher::Id Fetcher::Start(const std::string& url, const FetchLimits& limits, bool allowFile,
                            const std::string& referer, Done done) {
   const Id id = impl_->nextId.fetch_add(1);
+  Impl::Request request{id, url, limits, allowFile, referer, std::move(done)};
+  bool queued = false;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->EnsureThread();
-    impl_->starts.push_back(Impl::Request{id, url, limits, allowFile, referer, std::move(done)});
+    if (impl_->EnsureThread()) {
+      impl_->starts.push_back(std::move(request));
+      queued = true;
+    }
+  }
+  // Outside the lock: the completion may start another transfer.
+  if (!queued) {
+    impl_->Refuse(request, FetchError::Failed, "the transfer library could not start");
+    return id;
   }
   impl_->Wake();
   return id;

@@ -7,8 +7,10 @@
 // completion never comes.
 //
 // Threads: Start, Cancel and CancelAll from any thread (the web view calls them on its UI
-// thread). Completions run on the fetcher's thread; the destructor cancels what is in
-// flight and waits for the thread, so no completion runs after it returns.
+// thread). Completions run on the fetcher's thread, except that of a transfer refused
+// because the fetcher's thread cannot be set up at all: that one runs inside Start. The
+// destructor cancels what is in flight and waits for the thread, so no completion runs
+// after it returns.
 
 #include <cstddef>
 #include <cstdint>

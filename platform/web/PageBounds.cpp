@@ -82,6 +82,9 @@ std::string WithoutStyleAttributes(std::string_view tag) {
 std::string BoundedPage(std::string_view html, PageStyles styles) {
   const bool dropStyles = styles == PageStyles::Dropped;
   const std::size_t limit = std::min(html.size(), PageBounds::kMaxBytes);
+  // Nothing past the cut is taken, not even the rest of a comment, tag or script that
+  // starts before it.
+  const std::size_t last = CharBoundary(html, limit);
   std::string out;
   out.reserve(limit);
   int depth = 0;
@@ -94,7 +97,7 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
     out.append(html.substr(i, open - i));
     if (html.substr(open, 4) == "<!--") {
       const std::size_t close = html.find("-->", open + 4);
-      const std::size_t end = close == std::string_view::npos ? html.size() : close + 3;
+      const std::size_t end = std::min(close == std::string_view::npos ? html.size() : close + 3, last);
       out.append(html.substr(open, end - open));
       i = end;
       continue;
@@ -105,12 +108,12 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
     while (nameEnd < html.size() && IsNameChar(html[nameEnd]) && name.size() < 16) name += Lower(html[nameEnd++]);
     if (name.empty()) {  // "<!DOCTYPE", "<?xml", a lone "<"
       const char next = open + 1 < html.size() ? html[open + 1] : '\0';
-      const std::size_t end = next == '!' || next == '?' ? TagEnd(html, open) : open + 1;
+      const std::size_t end = std::min(next == '!' || next == '?' ? TagEnd(html, open) : open + 1, last);
       out.append(html.substr(open, end - open));
       i = end;
       continue;
     }
-    const std::size_t end = TagEnd(html, open);
+    const std::size_t end = std::min(TagEnd(html, open), last);
     const std::string_view tag = html.substr(open, end - open);
     const bool table = name == "table";
     const bool tablePart = table || OneOf(name, kTableParts);
@@ -131,7 +134,7 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
     std::size_t next = end;
     if (raw) {
       const std::size_t close = FindNoCase(html, "</" + name, end);
-      next = close == std::string_view::npos ? html.size() : close;
+      next = std::min(close == std::string_view::npos ? html.size() : close, last);
     }
     if (dropStyles && (name == "style" || name == "link")) {
       i = next;  // the end tag of a style element goes as an unknown end tag would
@@ -143,7 +146,6 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
     }
     i = next;
   }
-  const std::size_t last = CharBoundary(html, limit);
   if (i < last) out.append(html.substr(i, last - i));
   return out;
 }

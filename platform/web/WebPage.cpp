@@ -17,6 +17,11 @@ constexpr std::size_t kMaxImages = 256;
 // Images that would take more memory than this once decoded are left out.
 constexpr std::int64_t kMaxImagePixels = 16LL * 1024 * 1024;
 
+// Refused from the header: a few kilobytes of picture may declare gigabytes of pixels.
+std::optional<gdi::DecodedImage> DecodePicture(const std::vector<std::uint8_t>& bytes) {
+  return gdi::ImageCodec::Decode(bytes, kMaxImagePixels);
+}
+
 std::string Escaped(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -121,9 +126,7 @@ void WebPage::Request(Kind kind, const std::string& url) {
         Item item{generation, kind, result.url, std::move(result), std::nullopt};
         if (kind == Kind::Image && item.result.error == FetchError::None) {
           // Decoding here keeps big images off the UI thread.
-          item.image = gdi::ImageCodec::Decode(item.result.body);
-          if (item.image && static_cast<std::int64_t>(item.image->width) * item.image->height > kMaxImagePixels)
-            item.image.reset();
+          item.image = DecodePicture(item.result.body);
           item.result.body.clear();
         }
         Post(std::move(item));
@@ -224,12 +227,13 @@ void WebPage::PageArrived(FetchResult& result, std::vector<PageEvent>& events) {
   pendingResources_ = std::make_unique<PageResources>();
   sheetRounds_ = 0;
   const std::string_view type = result.contentType;
-  std::optional<gdi::DecodedImage> picture;
-  if (StartsWithNoCase(type, "image/") || (type.empty() && !result.body.empty() && result.body[0] != '<'))
-    picture = gdi::ImageCodec::Decode(result.body);
-  if (picture) {
-    // An address of a picture shows the picture alone.
-    pendingResources_->images[pendingUrl_] = MakeImage(*picture);
+  const bool mayBePicture =
+      StartsWithNoCase(type, "image/") || (type.empty() && !result.body.empty() && result.body[0] != '<');
+  if (mayBePicture && gdi::ImageCodec::FormatOf(result.body) != gdi::ImageFormat::None) {
+    // An address of a picture shows the picture alone; one too big or broken to decode
+    // shows nothing, as an <img> of it would, rather than its bytes as text.
+    const std::optional<gdi::DecodedImage> picture = DecodePicture(result.body);
+    pendingResources_->images[pendingUrl_] = picture ? MakeImage(*picture) : nullptr;
     pendingText_ = "<html><body style=\"margin:0\"><img src=\"" + Escaped(pendingUrl_) + "\"></body></html>";
   } else if (StartsWithNoCase(type, "text/plain")) {
     pendingText_ = "<html><body><pre>" + Escaped(DecodeText(result.body, type, TextKind::Plain)) + "</pre></body></html>";

@@ -161,6 +161,21 @@ TEST(CImage, CorruptFilesGiveNoImage) {
   EXPECT_EQ(text.Load(dir.File("text.png").c_str()), E_FAIL);
 }
 
+TEST(ImageCodec, ACallersPixelBoundRefusesWhatGoesBeyondIt) {
+  const std::vector<std::uint32_t> px(6 * 4, 0xFF336699);
+  const std::string files[] = {MakePng(6, 4, px, false), MakeBmp(6, 4, 24, px), ReadFixture("fixture.jpg")};
+  for (const std::string& file : files) {
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    const auto whole = ImageCodec::Decode(bytes);
+    ASSERT_TRUE(whole);
+    const std::int64_t pixels = static_cast<std::int64_t>(whole->width) * whole->height;
+    SCOPED_TRACE(pixels);
+    EXPECT_TRUE(ImageCodec::Decode(bytes, pixels));
+    EXPECT_FALSE(ImageCodec::Decode(bytes, pixels - 1));
+    EXPECT_FALSE(ImageCodec::Decode(bytes, 0));
+  }
+}
+
 TEST(CImage, DrawsAlphaBlendedStretchedAndIntoItsOwnDC) {
   CImage image;
   ASSERT_TRUE(image.Create(2, 1, 32, CImage::createAlphaChannel));

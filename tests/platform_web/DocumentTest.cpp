@@ -184,6 +184,22 @@ TEST(Document, PagesAreBoundedWhereTheyGrowBeyondWhatALayoutCanTake) {
   EXPECT_EQ(BoundedPage(std::string(PageBounds::kMaxBytes + 10, 'x')).size(), PageBounds::kMaxBytes);
   const std::string chinese = Repeat("\xE4\xB8\xAD", PageBounds::kMaxBytes / 3 + 1);
   EXPECT_EQ(BoundedPage(chinese).size() % 3, 0u) << "a cut never splits a character";
+  // The size bound holds inside what runs on to the end of the page, or ends beyond the
+  // cut: comments, raw text, tags with an open quote.
+  const struct {
+    const char* open;
+    const char* close;
+  } longRuns[] = {{"<!--", ""}, {"<!--", "-->"}, {"<script>", ""}, {"<script>", "</script>"}, {"<textarea>", ""},
+                  {"<p title=\"", "\">"}, {"<!DOCTYPE html \"", ""}};
+  for (const auto& run : longRuns) {
+    SCOPED_TRACE(run.open + std::string(run.close));
+    const std::string page = run.open + chinese + run.close;
+    std::size_t cut = PageBounds::kMaxBytes;
+    while ((static_cast<unsigned char>(page[cut]) & 0xC0) == 0x80) --cut;
+    const std::string bounded = BoundedPage(page);
+    EXPECT_EQ(bounded.size(), cut);
+    EXPECT_EQ(page.compare(0, bounded.size(), bounded), 0);
+  }
   // Tables inside tables beyond their bound lose their table tags, not their content.
   const std::string level = "<table><tr><td>x";
   const std::string tables = Repeat(level, PageBounds::kMaxTableDepth + 2) + Repeat("</td></tr></table>", 3);

@@ -318,6 +318,31 @@ TEST_F(WebViewTest, PagesOverTheSizeCapFailAndImagesOverItAreLeftOut) {
   EXPECT_EQ(Pixel(10, 25), RGB(0, 255, 0));
 }
 
+TEST_F(WebViewTest, PicturesOfTooManyPixelsShowNothingWhetherAddressedOrInAPage) {
+  // Two kilobytes of black that decode to 64 MB, one row beyond what the view keeps.
+  const std::string huge = ReadFixture("black-4096x4097.png");
+  ASSERT_FALSE(huge.empty());
+  server.Serve("/huge.png", HttpServer::Answer{200, "image/png", huge});
+  server.Serve("/small.png", HttpServer::Answer{200, "image/png", Png(20, 20, 0xFFFF0000)});
+  server.ServePage("/page.html", "<html><body style=\"margin:0\"><img src=\"/huge.png\" width=\"20\" height=\"20\""
+                                 " style=\"display:block\"><div style=\"height:10px; background:#00ff00\"></div>"
+                                 "</body></html>");
+  const struct {
+    const char* path;
+    COLORREF at10x10;
+  } cases[] = {{"/small.png", RGB(255, 0, 0)}, {"/huge.png", RGB(255, 255, 255)}, {"/page.html", RGB(255, 255, 255)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    h.Run([&] { view.events.clear(); });
+    const std::string url = server.Url(c.path);
+    Open(url);
+    ASSERT_TRUE(WaitEvent("complete"));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"before " + url, "navigated " + url, "complete " + url}));
+    EXPECT_EQ(Pixel(10, 10), c.at10x10);
+  }
+  EXPECT_EQ(Pixel(10, 25), RGB(0, 255, 0));
+}
+
 TEST_F(WebViewTest, RedirectsAreFollowedWithinTheirLimitAndNeverToFiles) {
   server.Serve("/r1", HttpServer::Answer{302, "text/html", "", {"Location: /r2"}});
   server.Serve("/r2", HttpServer::Answer{302, "text/html", "", {"Location: /final.html"}});
