@@ -164,12 +164,12 @@ ChildProcess* ProcessSpawner::Spawn(const std::string& nativeProgram, const std:
 
   // The child is not reaped before this, so its id cannot have been reused.
   const int pidfd = PidfdOpen(pid);
-  if (pidfd < 0) {
+  ChildProcess* child = pidfd >= 0 ? ChildProcess::Watch(pid, pidfd) : nullptr;
+  if (!child) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    return nullptr;
   }
-  return ChildProcess::Watch(pid, pidfd);
+  return child;
 }
 
 }  // namespace platform
