@@ -1,11 +1,12 @@
 #include "platform/app/CDC.h"
 
 #include <memory>
-#include <unordered_map>
+
+#include "platform/app/TempWrapperMap.h"
 
 namespace {
 
-thread_local std::unordered_map<HDC, std::unique_ptr<CDC>> t_tempDCs;
+thread_local platform::app::TempWrapperMap<HDC, CDC> t_tempDCs{[](CDC& dc) { dc.Detach(); }};
 
 }  // namespace
 
@@ -45,22 +46,19 @@ BOOL CDC::DeleteDC() {
 
 CDC* CDC::FromHandle(HDC dc) {
   if (!dc) return nullptr;
-  auto& wrapper = t_tempDCs[dc];
-  if (!wrapper) {
-    wrapper = std::make_unique<CDC>();
-    wrapper->Attach(dc);
-  }
-  return wrapper.get();
+  if (const auto wrappers = t_tempDCs.Of(dc); !wrappers.empty()) return wrappers.front().get();
+  auto wrapper = std::make_unique<CDC>();
+  wrapper->Attach(dc);
+  return t_tempDCs.Keep(dc, std::move(wrapper));
 }
 
 void AfxDeleteTempDCs() {
-  for (auto& [dc, wrapper] : t_tempDCs) wrapper->Detach();
-  t_tempDCs.clear();
+  t_tempDCs.Clear();
 }
 
 namespace platform::app {
 
-std::size_t TemporaryDCCount() { return t_tempDCs.size(); }
+std::size_t TemporaryDCCount() { return t_tempDCs.Count(); }
 
 }  // namespace platform::app
 

@@ -3,25 +3,13 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
+
+#include "platform/app/TempWrapperMap.h"
 
 namespace {
 
-// The thread's temporary wrappers by handle. Several wrappers of different types may share
-// a handle; the newest comes first in a search.
-struct TempTable {
-  std::unordered_map<HGDIOBJ, std::vector<std::unique_ptr<CGdiObject>>> objects;
-  std::size_t count = 0;
-  void Clear() {
-    for (auto& [handle, wrappers] : objects)
-      for (auto& o : wrappers) o->m_hObject = nullptr;
-    objects.clear();
-    count = 0;
-  }
-  ~TempTable() { Clear(); }
-};
-
-thread_local TempTable t_temps;
+// The thread's temporary wrappers; a search looks at the newest of a handle.
+thread_local platform::app::TempWrapperMap<HGDIOBJ, CGdiObject> t_temps{[](CGdiObject& o) { o.m_hObject = nullptr; }};
 
 std::mutex g_lock;
 std::unordered_map<HGDIOBJ, CGdiObject*> g_attached;
@@ -56,14 +44,13 @@ CGdiObject* CGdiObject::FindPermanent(HGDIOBJ object) {
 }
 
 CGdiObject* CGdiObject::FindTemporary(HGDIOBJ object) {
-  auto it = t_temps.objects.find(object);
-  if (it == t_temps.objects.end() || it->second.empty()) return nullptr;
-  return it->second.back().get();
+  const auto wrappers = t_temps.Of(object);
+  return wrappers.empty() ? nullptr : wrappers.back().get();
 }
 
 void CGdiObject::KeepTemporary(std::unique_ptr<CGdiObject> object) {
-  t_temps.objects[object->m_hObject].push_back(std::move(object));
-  ++t_temps.count;
+  const HGDIOBJ handle = object->m_hObject;
+  t_temps.Keep(handle, std::move(object));
 }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return TemporaryOf<CGdiObject>(object); }
@@ -72,6 +59,6 @@ void AfxDeleteTempGdiObjects() { t_temps.Clear(); }
 
 namespace platform::app {
 
-std::size_t TemporaryGdiObjectCount() { return t_temps.count; }
+std::size_t TemporaryGdiObjectCount() { return t_temps.Count(); }
 
 }  // namespace platform::app

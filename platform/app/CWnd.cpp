@@ -11,6 +11,7 @@
 #include "platform/app/CMenu.h"
 #include "platform/app/CWinApp.h"
 #include "platform/app/DialogApi.h"
+#include "platform/app/TempWrapperMap.h"
 #include "platform/kernel/Dbcs.h"
 #include "platform/kernel/MessageBox.h"
 
@@ -65,17 +66,8 @@ class HandleMap {
 struct ThreadState {
   MSG lastSent{};               // the message being handled (Default)
   CWnd* pendingInit = nullptr;  // CreateEx: the object the next new window belongs to
-  // Temporary wrappers by window (several types may wrap one window).
-  std::unordered_map<HWND, std::vector<std::unique_ptr<CWnd>>> temps;
-  std::size_t tempCount = 0;
+  platform::app::TempWrapperMap<HWND, CWnd> temps{[](CWnd& w) { w.m_hWnd = nullptr; }};
   int tempLocks = 0;  // AfxLockTempMaps
-  void DropTemps() {
-    for (auto& [hwnd, wrappers] : temps)
-      for (auto& t : wrappers) t->m_hWnd = nullptr;
-    temps.clear();
-    tempCount = 0;
-  }
-  ~ThreadState() { DropTemps(); }
 };
 
 thread_local ThreadState t_state;
@@ -221,22 +213,18 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
 }
 
 CWnd* CWnd::FindTemporary(HWND hwnd, CWnd* (*match)(CWnd*)) {
-  auto it = t_state.temps.find(hwnd);
-  if (it == t_state.temps.end()) return nullptr;
-  for (auto& t : it->second)
+  for (const auto& t : t_state.temps.Of(hwnd))
     if (CWnd* m = match(t.get())) return m;
   return nullptr;
 }
 
 CWnd* CWnd::KeepTemporary(std::unique_ptr<CWnd> wnd) {
-  auto& wrappers = t_state.temps[wnd->m_hWnd];
-  wrappers.push_back(std::move(wnd));
-  ++t_state.tempCount;
-  return wrappers.back().get();
+  const HWND hwnd = wnd->m_hWnd;
+  return t_state.temps.Keep(hwnd, std::move(wnd));
 }
 
 void AfxDeleteTempMaps() {
-  t_state.DropTemps();
+  t_state.temps.Clear();
   AfxDeleteTempDCs();
   AfxDeleteTempGdiObjects();
 }
@@ -255,7 +243,7 @@ bool AfxTempMapsLocked() { return t_state.tempLocks > 0; }
 namespace platform::app {
 
 std::size_t TemporaryObjectCount() {
-  return t_state.tempCount + TemporaryDCCount() + TemporaryGdiObjectCount();
+  return t_state.temps.Count() + TemporaryDCCount() + TemporaryGdiObjectCount();
 }
 
 }  // namespace platform::app

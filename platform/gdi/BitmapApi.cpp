@@ -170,14 +170,6 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void
 
 namespace {
 
-// The bits per pixel a BMP file stores (its palette depth for 1 to 8), 0 when unknown.
-int StoredBitCount(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < 30) return 0;
-  const std::uint32_t header = bytes[14] | bytes[15] << 8 | bytes[16] << 16 | static_cast<std::uint32_t>(bytes[17]) << 24;
-  const std::size_t at = header == 12 ? 24 : 28;  // the old core header or the info header
-  return bytes[at] | bytes[at + 1] << 8;
-}
-
 // The standard greys of palette bitmaps become the system's 3-D colours.
 void MapThreeDColours(std::vector<std::uint32_t>& pixels) {
   const auto pixel = [](int index) { return platform::gdi::PixelOf(platform::gdi::SystemColor(index)); };
@@ -200,7 +192,7 @@ HANDLE LoadImageA(HINSTANCE, const char* name, UINT type, int cx, int cy, UINT f
   if (!ImageCodec::ReadFile(platform::NativePath(name), bytes)) return nullptr;
   std::optional<platform::gdi::DecodedImage> image = ImageCodec::DecodeBmp(bytes);
   if (!image) return nullptr;
-  if ((flags & LR_LOADMAP3DCOLORS) && StoredBitCount(bytes) <= 8) MapThreeDColours(image->pixels);
+  if ((flags & LR_LOADMAP3DCOLORS) && image->storedBitCount <= 8) MapThreeDColours(image->pixels);
   const int width = cx ? cx : image->width;
   const int height = cy ? cy : image->height;
   if (!SizeOk(width, height)) return nullptr;

@@ -12,6 +12,7 @@
 #include "platform/gdi/FreeTypeFont.h"
 #include "platform/kernel/Charset.h"
 #include "platform/kernel/Crt.h"
+#include "platform/kernel/Dbcs.h"
 
 namespace platform::gdi {
 
@@ -94,7 +95,7 @@ std::string KeyOf(const LOGFONTA& lf, const char* face) {
   for (const char* p = face; *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
     key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c);
-    if (c >= 0x81 && c <= 0xFE && p[1]) key += *++p;  // trail bytes never fold
+    if (IsDBCSLeadByte(c) && p[1]) key += *++p;  // trail bytes never fold
   }
   key += '|' + std::to_string(lf.lfHeight) + '|' + std::to_string(lf.lfWidth) + '|' +
          std::to_string(lf.lfWeight >= 600) + std::to_string(lf.lfItalic != 0) +

@@ -109,6 +109,7 @@ std::optional<DecodedImage> ImageCodec::DecodeBmp(const std::vector<std::uint8_t
   img.width = static_cast<int>(width);
   img.height = static_cast<int>(height);
   img.bitsPerPixel = bpp == 32 ? 32 : 24;
+  img.storedBitCount = bpp;
   img.pixels.resize(static_cast<std::size_t>(width * height));
   for (long long y = 0; y < height; ++y) {
     const std::uint8_t* row = d + offBits + stride * static_cast<std::uint64_t>(topDown ? y : height - 1 - y);

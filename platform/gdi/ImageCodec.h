@@ -18,6 +18,7 @@ struct DecodedImage {
   int height = 0;
   int bitsPerPixel = 24;  // 32 when the file has 32-bit pixels or an alpha channel
   bool hasAlpha = false;  // per-pixel alpha (PNG alpha or transparency); BMPs never
+  int storedBitCount = 0;  // BMP: the bits per pixel the file stores (1 to 8 for palettes); others 0
   std::vector<std::uint32_t> pixels;  // top-down 0xAARRGGBB, straight alpha; 24-bit: alpha 0
 };
 

@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/HandleTable.h"
 #include "platform/gdi/PenObject.h"
+#include "platform/kernel/Dbcs.h"
 
 using platform::gdi::HandleTable;
 
@@ -52,7 +53,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     std::size_t n = 0;
     while (faceName[n] && n < LF_FACESIZE - 1) {
       const unsigned char c = static_cast<unsigned char>(faceName[n]);
-      if (c >= 0x81 && c <= 0xFE) {
+      if (IsDBCSLeadByte(c)) {
         if (n + 2 > LF_FACESIZE - 1 || !faceName[n + 1]) break;
         n += 2;
       } else {

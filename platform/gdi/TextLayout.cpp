@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/kernel/Dbcs.h"
+
 namespace platform::gdi {
 
 namespace {
@@ -57,7 +59,7 @@ std::vector<TextChar> TextLayout::Decode(const char* text, int count, bool prefi
   bool prefixNext = false;
   for (std::size_t i = 0; i < n; ++i) {
     TextChar c;
-    if (b[i] >= 0x81 && b[i] <= 0xFE && i + 1 < n && IsTrail(b[i + 1])) {
+    if (IsDBCSLeadByte(b[i]) && i + 1 < n && IsTrail(b[i + 1])) {
       c.code = (b[i] << 8) | b[i + 1];
       c.doubleByte = true;
       ++i;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/Dbcs.h"
+
 namespace crt {
 
 namespace {
@@ -71,7 +73,6 @@ int scprintf(const char* format, ...) {
 
 namespace {
 
-constexpr bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 constexpr unsigned char Fold(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b; }
 
 // True when byte i of a GBK text is the trail byte of a double-byte character. Looking
@@ -79,7 +80,7 @@ constexpr unsigned char Fold(unsigned char b) { return (b >= 'A' && b <= 'Z') ? 
 // a character start, and within a run of lead-range bytes leads and trails alternate.
 bool IsTrailByte(const unsigned char* text, size_t i) {
   size_t run = 0;
-  while (run < i && IsLead(text[i - 1 - run])) ++run;
+  while (run < i && IsDBCSLeadByte(text[i - 1 - run])) ++run;
   return run % 2 == 1;
 }
 

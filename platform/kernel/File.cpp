@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/Charset.h"
+#include "platform/kernel/FileInfo.h"
 #include "platform/kernel/Path.h"
 
 namespace {
@@ -247,20 +248,6 @@ void CloseKeepingErrno(int fd) {
   errno = saved;
 }
 
-// FILETIME counts 100 ns since 1601-01-01.
-FILETIME ToFileTime(const timespec& t) {
-  constexpr std::uint64_t kEpochDifference = 11644473600ull;
-  const std::uint64_t ticks = (static_cast<std::uint64_t>(t.tv_sec) + kEpochDifference) * 10000000ull +
-                              static_cast<std::uint64_t>(t.tv_nsec) / 100;
-  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
-
-DWORD AttributesOf(const struct stat& st) {
-  DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-  if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
-  return attributes;
-}
-
 std::string ParentOf(const std::string& native) {
   const size_t slash = native.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -306,6 +293,23 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 }  // namespace
+
+namespace platform {
+
+FILETIME ToFileTime(const timespec& t) {
+  constexpr std::uint64_t kEpochDifference = 11644473600ull;
+  const std::uint64_t ticks = (static_cast<std::uint64_t>(t.tv_sec) + kEpochDifference) * 10000000ull +
+                              static_cast<std::uint64_t>(t.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+DWORD AttributesOf(const struct stat& st) {
+  DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes;
+}
+
+}  // namespace platform
 
 FILE* _fsopen(const char* path, const char* modeText, int /*shareFlag: never enforced*/) {
   OpenMode mode;
@@ -363,7 +367,7 @@ DWORD GetFileAttributesA(const char* path) {
   const std::string native = platform::NativePath(path);
   struct stat st;
   if (native.empty() || ::stat(native.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
-  return AttributesOf(st);
+  return platform::AttributesOf(st);
 }
 
 BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* info) {
@@ -372,11 +376,11 @@ BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* 
   struct stat st;
   if (native.empty() || ::stat(native.c_str(), &st) != 0) return FALSE;
   auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(info);
-  data->dwFileAttributes = AttributesOf(st);
+  data->dwFileAttributes = platform::AttributesOf(st);
   // Linux keeps no creation time in struct stat; the status change time stands in.
-  data->ftCreationTime = ToFileTime(st.st_ctim);
-  data->ftLastAccessTime = ToFileTime(st.st_atim);
-  data->ftLastWriteTime = ToFileTime(st.st_mtim);
+  data->ftCreationTime = platform::ToFileTime(st.st_ctim);
+  data->ftLastAccessTime = platform::ToFileTime(st.st_atim);
+  data->ftLastWriteTime = platform::ToFileTime(st.st_mtim);
   const std::uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
   data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
   data->nFileSizeLow = static_cast<DWORD>(size);

@@ -14,6 +14,7 @@
 #include "platform/kernel/Charset.h"
 #include "platform/kernel/Dbcs.h"
 #include "platform/kernel/File.h"
+#include "platform/kernel/FileInfo.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Thread.h"
 
@@ -48,22 +49,14 @@ bool Matches(const char* name, const char* pattern) {
   return Matches(nextName, nextPattern);
 }
 
-FILETIME FileTimeOf(const timespec& t) {
-  // 100-nanosecond steps since 1601.
-  const unsigned long long ticks = (static_cast<unsigned long long>(t.tv_sec) + 11644473600ull) * 10000000ull +
-                                   static_cast<unsigned long long>(t.tv_nsec) / 100;
-  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
-
 bool Describe(const std::string& native, const std::string& gbkName, WIN32_FIND_DATAA* out) {
   struct stat st;
   if (::stat(native.c_str(), &st) != 0 || gbkName.size() >= MAX_PATH) return false;
   *out = WIN32_FIND_DATAA{};
-  out->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-  if (!(st.st_mode & S_IWUSR)) out->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
-  out->ftCreationTime = FileTimeOf(st.st_ctim);
-  out->ftLastAccessTime = FileTimeOf(st.st_atim);
-  out->ftLastWriteTime = FileTimeOf(st.st_mtim);
+  out->dwFileAttributes = platform::AttributesOf(st);
+  out->ftCreationTime = platform::ToFileTime(st.st_ctim);
+  out->ftLastAccessTime = platform::ToFileTime(st.st_atim);
+  out->ftLastWriteTime = platform::ToFileTime(st.st_mtim);
   const unsigned long long size = S_ISDIR(st.st_mode) ? 0 : static_cast<unsigned long long>(st.st_size);
   out->nFileSizeHigh = static_cast<DWORD>(size >> 32);
   out->nFileSizeLow = static_cast<DWORD>(size);

@@ -59,13 +59,20 @@ class OwnProcess final : public platform::KernelObject {
 
 }  // namespace
 
+namespace platform {
+
+// Through the system call: the glibc header of this release lacks C linkage for C++.
+int PidfdOpen(int pid) { return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)); }
+
+}  // namespace platform
+
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
   if (processId == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   if (processId == GetCurrentProcessId()) return platform::RegisterHandle(new OwnProcess);
-  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(processId), 0));
+  const int pidfd = platform::PidfdOpen(static_cast<int>(processId));
   if (pidfd < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

@@ -16,3 +16,11 @@ inline constexpr DWORD PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
 
 // Null (last error ERROR_INVALID_PARAMETER, 87) when no process has that id.
 HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
+
+namespace platform {
+
+// A descriptor that refers to the process with that id (close-on-exec); -1 with errno set
+// when there is none. It keeps naming that process after its id is reused.
+int PidfdOpen(int pid);
+
+}  // namespace platform

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -39,10 +40,16 @@ class ChildProcess::MainThread final : public KernelObject {
 ChildProcess* ChildProcess::Watch(int pid, int pidfd) {
   auto* child = new ChildProcess(static_cast<DWORD>(pid), pidfd);
   child->AddRef();  // the watcher's reference
-  std::thread([child] {
-    child->WatchUntilExit();
-    ReleaseObject(child);
-  }).detach();
+  try {
+    std::thread([child] {
+      child->WatchUntilExit();
+      ReleaseObject(child);
+    }).detach();
+  } catch (const std::system_error&) {
+    ReleaseObject(child);  // the watcher's
+    ReleaseObject(child);  // closes the pidfd
+    return nullptr;
+  }
   return child;
 }
 

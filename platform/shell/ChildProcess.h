@@ -15,7 +15,8 @@ namespace platform {
 
 class ChildProcess final : public KernelObject {
  public:
-  // Takes over a started child and its pidfd (closed with the object). Reference count 1.
+  // Takes over a started child and its pidfd (closed with the object). Reference count 1;
+  // null when no watcher thread can be started (the pidfd is closed, the child left running).
   static ChildProcess* Watch(int pid, int pidfd);
   // A child that exists only for a test, with a made-up id. Reference count 1.
   static ChildProcess* Simulate();

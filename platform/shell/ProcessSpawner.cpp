@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/kernel/Dbcs.h"
 #include "platform/kernel/Crt.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/Process.h"
 #include "platform/shell/ChildProcess.h"
 
 extern char** environ;
@@ -23,9 +23,6 @@ namespace platform {
 namespace {
 
 constexpr char kHiddenDisplay[] = "HALL_DISPLAY=headless";
-
-// Through the system call: the glibc header of this release lacks C linkage for C++.
-int PidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 bool IsExecutableFile(const std::string& native) {
   struct stat st;
@@ -167,12 +164,12 @@ ChildProcess* ProcessSpawner::Spawn(const std::string& nativeProgram, const std:
 
   // The child is not reaped before this, so its id cannot have been reused.
   const int pidfd = PidfdOpen(pid);
-  if (pidfd < 0) {
+  ChildProcess* child = pidfd >= 0 ? ChildProcess::Watch(pid, pidfd) : nullptr;
+  if (!child) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    return nullptr;
   }
-  return ChildProcess::Watch(pid, pidfd);
+  return child;
 }
 
 }  // namespace platform
