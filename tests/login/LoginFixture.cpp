@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/net/WinSock.h"
@@ -23,18 +22,6 @@ std::string ConfigText(const std::vector<unsigned>& ports, int autoLogin, int la
   out << "\t}\r\n\tGameSetting = [GameSetting]\r\n\t{\r\n\t\tAutoLogin = " << autoLogin
       << "\r\n\t\tLastSelect = " << lastSelect << "\r\n" << extra << "\t}\r\n}\r\n";
   return out.str();
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 unsigned ClosedPort() {

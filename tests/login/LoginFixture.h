@@ -14,6 +14,7 @@
 #include "AppTestSupport.h"
 #include "lobby/app/CLoginDlg.h"
 #include "lobby/app/LoginAccounts.h"
+#include "support/Files.h"
 
 namespace logintest {
 
@@ -21,8 +22,9 @@ namespace logintest {
 // extra lines go into GameSetting.
 std::string ConfigText(const std::vector<unsigned>& ports, int autoLogin = 0, int lastSelect = 0,
                        const std::string& extra = "");
-void WriteFile(const std::string& name, const std::string& bytes);
-std::string ReadFile(const std::string& name);
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
 // A port of 127.0.0.1 on which nothing listens.
 unsigned ClosedPort();
 
