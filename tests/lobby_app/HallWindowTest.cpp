@@ -19,6 +19,7 @@
 #include "lobby/core/VFCliManager.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "support/Text.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-std::string Str(const MTS::_String& text) { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
+using testing_support::Str;
 
 class HallWindowTest : public apptest::ProgramTest<> {
  protected:

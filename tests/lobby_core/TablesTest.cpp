@@ -22,12 +22,12 @@
 #include "lobby/core/CStringManager.h"
 #include "support/Files.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Text.h"
 
 namespace {
 
+using testing_support::Str;
 using testing_support::WriteFile;
-
-std::string Str(const MTS::_String& text) { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
 
 TEST(WebAddresses, TheInstallationsFileFillsAllThreeTables) {
   testing_support::MessageBoxRecorder boxes;
