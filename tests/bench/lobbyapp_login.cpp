@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "lobby/app/CLobbyClientApp.h"
@@ -29,6 +28,7 @@
 #include "platform/sound/FakeSoundDevice.h"
 #include "platform/user/Harness.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 #include "support/Installation.h"
 #include "tools/hall_server/core/HallServer.h"
 #include "ui/controls/UIBtn.h"
@@ -49,13 +49,7 @@ void UseInstallation(unsigned loginPort) {
   const fs::path folder = testing_support::FreshInstallationCopy(HALL_INSTALL_DIR, kFolderName);
   std::error_code error;
   fs::remove(folder / "Dynamic" / "Account.cfg", error);
-  std::ostringstream config;
-  config << "#include \"ConfigTypes.h\"\r\n\r\n游戏 = [VFListType]\r\n{\r\n\tCount = 2\r\n\tObjectType = VFNullType\r\n"
-         << "\tEnumName = \"\"\r\n\tLoginServerList = [VFListType]\r\n\t{\r\n\t\tCount = 1\r\n\t\tObjectType = LoginServer\r\n"
-         << "\t\tEnumName = \"\"\r\n\t\tBench = [LoginServer]\r\n\t\t{\r\n\t\t\tName = \"Bench\"\r\n\t\t\tIP = \"127.0.0.1\"\r\n"
-         << "\t\t\tPort = " << loginPort << "\r\n\t\t}\r\n\t}\r\n\tGameSetting = [GameSetting]\r\n\t{\r\n"
-         << "\t\tAutoLogin = 0\r\n\t\tLastSelect = 0\r\n\t}\r\n}\r\n";
-  std::ofstream(folder / "config.ini", std::ios::binary | std::ios::trunc) << config.str();
+  testing_support::WriteFile((folder / "config.ini").string(), testing_support::LoginServersConfig({loginPort}));
   fs::current_path(folder);
 }
 

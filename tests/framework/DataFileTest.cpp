@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "TypeSystemFixture.h"
@@ -12,6 +10,7 @@
 #include "framework/VFTypeBase.h"
 #include "framework/VFVarRef.h"
 #include "platform/kernel/Path.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace framework_test {
@@ -21,13 +20,6 @@ using VField::FindVarByPath;
 using VField::LoadDataFile;
 using VField::SaveVarFile;
 using VField::VFFileVarBase;
-
-std::string ReadNative(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 MTS::_String Win(const std::string& native) { return MTS::_String(platform::WindowsPath(native).c_str()); }
 
@@ -48,7 +40,7 @@ TEST_F(DataFileTest, SampleLoadsWithItsIncludesAndSavesTheGoldenText) {
 
   testing_support::TempDir dir;
   ASSERT_TRUE(SaveVarFile(Win(dir.File("saved.ini")), file, &include));
-  const std::string golden = ReadNative(testing_support::SourceFile("fixtures/Sample.saved.ini"));
+  const std::string golden = testing_support::ReadFile(testing_support::SourceFile("fixtures/Sample.saved.ini"));
   EXPECT_EQ(dir.Read("saved.ini"), golden);
 
   // The saved text loads into the same values and saves the same text again.

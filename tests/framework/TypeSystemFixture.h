@@ -15,8 +15,11 @@
 #include "platform/kernel/Path.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/SourceFile.h"
+#include "support/Text.h"
 
 namespace framework_test {
+
+using testing_support::Str;
 
 struct VarDeleter {
   void operator()(VField::VFVarBase* variable) const { delete variable; }
@@ -42,7 +45,7 @@ class TypeSystemTest : public ::testing::Test {
     MTS::_String text;
     int tabs = 0;
     variable->WriteVarLine(text, nullptr, &tabs);
-    return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    return Str(text);
   }
 
   // The path of a file of tests/framework/fixtures, as the loaders take it.
@@ -50,10 +53,6 @@ class TypeSystemTest : public ::testing::Test {
     return platform::WindowsPath(testing_support::SourceFile("fixtures/" + name));
   }
   static MTS::_String Fixture(const std::string& name) { return MTS::_String(FixturePath(name).c_str()); }
-
-  static std::string Str(const MTS::_String& text) {
-    return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength()));
-  }
 
   testing_support::MessageBoxRecorder boxes_;
 };

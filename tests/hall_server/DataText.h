@@ -15,6 +15,7 @@
 #include "framework/VFVarBase.h"
 #include "framework/VFVarRef.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Text.h"
 
 namespace halltest {
 
@@ -45,7 +46,7 @@ class DataText {
   std::string Text(const std::string& path) const {
     MTS::_String value;
     VField::FindVarByPath(MTS::_String(path.c_str())).GetValue(value);
-    return std::string(value.GetString(), static_cast<std::size_t>(value.GetLength()));
+    return testing_support::Str(value);
   }
   bool Has(const std::string& path) const { return !VField::FindVarByPath(MTS::_String(path.c_str())).IsEmpty(); }
 

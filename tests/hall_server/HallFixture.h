@@ -39,7 +39,10 @@ class Hall {
   demohall::HallLog& Log() { return log_; }
   // Waits until `count` log lines hold the text.
   bool Logged(const std::string& text, std::size_t count = 1) { return log_.WaitFor(text, count); }
-  std::size_t Violations() const { return log_.Count(" VIOLATION "); }
+  std::size_t Count(const std::string& text) const { return log_.Count(text); }
+  std::size_t Violations() const { return Count(" VIOLATION "); }
+  // Stops the hall before the end of the test (it is stopped at destruction anyway).
+  void Stop() { server_->Stop(); }
 
   // A visit that has logged in and entered the hall (the test fails when it cannot).
   std::unique_ptr<Visit> Enter(const std::string& account, const std::string& password);

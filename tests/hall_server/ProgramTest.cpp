@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "HallFixture.h"
 #include "platform/gdi/CImage.h"
 #include "platform/user/Harness.h"
 #include "support/ChildProcess.h"
 #include "support/Eventually.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "tools/demo_game/core/GameCommandLine.h"
 #include "tools/demo_game/core/GameWindow.h"
@@ -23,12 +22,7 @@ namespace {
 using testing_support::Child;
 using testing_support::TempDir;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadFile;
 
 TEST(HallServerProgram, PrintsItsPortsAndLogsToTheFile) {
   TempDir dir;

@@ -2,10 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
+#include <functional>
 
 #include "lobby/app/CLoginDlg.h"
 #include "platform/sound/FakeSoundDevice.h"
+#include "support/Eventually.h"
 #include "support/Installation.h"
 
 namespace fs = std::filesystem;
@@ -25,12 +26,8 @@ void PutAside(const std::string& file) { fs::rename(file, file + ".aside"); }
 void PutBack(const std::string& file) { fs::rename(file + ".aside", file); }
 
 bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return testing_support::Eventually(std::cref(done), std::chrono::milliseconds(milliseconds),
+                                     std::chrono::milliseconds(2));
 }
 
 HWND VisibleLoginWindow(platform::user::Harness& h, CLobbyClientApp& app) {

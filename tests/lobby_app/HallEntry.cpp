@@ -1,7 +1,5 @@
 #include "HallEntry.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 
 #include "lobby/app/CLobbyClientApp.h"
@@ -17,16 +15,6 @@
 #include "tools/hall_server/probe/Messages.h"
 
 namespace apptest {
-
-DemoHall::DemoHall() {
-  log_.Silence();
-  log_.Keep();
-  server_ = std::make_unique<demohall::HallServer>(demohall::DefaultScenario(), log_);
-  std::string error;
-  if (!server_->Start(demohall::HallPorts::Any(), &error)) ADD_FAILURE_AT(__FILE__, __LINE__) << error;
-}
-
-DemoHall::~DemoHall() { server_->Stop(); }
 
 void HallEntry::Begin() {
   // The game manager outlives the program runs of one test process.

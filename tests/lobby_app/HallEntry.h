@@ -9,31 +9,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "lobby/core/VFSocketEventHandle.h"
-#include "tools/hall_server/core/HallLog.h"
-#include "tools/hall_server/core/HallServer.h"
 
 class CLobbyClientDlg;
 
 namespace apptest {
-
-// The built-in scenario of the demo hall on free loopback ports, its log kept.
-class DemoHall {
- public:
-  DemoHall();
-  ~DemoHall();
-  std::uint16_t LoginPort() const { return server_->LoginPort(); }
-  bool Logged(const std::string& utf8, std::size_t count = 1) { return log_.WaitFor(utf8, count); }
-  std::size_t Count(const std::string& utf8) { return log_.Count(utf8); }
-  void Stop() { server_->Stop(); }
-
- private:
-  demohall::HallLog log_;
-  std::unique_ptr<demohall::HallServer> server_;
-};
 
 class HallEntry : public VFSocketEventHandle {
  public:

@@ -11,6 +11,7 @@
 
 #include "AppTestSupport.h"
 #include "HallEntry.h"
+#include "HallFixture.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/LobbyClasses.h"
 #include "lobby/core/CMessageBox.h"
@@ -19,6 +20,7 @@
 #include "lobby/core/VFCliManager.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "support/Text.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-std::string Str(const MTS::_String& text) { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
+using testing_support::Str;
 
 class HallWindowTest : public apptest::ProgramTest<> {
  protected:
@@ -52,8 +54,8 @@ class HallWindowTest : public apptest::ProgramTest<> {
     ProgramTest::TearDown();
   }
 
-  apptest::DemoHall& StartHall() {
-    hall_ = std::make_unique<apptest::DemoHall>();
+  halltest::Hall& StartHall() {
+    hall_ = std::make_unique<halltest::Hall>();
     return *hall_;
   }
 
@@ -63,7 +65,7 @@ class HallWindowTest : public apptest::ProgramTest<> {
   }
 
   // Starts the program and takes it into the hall with the account.
-  void Enter(apptest::DemoHall& hall, const char* account, const char* password) {
+  void Enter(halltest::Hall& hall, const char* account, const char* password) {
     Start();
     ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
     entry_ = std::make_unique<apptest::HallEntry>(account, password, hall.LoginPort(), Main());
@@ -96,7 +98,7 @@ class HallWindowTest : public apptest::ProgramTest<> {
     h.Click(box->GetSafeHwnd(), at);
   }
 
-  std::unique_ptr<apptest::DemoHall> hall_;
+  std::unique_ptr<halltest::Hall> hall_;
   std::unique_ptr<apptest::HallEntry> entry_;
 };
 
@@ -192,7 +194,7 @@ TEST_F(HallWindowTest, WithoutTheHallsTypesStartUpEnds) {
 }
 
 TEST_F(HallWindowTest, TheHallsAnswerShowsTheWindowWithTheGridThePanelAndTheAnnouncements) {
-  apptest::DemoHall& hall = StartHall();
+  halltest::Hall& hall = StartHall();
   Enter(hall, "demo", "demo123");
   ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
   // The tree came in chunks and was asked for once.
@@ -253,7 +255,7 @@ TEST_F(HallWindowTest, TheHallsAnswerShowsTheWindowWithTheGridThePanelAndTheAnno
 }
 
 TEST_F(HallWindowTest, AHallWithoutAListForTheUserEndsTheProgramAfterItsBox) {
-  apptest::DemoHall& hall = StartHall();
+  halltest::Hall& hall = StartHall();
   Enter(hall, "nolist", "nolist123");
   CMessageBox* box = nullptr;
   ASSERT_TRUE(apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 10000));
@@ -264,7 +266,7 @@ TEST_F(HallWindowTest, AHallWithoutAListForTheUserEndsTheProgramAfterItsBox) {
 }
 
 TEST_F(HallWindowTest, ALostHallConnectionBringsTheWindowForwardWithItsBoxAndEnds) {
-  apptest::DemoHall& hall = StartHall();
+  halltest::Hall& hall = StartHall();
   Enter(hall, "demo", "demo123");
   ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
   hall.Stop();

@@ -4,25 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "lobby/app/StartupSteps.h"
 #include "platform/user/User.h"
+#include "support/Files.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ScopedEnv.h"
 
 namespace {
 
-std::string Read(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Write(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 class ColourDepthTest : public ::testing::Test {
  protected:
@@ -86,16 +79,16 @@ TEST(SelfUpdate, TheUpdatersNewVersionReplacesItAndGoesInAnyCase) {
     SCOPED_TRACE(std::to_string(c.temp) + std::to_string(c.exe));
     fs::remove("Lobby.temp");
     fs::remove("Lobby.exe");
-    if (c.temp) Write("Lobby.temp", "new");
-    if (c.exe) Write("Lobby.exe", "old");
+    if (c.temp) WriteFile("Lobby.temp", "new");
+    if (c.exe) WriteFile("Lobby.exe", "old");
     lobby::SwapSelfUpdate();
     EXPECT_FALSE(fs::exists("Lobby.temp"));
-    EXPECT_EQ(fs::exists("Lobby.exe") ? Read("Lobby.exe") : "", c.after);
+    EXPECT_EQ(fs::exists("Lobby.exe") ? ReadFile("Lobby.exe") : "", c.after);
   }
   // A copy that fails (a folder named Lobby.exe) still removes Lobby.temp.
   fs::remove("Lobby.exe");
   fs::create_directory("Lobby.exe");
-  Write("Lobby.temp", "new");
+  WriteFile("Lobby.temp", "new");
   lobby::SwapSelfUpdate();
   EXPECT_FALSE(fs::exists("Lobby.temp"));
   fs::remove("Lobby.exe");

@@ -14,13 +14,13 @@
 #include "lobby/core/VFPayload.h"
 #include "lobby/core/VFServerText.h"
 #include "platform/kernel/Thread.h"
+#include "support/Text.h"
 #include "tests/lobby_core/LobbyTestSupport.h"
 
 namespace {
 
 using lobby_test::Bytes;
-
-std::string Str(const MTS::_String& text) { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
+using testing_support::Str;
 
 std::vector<std::string> Announcements(const std::string& script) {
   std::vector<std::string> out;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -21,13 +20,14 @@
 #include "lobby/core/CExpTab.h"
 #include "lobby/core/CPolicy.h"
 #include "lobby/core/CStringManager.h"
+#include "support/Files.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Text.h"
 
 namespace {
 
-void WriteFile(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-
-std::string Str(const MTS::_String& text) { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
+using testing_support::Str;
+using testing_support::WriteFile;
 
 TEST(WebAddresses, TheInstallationsFileFillsAllThreeTables) {
   testing_support::MessageBoxRecorder boxes;

@@ -256,7 +256,7 @@ TEST(AccountKey, ConfigIniMayGiveTheKeyElseTheBuiltInOneApplies) {
        login::AccountKey{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
   };
   for (const auto& c : cases) {
-    WriteFile("key.ini", ConfigText({17000}, 0, 0, c.line));
+    WriteFile("key.ini", LoginServersConfig({17000}, 0, 0, c.line));
     VField::VFFileVarBase* config = nullptr;
     ASSERT_TRUE(VField::LoadDataFile(MTS::_String("key.ini"), &config));
     EXPECT_EQ(login::AccountKeySetting(), c.key) << c.line;

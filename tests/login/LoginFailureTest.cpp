@@ -153,7 +153,7 @@ TEST_F(FailureTest, EmptyFieldsGetABalloonAndNoAttempt) {
 
 TEST_F(FailureTest, ASelectedServerOutsideTheListIsRefused) {
   h.SetClock(5'000'000'000);
-  WriteFile("config.ini", ConfigText({ClosedPort()}, 0, 1));
+  WriteFile("config.ini", LoginServersConfig({ClosedPort()}, 0, 1));
   StartProgram();
   EXPECT_EQ(h.Call([&] { return Dlg().GetSelectedServer(); }), 1);
   Fill("demo", "demo123");

@@ -2,40 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/net/WinSock.h"
 #include "ui/controls/UIBtn.h"
 
 namespace logintest {
-
-std::string ConfigText(const std::vector<unsigned>& ports, int autoLogin, int lastSelect, const std::string& extra) {
-  std::ostringstream out;
-  out << "#include \"ConfigTypes.h\"\r\n\r\n"
-      << "游戏 = [VFListType]\r\n{\r\n\tCount = 2\r\n\tObjectType = VFNullType\r\n\tEnumName = \"\"\r\n"
-      << "\tLoginServerList = [VFListType]\r\n\t{\r\n\t\tCount = " << ports.size()
-      << "\r\n\t\tObjectType = LoginServer\r\n\t\tEnumName = \"\"\r\n";
-  for (std::size_t i = 0; i < ports.size(); ++i) {
-    out << "\t\t线路" << i << " = [LoginServer]\r\n\t\t{\r\n\t\t\tName = \"线路" << i << "\"\r\n"
-        << "\t\t\tIP = \"127.0.0.1\"\r\n\t\t\tPort = " << ports[i] << "\r\n\t\t}\r\n";
-  }
-  out << "\t}\r\n\tGameSetting = [GameSetting]\r\n\t{\r\n\t\tAutoLogin = " << autoLogin
-      << "\r\n\t\tLastSelect = " << lastSelect << "\r\n" << extra << "\t}\r\n}\r\n";
-  return out.str();
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 unsigned ClosedPort() {
   WSADATA data;
@@ -69,7 +40,7 @@ void LoginTest::TearDown() {
 }
 
 void LoginTest::StartWith(const std::vector<unsigned>& ports, int autoLogin) {
-  WriteFile("config.ini", ConfigText(ports, autoLogin));
+  WriteFile("config.ini", LoginServersConfig(ports, autoLogin));
   StartProgram();
 }
 

@@ -14,15 +14,15 @@
 #include "AppTestSupport.h"
 #include "lobby/app/CLoginDlg.h"
 #include "lobby/app/LoginAccounts.h"
+#include "support/Files.h"
+#include "support/Installation.h"
 
 namespace logintest {
 
-// config.ini (GBK) with log-in servers on 127.0.0.1 at the ports and the two settings;
-// extra lines go into GameSetting.
-std::string ConfigText(const std::vector<unsigned>& ports, int autoLogin = 0, int lastSelect = 0,
-                       const std::string& extra = "");
-void WriteFile(const std::string& name, const std::string& bytes);
-std::string ReadFile(const std::string& name);
+using testing_support::LoginServersConfig;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
 // A port of 127.0.0.1 on which nothing listens.
 unsigned ClosedPort();
 

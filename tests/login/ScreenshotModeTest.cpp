@@ -18,7 +18,7 @@ namespace {
 TEST(ScreenshotMode, LogsInByItselfAndLeavesTheSettingsAsItFoundThem) {
   apptest::PrepareInstallation();
   halltest::Hall hall;
-  const std::string config = ConfigText({hall.LoginPort()});
+  const std::string config = LoginServersConfig({hall.LoginPort()});
   WriteFile("config.ini", config);
   std::filesystem::remove(login::kAccountFile);
   std::filesystem::remove("shot.png");

@@ -43,7 +43,6 @@ void WriteServer(Writer& w, const ServerDef& s) {
 
 }  // namespace
 
-std::string Str(const MTS::_String& text) { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
 MTS::_String Text(const std::string& text) { return MTS::_String(text.c_str(), static_cast<int>(text.size())); }
 
 bool LoadInstallationTypes() {

@@ -10,12 +10,13 @@
 
 #include "base/String.h"
 #include "lobby/core/VFPayload.h"
+#include "support/Text.h"
 
 namespace room_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Str(const MTS::_String& text);
+using testing_support::Str;
 MTS::_String Text(const std::string& text);
 
 // Resets the type registry and loads the installation's UI types and the hall's tree

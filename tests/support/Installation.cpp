@@ -1,5 +1,6 @@
 #include "support/Installation.h"
 
+#include <sstream>
 #include <system_error>
 
 namespace testing_support {
@@ -21,6 +22,22 @@ std::filesystem::path FreshInstallationCopy(const std::filesystem::path& from, c
   std::filesystem::remove_all(folder, error);
   CopyInstallation(from, folder);
   return folder;
+}
+
+std::string LoginServersConfig(const std::vector<unsigned>& ports, int autoLogin, int lastSelect,
+                               const std::string& extra) {
+  std::ostringstream out;
+  out << "#include \"ConfigTypes.h\"\r\n\r\n"
+      << "游戏 = [VFListType]\r\n{\r\n\tCount = 2\r\n\tObjectType = VFNullType\r\n\tEnumName = \"\"\r\n"
+      << "\tLoginServerList = [VFListType]\r\n\t{\r\n\t\tCount = " << ports.size()
+      << "\r\n\t\tObjectType = LoginServer\r\n\t\tEnumName = \"\"\r\n";
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    out << "\t\t线路" << i << " = [LoginServer]\r\n\t\t{\r\n\t\t\tName = \"线路" << i << "\"\r\n"
+        << "\t\t\tIP = \"127.0.0.1\"\r\n\t\t\tPort = " << ports[i] << "\r\n\t\t}\r\n";
+  }
+  out << "\t}\r\n\tGameSetting = [GameSetting]\r\n\t{\r\n\t\tAutoLogin = " << autoLogin
+      << "\r\n\t\tLastSelect = " << lastSelect << "\r\n" << extra << "\t}\r\n}\r\n";
+  return out.str();
 }
 
 }  // namespace testing_support

@@ -4,6 +4,8 @@
 // the avatars (large, never written) are linked.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -14,5 +16,10 @@ void CopyInstallation(const std::filesystem::path& from, const std::filesystem::
 // A fresh copy of the installation in the temporary folder `name` (what was there before
 // is removed first); its path.
 std::filesystem::path FreshInstallationCopy(const std::filesystem::path& from, const char* name);
+
+// config.ini (GBK) naming log-in servers "线路0", "线路1", ... on 127.0.0.1 at the ports,
+// with the two log-in settings; extra lines go into GameSetting.
+std::string LoginServersConfig(const std::vector<unsigned>& ports, int autoLogin = 0, int lastSelect = 0,
+                               const std::string& extra = "");
 
 }  // namespace testing_support

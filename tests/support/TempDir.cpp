@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "support/Files.h"
 
 namespace testing_support {
 
@@ -27,16 +27,10 @@ std::string TempDir::File(const std::string& name) const { return native_ + "/" 
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
   const std::filesystem::path path = File(name);
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  WriteFile(path.string(), bytes);
 }
 
-std::string TempDir::Read(const std::string& name) const {
-  std::ifstream in(File(name), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string TempDir::Read(const std::string& name) const { return ReadFile(File(name)); }
 
 void TempDir::Enter() {
   if (previousCwd_.empty()) previousCwd_ = std::filesystem::current_path().string();
