@@ -78,7 +78,7 @@ TEST(ScreenshotMode, DemoLogInChangesOnlyTheGameSettingsAndKeepsTheOriginalsAsid
   login::AccountKey key{};
   ASSERT_TRUE(login::ParseAccountKey(MTS::_String("F0E0D0C0B0A090807060504030201000"), &key));
   auto config = [&](int autoLogin) {
-    std::string text = decoys + ConfigText({17000}, autoLogin, 0, keyLine);
+    std::string text = decoys + LoginServersConfig({17000}, autoLogin, 0, keyLine);
     const std::string name = "Name = \"线路0\"";
     text.replace(text.find(name), name.size(), "Name = \"AutoLogin = 0\"");
     return text;
