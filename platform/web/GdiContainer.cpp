@@ -183,21 +183,27 @@ std::string MarkerText(const litehtml::list_marker& marker) {
   }
 }
 
-// Pieces of a border side: dashes and dots along its length.
-void DashedSide(HDC dc, const RECT& side, bool horizontal, int dash, int gap, HBRUSH brush) {
-  const int start = horizontal ? side.left : side.top;
-  const int end = horizontal ? side.right : side.bottom;
-  for (int p = start; p < end; p += dash + gap) {
+// Pieces of a border side: dashes and dots along its length, the visible ones only (a
+// page may give a dotted border to a box millions of pixels long). The pattern keeps its
+// place from the side's start, wherever the visible part begins. The number filled.
+int DashedSide(HDC dc, const RECT& side, bool horizontal, long long dash, long long gap, HBRUSH brush) {
+  RECT visible{};
+  if (GetClipBox(dc, &visible) == NULLREGION) return 0;
+  const long long start = horizontal ? side.left : side.top;
+  const long long end = std::min<long long>(horizontal ? side.right : side.bottom,
+                                            horizontal ? visible.right : visible.bottom);
+  const long long from = std::max<long long>(start, horizontal ? visible.left : visible.top);
+  const long long period = dash + gap;
+  if (period <= 0 || from >= end) return 0;
+  int pieces = 0;
+  for (long long p = start + (from - start) / period * period; p < end; p += period) {
     RECT piece = side;
-    if (horizontal) {
-      piece.left = p;
-      piece.right = std::min(p + dash, end);
-    } else {
-      piece.top = p;
-      piece.bottom = std::min(p + dash, end);
-    }
+    (horizontal ? piece.left : piece.top) = static_cast<LONG>(p);
+    (horizontal ? piece.right : piece.bottom) = static_cast<LONG>(std::min(p + dash, end));
     ::FillRect(dc, &piece, brush);
+    ++pieces;
   }
+  return pieces;
 }
 
 COLORREF Shade(COLORREF c, double factor) {
@@ -246,6 +252,7 @@ GdiContainer::~GdiContainer() {
 void GdiContainer::BeginDraw(HDC dc) {
   clipDc_ = dc;
   clips_.clear();
+  borderPieces_ = 0;
 }
 
 void GdiContainer::EndDraw() {
@@ -515,12 +522,12 @@ void GdiContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders&
     switch (border.style) {
       case litehtml::border_style_dotted: {
         Brush brush(base);
-        DashedSide(dc, s.rect, s.horizontal, thickness, thickness, brush);
+        borderPieces_ += DashedSide(dc, s.rect, s.horizontal, thickness, thickness, brush);
         break;
       }
       case litehtml::border_style_dashed: {
         Brush brush(base);
-        DashedSide(dc, s.rect, s.horizontal, 3 * thickness, 2 * thickness, brush);
+        borderPieces_ += DashedSide(dc, s.rect, s.horizontal, 3LL * thickness, 2LL * thickness, brush);
         break;
       }
       case litehtml::border_style_double: {

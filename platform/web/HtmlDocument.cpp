@@ -222,7 +222,11 @@ std::string HtmlDocument::BaseUrl() const { return impl_->container.BaseUrl(); }
 
 std::string HtmlDocument::Title() const { return impl_->container.Title(); }
 
-LayoutBounds HtmlDocument::Bounds() const { return impl_->bounds; }
+LayoutBounds HtmlDocument::Bounds() const {
+  LayoutBounds bounds = impl_->bounds;
+  bounds.borderPieces = impl_->container.BorderPieces();
+  return bounds;
+}
 
 std::string HtmlDocument::Text() const {
   litehtml::tstring text;

@@ -28,6 +28,7 @@ struct LayoutBounds {
   PageLayout layout = PageLayout::AsStyled;
   int depth = 0;          // elements inside one another, the root at 1
   int costlyNesting = 0;  // tables (with the engine's anonymous ones), floats, inline blocks
+  int borderPieces = 0;   // dots and dashes of borders the last Draw filled
 };
 
 class HtmlDocument {

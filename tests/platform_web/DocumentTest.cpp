@@ -36,6 +36,7 @@ class Canvas {
     doc.Draw(dc_, 0, 0, RECT{0, 0, width_, height_});
   }
   COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  HDC Dc() const { return dc_; }
   int Count(COLORREF color, RECT r) const {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
@@ -240,6 +241,27 @@ TEST(Document, PagesAreBoundedWhereTheyGrowBeyondWhatALayoutCanTake) {
                         "align=left data-style=1>x</p>",
                         PageStyles::Dropped),
             "<p xtyle=\"float:left\" xlign=left data-style=1>x</p>");
+}
+
+TEST(Document, DottedAndDashedBordersFillOnlyWhatIsVisible) {
+  // A side a hundred million pixels long, scrolled to somewhere in its middle: the dots
+  // drawn are the view's, in the places they have along the whole side.
+  PageResources resources;
+  HtmlDocument doc("<body style=\"margin:0\"><div style=\"height:100000000px; border-left:2px dotted #ff0000; "
+                   "border-right:3px dashed #0000ff\"></div>",
+                   "http://hall.example/", resources);
+  Canvas canvas(300, 200);
+  canvas.Draw(doc);
+  const int scrolled = 5000001;
+  RECT all{0, 0, 300, 200};
+  FillRect(canvas.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  doc.Draw(canvas.Dc(), 0, -scrolled, all);
+  EXPECT_LE(doc.Bounds().borderPieces, 200 / 4 + 200 / 15 + 4);
+  for (int y = 0; y < 12; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(canvas.At(0, y) == RGB(255, 0, 0), (y + scrolled) % 4 < 2);      // 2 on, 2 off
+    EXPECT_EQ(canvas.At(299, y) == RGB(0, 0, 255), (y + scrolled) % 15 < 9);  // 9 on, 6 off
+  }
 }
 
 TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
