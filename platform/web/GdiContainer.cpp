@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <litehtml/el_body.h>
+
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/Charset.h"
 #include "platform/kernel/Dbcs.h"
@@ -648,8 +650,27 @@ void GdiContainer::get_client_rect(litehtml::position& client) const {
   client = litehtml::position(0, 0, viewportWidth_, viewportHeight_);
 }
 
-std::shared_ptr<litehtml::element> GdiContainer::create_element(const char*, const litehtml::string_map&,
-                                                                const std::shared_ptr<litehtml::document>&) {
+namespace {
+
+// The root and the body never take the display of a part of a table: the engine's table
+// fix-up would wrap them in a table they have no parent for, and fail.
+template <class Base>
+class NoTablePart : public Base {
+ public:
+  using Base::Base;
+  void parse_styles(bool is_reparse) override {
+    Base::parse_styles(is_reparse);
+    if (this->m_display >= litehtml::display_table_caption && this->m_display <= litehtml::display_table_row_group)
+      this->m_display = litehtml::display_block;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<litehtml::element> GdiContainer::create_element(const char* tag, const litehtml::string_map&,
+                                                                const std::shared_ptr<litehtml::document>& doc) {
+  if (tag && litehtml::t_strcasecmp(tag, "html") == 0) return std::make_shared<NoTablePart<litehtml::html_tag>>(doc);
+  if (tag && litehtml::t_strcasecmp(tag, "body") == 0) return std::make_shared<NoTablePart<litehtml::el_body>>(doc);
   return nullptr;
 }
 

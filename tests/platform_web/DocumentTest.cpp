@@ -287,6 +287,11 @@ TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
       Repeat("<rt>x", 19000),
       Repeat("<div/>", 19000),
       Repeat("<font></i>", 19000),
+      // A root or body that would be a part of a table.
+      "<style>html{display:table-cell}</style>x",
+      "<html style=\"display:table-row\"><body>x</body></html>",
+      "<style>body{display:table-row-group !important}</style><body style=\"display:table-caption !important\">x",
+      "<style>html,body{display:table-column}</style><table><tr><td>x</table>",
   };
   for (const std::string& html : pages) {
     SCOPED_TRACE(html.substr(0, 80));
