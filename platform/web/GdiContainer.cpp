@@ -507,12 +507,23 @@ void GdiContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders&
     bool horizontal;
     bool lightWhenInset;  // bottom and right sides are the light ones of an inset border
   };
-  const int top = b.top.width, bottom = b.bottom.width, left = b.left.width, right = b.right.width;
+  // The engine's widths and places may lie anywhere in int (an oversized width arrives
+  // as INT_MIN): the sides are computed wide, without negative widths, and clamped to
+  // where drawing still adds and subtracts safely.
+  using Wide = long long;
+  constexpr Wide kFar = 1 << 30;
+  const Wide x = box.x, y = box.y, r = x + box.width, bt = y + box.height;
+  const Wide top = std::max(b.top.width, 0), bottom = std::max(b.bottom.width, 0);
+  const Wide left = std::max(b.left.width, 0), right = std::max(b.right.width, 0);
+  auto rect = [&](Wide l, Wide t, Wide rr, Wide bb) {
+    auto clamp = [&](Wide v) { return static_cast<LONG>(std::clamp(v, -kFar, kFar)); };
+    return RECT{clamp(l), clamp(t), clamp(rr), clamp(bb)};
+  };
   const Side sides[] = {
-      {b.top, RECT{box.x, box.y, box.right(), box.y + top}, true, false},
-      {b.bottom, RECT{box.x, box.bottom() - bottom, box.right(), box.bottom()}, true, true},
-      {b.left, RECT{box.x, box.y + top, box.x + left, box.bottom() - bottom}, false, false},
-      {b.right, RECT{box.right() - right, box.y + top, box.right(), box.bottom() - bottom}, false, true},
+      {b.top, rect(x, y, r, y + top), true, false},
+      {b.bottom, rect(x, bt - bottom, r, bt), true, true},
+      {b.left, rect(x, y + top, x + left, bt - bottom), false, false},
+      {b.right, rect(r - right, y + top, r, bt - bottom), false, true},
   };
   for (const Side& s : sides) {
     const litehtml::border& border = s.border;
@@ -520,7 +531,7 @@ void GdiContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders&
         border.style == litehtml::border_style_hidden)
       continue;
     const COLORREF base = ColorOf(border.color);
-    const int thickness = border.width;
+    const int thickness = static_cast<int>(std::min<Wide>(border.width, kFar));
     switch (border.style) {
       case litehtml::border_style_dotted: {
         Brush brush(base);

@@ -292,6 +292,9 @@ TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
       "<html style=\"display:table-row\"><body>x</body></html>",
       "<style>body{display:table-row-group !important}</style><body style=\"display:table-caption !important\">x",
       "<style>html,body{display:table-column}</style><table><tr><td>x</table>",
+      // Borders no int holds.
+      "<div style=border:2200000000>x</div><div style=\"border:-2200000000px dotted; width:2147483000px\">x</div>"
+      "<div style=\"border:1073741823px dashed; margin-left:1073741823px\">x</div>",
   };
   for (const std::string& html : pages) {
     SCOPED_TRACE(html.substr(0, 80));
