@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "Bitmap.h"
 #include "platform/web/HtmlDocument.h"
 
 namespace {
@@ -38,23 +39,7 @@ const Hostile kPages[] = {
     {"RootAsCell", "<style>html{display:table-cell}</style>" + Repeat("<p>x</p>", 100), 5},
 };
 
-class Bitmap {
- public:
-  Bitmap() : dc_(CreateCompatibleDC(nullptr)), bitmap_(CreateCompatibleBitmap(nullptr, kWidth, kHeight)) {
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~Bitmap() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC Dc() const { return dc_; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-};
+using bench::Bitmap;
 
 void Show(const std::string& html, const Bitmap& target) {
   platform::web::PageResources resources;
@@ -83,7 +68,7 @@ double PlainSeconds(std::size_t bytes, const Bitmap& target) {
 }
 
 void BM_HostilePage(benchmark::State& state, const Hostile* page) {
-  const Bitmap target;
+  const Bitmap target(kWidth, kHeight);
   // A small page costs little more than its fonts and its bitmap: the plain page is never
   // shorter than a screenful.
   const double plain = PlainSeconds(std::max<std::size_t>(page->html.size(), 4096), target);
