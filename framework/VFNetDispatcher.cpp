@@ -71,7 +71,8 @@ VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
   return package;
 }
 
-VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::VFPureDevice* source) {
+VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::VFPureDevice* source,
+                                         std::uint64_t sourceSerial) {
   if (!data || length <= 0 || length > VFRNetBuffer::kPayloadSize) return nullptr;
   MTS::_AutoLock guard(m_lock);
   VFRNetBuffer* package = QueueNewBuffer();
@@ -82,6 +83,7 @@ VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::V
   std::memcpy(package->payload, data, static_cast<std::size_t>(length));
   package->length = static_cast<std::uint32_t>(length);
   package->source = source;
+  package->sourceSerial = sourceSerial;
   return package;
 }
 

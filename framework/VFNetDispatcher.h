@@ -94,9 +94,10 @@ class VFNetDispatcher {
   // until payload, length and source are filled.
   Package* QueueNewBuffer();
   // QueueNewBuffer filled under the lock with a copy of length bytes of data (a message
-  // shorter than three bytes reads as zeros past its end) and the source. Null, and
-  // nothing queued, when length is outside 1 to the payload size or no memory is left.
-  Package* QueueCopy(const void* data, int length, VField::VFPureDevice* source);
+  // shorter than three bytes reads as zeros past its end), the source and its serial
+  // number. Null, and nothing queued, when length is outside 1 to the payload size or no
+  // memory is left.
+  Package* QueueCopy(const void* data, int length, VField::VFPureDevice* source, std::uint64_t sourceSerial = 0);
 
   void SetEventHandler(std::uint16_t code, std::uint8_t sub, const VField::VFOnNetEvt& handler);
   // 0 when a handler ran, -1 when (code, sub) has none.

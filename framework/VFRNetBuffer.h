@@ -46,7 +46,9 @@ struct VFRNetBuffer {
   std::uint32_t length;  // payload bytes in use
   std::uint32_t spare;   // kept zero; cleared whenever the package is recycled
   VFPureDevice* source;  // the connection the payload came from; null for local packages
-  std::uint8_t reserved1[8];
+  // The source's serial number, when it has one: a connection destroyed while its
+  // packages wait may leave its address to a new one, which its packages must not reach.
+  std::uint64_t sourceSerial;
   std::uint16_t version;  // 1 whenever a head is prepared
   std::uint8_t reserved2[6];
   // ---- payload ----

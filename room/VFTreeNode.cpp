@@ -1,15 +1,11 @@
 #include "room/VFTreeNode.h"
 
-#include "framework/GbkText.h"
 #include "framework/VFGSManager.h"
 #include "framework/VFVarBase.h"
-#include "platform/kernel/Path.h"
 #include "room/VFGameTree.h"
 #include "room/VFTreeEntry.h"
 
 namespace {
-
-constexpr int kMaxFolderChars = 260;
 
 void LogDroppedPath(const char* key, const MTS::_String& node, const MTS::_String& path) {
   VField::VFGSManager::GetMainLog().Printf("游戏列表: 节点%s的%s不在安装目录内, 不用: %s", node.GetString(), key,
@@ -234,36 +230,6 @@ MTS::_String ClassOfEntryType(const MTS::_String& typeName) {
   const int length = typeName.GetLength();
   if (length >= 5 && typeName.SubString(length - 3, 4) == "Type") return typeName.SubString(1, length - 4);
   return typeName;
-}
-
-bool StaysInInstallation(const MTS::_String& path) {
-  const char* p = path.GetString();
-  const char* const end = p + path.GetLength();
-  if (p < end && (*p == '/' || *p == '\\')) return false;
-  const char* segment = p;
-  for (;; p += VField::gbk::CharLength(p)) {
-    const bool atEnd = p >= end;
-    if (!atEnd && *p == ':') return false;
-    if (atEnd || *p == '/' || *p == '\\') {
-      const MTS::_String piece = MTS::_String(segment, static_cast<int>(p - segment)).Trim(1);
-      if (piece == "..") return false;
-      if (atEnd) return true;
-      segment = p + 1;
-    }
-  }
-}
-
-bool IsWebAddress(const MTS::_String& address) {
-  const MTS::_String lower = address.SubString(1, 6).ToLower();
-  return lower.SubString(1, 5) == "http:" || lower == "https:";
-}
-
-MTS::_String PageAddress(const MTS::_String& address) {
-  if (IsWebAddress(address)) return address;
-  if (!StaysInInstallation(address)) return MTS::_String();
-  char folder[kMaxFolderChars + 1] = {};
-  GetCurrentDirectoryA(sizeof folder, folder);
-  return MTS::_String("file://") + folder + "/" + address;
 }
 
 }  // namespace room

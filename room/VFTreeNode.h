@@ -19,6 +19,7 @@
 #include "base/ArrayList.h"
 #include "base/String.h"
 #include "lobby/core/LobbyWire.h"
+#include "lobby/core/LocalPages.h"
 #include "room/CPropertySet.h"
 
 namespace VField {
@@ -180,14 +181,9 @@ namespace room {
 // The node class an entry's type names: the type name without its "Type" suffix (any
 // letter case) when the name is longer than the suffix, else the whole name.
 MTS::_String ClassOfEntryType(const MTS::_String& typeName);
-// True for a path relative to the installation folder that stays inside it: no leading
-// separator, no drive or scheme (no ":"), no ".." segment; "\" and "/" both separate.
-// The empty path is inside.
-bool StaysInInstallation(const MTS::_String& path);
-// True when the address begins with "http:" or "https:" in any letter case.
-bool IsWebAddress(const MTS::_String& address);
-// A game's page address: a web address as it is; a local page as "file://", the current
-// folder, "/" and the path; empty when the local path leaves the installation.
-MTS::_String PageAddress(const MTS::_String& address);
+// Paths and addresses of the installation's own pages (lobby/core/LocalPages.h).
+using lobby::IsWebAddress;
+using lobby::PageAddress;
+using lobby::StaysInInstallation;
 
 }  // namespace room

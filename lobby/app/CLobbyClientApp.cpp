@@ -89,6 +89,9 @@ BOOL CLobbyClientApp::InitInstance() {
     m_pMainDlg.reset();
     return TRUE;
   }
+  // Its box has been shown and the quit posted: no log-in dialog, no connector, no tick
+  // thread, and nothing that an automatic log-in could send.
+  if (m_pMainDlg->HaveTypeFilesFailed()) return TRUE;
   m_pMainWnd = m_pMainDlg.get();
   VFCliManager* manager = VFCliManager::GetInstance();
   manager->SetMainWindow(m_pMainDlg->GetSafeHwnd());

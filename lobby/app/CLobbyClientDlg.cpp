@@ -252,6 +252,7 @@ bool CLobbyClientDlg::LoadTypeFile(const char* file, const char* failure) {
     return true;
   FailUpdateFile(failure);
   // Without the hall's types nothing it sends can be read: start-up ends.
+  typeFilesFailed_ = true;
   PostQuitMessage(0);
   return false;
 }

@@ -118,6 +118,9 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   const MTLN::_ArrayList<VFGameShortCut>& GetRecentGames() const { return recentShown_; }
   const MTLN::_ArrayList<VFGameShortCut>& GetHotGames() const { return hotGames_; }
   bool AreUpdateFilesLoaded() const { return updateFilesLoaded_; }
+  // A type-definition file of the hall could not be read: its box has been shown, the
+  // quit posted, and start-up must end with this window.
+  bool HaveTypeFilesFailed() const { return typeFilesFailed_; }
 
   // The log-in reply has come: the account-lock page shows the new account's state.
   void RefreshSecurity();
@@ -205,5 +208,6 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   MTLN::_ArrayList<VFGameShortCut> recentToSave_;
   bool recentRead_ = false;
   bool updateFilesLoaded_ = false;
+  bool typeFilesFailed_ = false;
   std::unique_ptr<CWaitDlg> waitDlg_;
 };

@@ -108,7 +108,7 @@ void CLobbyClientDlg::BringForward() {
 void CLobbyClientDlg::OnConnectionEvent(const VFPayload& package) {
   const VField::VFRNetBuffer* head = VField::VFRNetBuffer::FromPayload(package.Bytes());
   VFCliConnector* hall = cliManager_->GetHallConnector();
-  const bool fromHall = head && hall && head->source == static_cast<VField::VFPureDevice*>(hall);
+  const bool fromHall = hall && hall->IsSourceOf(head);
   if (package.Sub() == LobbyCode::kEventClosed) {
     std::uint8_t closer = 0;
     if (!fromHall || !package.Read(17, closer) || closer == 0) return;

@@ -212,21 +212,16 @@ void CLoginDlg::SaveSettings() {
   if (VField::VFFileVarBase* config = m_pCliManager->GetConfigFile())
     VField::SaveVarFile(MTS::_String(kConfigFile), config, &m_pCliManager->GetHeaderText());
 
+  // The record pairs the account the log-in sent with the digest it sent, never the
+  // fields as they stand now: while an attempt runs the player may edit the account box
+  // or pick another remembered account. A password field emptied since (the hall took a
+  // new password) keeps no digest.
   AccountInfo record;
-  char account[kFieldLimit + 1] = {};
-  const int accountLength = m_accountBox.GetSafeHwnd() ? m_accountBox.GetWindowText(account, sizeof account) : 0;
-  login::CopyField(record.account, AccountInfo::kTextWidth, account, accountLength);
+  login::CopyField(record.account, AccountInfo::kTextWidth, m_account.GetString(), m_account.GetLength());
   record.remember = IsTicked(m_pRememberBox) ? 1 : 0;
-  {
-    // The record keeps the digest the log-in takes for this password, never the password.
-    PasswordText password(m_passwordField);
-    if ((IsTicked(m_pRememberBox) || IsTicked(m_pAutoLoginBox)) && password.Length() > 0) {
-      std::uint8_t digest[16];
-      login::PasswordDigest(password.Text(), password.Length(), digest);
-      login::DigestText(digest, record.password);
-      platform::crypto::SecureZero(digest, sizeof digest);
-    }
-  }
+  const bool passwordShown = m_passwordField.GetSafeHwnd() && m_passwordField.GetWindowTextLength() > 0;
+  if ((IsTicked(m_pRememberBox) || IsTicked(m_pAutoLoginBox)) && passwordShown)
+    login::DigestText(m_passwordDigest, record.password);
   if (record.account[0] == 0) return;
 
   for (unsigned i = m_accounts.GetCount(); i-- > 0;) {

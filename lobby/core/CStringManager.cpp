@@ -4,6 +4,7 @@
 
 #include "framework/VFTextReader.h"
 #include "framework/VFVarBase.h"
+#include "lobby/core/LocalPages.h"
 #include "lobby/core/TextFile.h"
 #include "lobby/core/VFVarChildren.h"
 #include "platform/kernel/MessageBox.h"
@@ -53,7 +54,27 @@ bool CStringManager::Load(const MTS::_String& path) {
   return true;
 }
 
+namespace {
+
+// "http:", "about:", "file:", ...: a scheme of letters and the like, longer than a drive.
+bool HasScheme(const std::string& address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string::npos || colon < 2) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const char c = address[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 MTS::_String CStringManager::GetURL(const MTS::_String& key) {
   const std::string& value = m_commonURL[Bytes(key)];
-  return MTS::_String(value.c_str(), static_cast<int>(value.size()));
+  const MTS::_String address(value.c_str(), static_cast<int>(value.size()));
+  // The installation's own pages are named by their paths in it, and opened from where
+  // it stands when they are looked up.
+  if (value.empty() || HasScheme(value)) return address;
+  return lobby::PageAddress(address);
 }

@@ -25,7 +25,9 @@ class CStringManager {
   // when all three were read.
   bool Load(const MTS::_String& path);
   // The address of a CommonURL key; an absent key is entered with an empty value and
-  // gives the empty text.
+  // gives the empty text. A value without a scheme is a page of the installation, named by
+  // its path in the installation folder: its file address there (LocalPages.h), or the
+  // empty text when the path leads out of the folder.
   MTS::_String GetURL(const MTS::_String& key);
 
   const std::map<std::string, std::string>& GameListURL() const { return m_gameListURL; }

@@ -9,6 +9,7 @@
 #include "base/HighResClock.h"
 #include "base/MTLBase.h"
 #include "framework/VFNCSynTime.h"
+#include "framework/VFNetDispatcher.h"
 #include "framework/VFRNetBuffer.h"
 #include "lobby/core/LobbyWire.h"
 #include "lobby/core/VFCliManager.h"
@@ -23,13 +24,18 @@ struct LiveConnectors {
   std::mutex lock;
   std::vector<VFCliConnector*> all;
 
-  // With the lock held: the connector that is the package source, or null.
-  VFCliConnector* Find(const VField::VFPureDevice* source) {
+  // With the lock held: the connector that is the package's source, or null.
+  VFCliConnector* Find(const VField::VFRNetBuffer* package) {
     for (VFCliConnector* connector : all)
-      if (static_cast<const VField::VFPureDevice*>(connector) == source) return connector;
+      if (connector->IsSourceOf(package)) return connector;
     return nullptr;
   }
 };
+
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 // Never destroyed: receive threads and the tick thread may look sources up during exit.
 LiveConnectors& Live() { return MTS::detail::ProcessWide<LiveConnectors>(); }
@@ -41,7 +47,7 @@ struct VFCliConnector::Attempt {
   unsigned number;
 };
 
-VFCliConnector::VFCliConnector() {
+VFCliConnector::VFCliConnector() : m_serial(NextSerial()) {
   LiveConnectors& live = Live();
   std::lock_guard<std::mutex> guard(live.lock);
   live.all.push_back(this);
@@ -73,7 +79,7 @@ int VFCliConnector::OnParsing(const unsigned char* data, int length, unsigned in
     return length;
   }
   if (code != LobbyCode::kTime) {
-    QueuePayload(data, length);
+    Queue(data, length);
     return length;
   }
   if (length < static_cast<int>(sizeof(VFRTimeSyncPacket))) return length;
@@ -103,13 +109,18 @@ int VFCliConnector::OnClose(CECloseMode closer) {
   if (closer != CECloseMode_Program) {
     VFRConnectionClosed event;
     event.closer = static_cast<std::uint8_t>(closer);
-    QueueEvent(&event, sizeof event);
+    Queue(&event, sizeof event);
   }
   return 0;
 }
 
-void VFCliConnector::QueueEvent(const void* event, int length) {
-  QueuePayload(static_cast<const unsigned char*>(event), length);
+void VFCliConnector::Queue(const void* data, int length) {
+  VFNetDispatcher::GetInstance().QueueCopy(data, length, this, m_serial);
+}
+
+bool VFCliConnector::IsSourceOf(const VField::VFRNetBuffer* package) const {
+  return package && package->source == static_cast<const VField::VFPureDevice*>(this) &&
+         package->sourceSerial == m_serial;
 }
 
 // ---- sending ----
@@ -191,7 +202,7 @@ int VFCliConnector::OnConnectDone() {
   // is not the current one) or comes after the result is queued.
   VFRConnectResult event;
   event.connected = IsConnected() ? 1 : 0;
-  QueueEvent(&event, sizeof event);
+  Queue(&event, sizeof event);
   if (m_hConnectThread) {
     CloseHandle(m_hConnectThread);
     m_hConnectThread = nullptr;
@@ -201,10 +212,10 @@ int VFCliConnector::OnConnectDone() {
 
 // ---- delivery to windows ----
 
-HWND VFCliConnector::NotifyWindowOf(const VField::VFPureDevice* source) {
+HWND VFCliConnector::NotifyWindowOf(const VField::VFRNetBuffer* package) {
   LiveConnectors& live = Live();
   std::lock_guard<std::mutex> guard(live.lock);
-  VFCliConnector* connector = live.Find(source);
+  VFCliConnector* connector = live.Find(package);
   return connector ? connector->GetNotifyWnd() : nullptr;
 }
 
@@ -216,7 +227,7 @@ LRESULT VFCliConnector::RouteNetEvent(WPARAM code, LPARAM payload) {
   {
     LiveConnectors& live = Live();
     std::lock_guard<std::mutex> guard(live.lock);
-    if (VFCliConnector* connector = live.Find(package->source)) handler = connector->GetEventHandle();
+    if (VFCliConnector* connector = live.Find(package)) handler = connector->GetEventHandle();
   }
   if (handler) handler->OnSocketEvent(static_cast<std::uint16_t>(code), bytes);
   return 0;

@@ -14,7 +14,10 @@
 // Live connectors are listed process-wide: a package outlives the connector that
 // received it in the dispatcher's queues, so its source is looked up in that list before
 // it is used (NotifyWindowOf, RouteNetEvent); a destroyed connector is out of the list
-// and out of the connection manager's live connections before it is freed.
+// and out of the connection manager's live connections before it is freed. A new
+// connector may take a destroyed one's address, so every connector has a serial number
+// of its own, which its packages carry: a package finds its connector by both, and one
+// whose connector is gone is dropped.
 //
 // Threads:
 // - UI thread: construction, ConnectAsync, KillConnectThread, Close, requests (SendData),
@@ -32,6 +35,7 @@
 #include <mutex>
 
 #include "framework/VFClientConnector.h"
+#include "framework/VFRNetBuffer.h"
 #include "platform/kernel/WinTypes.h"
 #include "platform/user/UserTypes.h"
 
@@ -78,9 +82,13 @@ class VFCliConnector : public VField::VFClientConnector {
   std::uint32_t GetAddress() const { return m_address; }
   std::uint16_t GetPort() const { return m_port; }
 
+  // This connector's serial number, given at construction, never 0 and never reused.
+  std::uint64_t GetSerial() const { return m_serial; }
+  // Whether this connector received the package (or raised its event).
+  bool IsSourceOf(const VField::VFRNetBuffer* package) const;
   // The notify window of the live connector that is the source of a package; null when
   // that connector is gone or has none. Any thread.
-  static HWND NotifyWindowOf(const VField::VFPureDevice* source);
+  static HWND NotifyWindowOf(const VField::VFRNetBuffer* package);
   // The main window's handling of WM_NETEVENT: the package's source connector, when it
   // is still live, passes (code, payload) to its event handler. 0. UI thread.
   static LRESULT RouteNetEvent(WPARAM code, LPARAM payload);
@@ -89,11 +97,12 @@ class VFCliConnector : public VField::VFClientConnector {
   struct Attempt;
   static DWORD ConnectThreadProc(void* attempt);
   void RunAttempt(unsigned number);
-  // Queues a local event as a package of this connector.
-  void QueueEvent(const void* event, int length);
+  // Queues a received message, or a local event, as a package of this connector.
+  void Queue(const void* data, int length);
   // The client's half of the clock exchange for a complete code-1 package.
   void TakeTimePackage(const unsigned char* data, int length);
 
+  const std::uint64_t m_serial;
   std::atomic<VFSocketEventHandle*> m_eventHandle{nullptr};
   std::atomic<HWND> m_notifyWnd{nullptr};
   std::uint32_t m_address = 0;

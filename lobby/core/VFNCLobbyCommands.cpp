@@ -44,7 +44,7 @@ constexpr Registration kRegistrations[] = {
 void DeliverNetEventToWindow(std::uint16_t code, std::uint8_t* payload) {
   const VField::VFRNetBuffer* package = VField::VFRNetBuffer::FromPayload(payload);
   if (!package) return;
-  if (HWND window = VFCliConnector::NotifyWindowOf(package->source))
+  if (HWND window = VFCliConnector::NotifyWindowOf(package))
     SendMessageA(window, WM_NETEVENT, code, reinterpret_cast<LPARAM>(payload));
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <litehtml/el_body.h>
+
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/Charset.h"
 #include "platform/kernel/Dbcs.h"
@@ -183,21 +185,27 @@ std::string MarkerText(const litehtml::list_marker& marker) {
   }
 }
 
-// Pieces of a border side: dashes and dots along its length.
-void DashedSide(HDC dc, const RECT& side, bool horizontal, int dash, int gap, HBRUSH brush) {
-  const int start = horizontal ? side.left : side.top;
-  const int end = horizontal ? side.right : side.bottom;
-  for (int p = start; p < end; p += dash + gap) {
+// Pieces of a border side: dashes and dots along its length, the visible ones only (a
+// page may give a dotted border to a box millions of pixels long). The pattern keeps its
+// place from the side's start, wherever the visible part begins. The number filled.
+int DashedSide(HDC dc, const RECT& side, bool horizontal, long long dash, long long gap, HBRUSH brush) {
+  RECT visible{};
+  if (GetClipBox(dc, &visible) == NULLREGION) return 0;
+  const long long start = horizontal ? side.left : side.top;
+  const long long end = std::min<long long>(horizontal ? side.right : side.bottom,
+                                            horizontal ? visible.right : visible.bottom);
+  const long long from = std::max<long long>(start, horizontal ? visible.left : visible.top);
+  const long long period = dash + gap;
+  if (period <= 0 || from >= end) return 0;
+  int pieces = 0;
+  for (long long p = start + (from - start) / period * period; p < end; p += period) {
     RECT piece = side;
-    if (horizontal) {
-      piece.left = p;
-      piece.right = std::min(p + dash, end);
-    } else {
-      piece.top = p;
-      piece.bottom = std::min(p + dash, end);
-    }
+    (horizontal ? piece.left : piece.top) = static_cast<LONG>(p);
+    (horizontal ? piece.right : piece.bottom) = static_cast<LONG>(std::min(p + dash, end));
     ::FillRect(dc, &piece, brush);
+    ++pieces;
   }
+  return pieces;
 }
 
 COLORREF Shade(COLORREF c, double factor) {
@@ -246,6 +254,7 @@ GdiContainer::~GdiContainer() {
 void GdiContainer::BeginDraw(HDC dc) {
   clipDc_ = dc;
   clips_.clear();
+  borderPieces_ = 0;
 }
 
 void GdiContainer::EndDraw() {
@@ -498,12 +507,23 @@ void GdiContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders&
     bool horizontal;
     bool lightWhenInset;  // bottom and right sides are the light ones of an inset border
   };
-  const int top = b.top.width, bottom = b.bottom.width, left = b.left.width, right = b.right.width;
+  // The engine's widths and places may lie anywhere in int (an oversized width arrives
+  // as INT_MIN): the sides are computed wide, without negative widths, and clamped to
+  // where drawing still adds and subtracts safely.
+  using Wide = long long;
+  constexpr Wide kFar = 1 << 30;
+  const Wide x = box.x, y = box.y, r = x + box.width, bt = y + box.height;
+  const Wide top = std::max(b.top.width, 0), bottom = std::max(b.bottom.width, 0);
+  const Wide left = std::max(b.left.width, 0), right = std::max(b.right.width, 0);
+  auto rect = [&](Wide l, Wide t, Wide rr, Wide bb) {
+    auto clamp = [&](Wide v) { return static_cast<LONG>(std::clamp(v, -kFar, kFar)); };
+    return RECT{clamp(l), clamp(t), clamp(rr), clamp(bb)};
+  };
   const Side sides[] = {
-      {b.top, RECT{box.x, box.y, box.right(), box.y + top}, true, false},
-      {b.bottom, RECT{box.x, box.bottom() - bottom, box.right(), box.bottom()}, true, true},
-      {b.left, RECT{box.x, box.y + top, box.x + left, box.bottom() - bottom}, false, false},
-      {b.right, RECT{box.right() - right, box.y + top, box.right(), box.bottom() - bottom}, false, true},
+      {b.top, rect(x, y, r, y + top), true, false},
+      {b.bottom, rect(x, bt - bottom, r, bt), true, true},
+      {b.left, rect(x, y + top, x + left, bt - bottom), false, false},
+      {b.right, rect(r - right, y + top, r, bt - bottom), false, true},
   };
   for (const Side& s : sides) {
     const litehtml::border& border = s.border;
@@ -511,16 +531,16 @@ void GdiContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders&
         border.style == litehtml::border_style_hidden)
       continue;
     const COLORREF base = ColorOf(border.color);
-    const int thickness = border.width;
+    const int thickness = static_cast<int>(std::min<Wide>(border.width, kFar));
     switch (border.style) {
       case litehtml::border_style_dotted: {
         Brush brush(base);
-        DashedSide(dc, s.rect, s.horizontal, thickness, thickness, brush);
+        borderPieces_ += DashedSide(dc, s.rect, s.horizontal, thickness, thickness, brush);
         break;
       }
       case litehtml::border_style_dashed: {
         Brush brush(base);
-        DashedSide(dc, s.rect, s.horizontal, 3 * thickness, 2 * thickness, brush);
+        borderPieces_ += DashedSide(dc, s.rect, s.horizontal, 3LL * thickness, 2LL * thickness, brush);
         break;
       }
       case litehtml::border_style_double: {
@@ -641,8 +661,27 @@ void GdiContainer::get_client_rect(litehtml::position& client) const {
   client = litehtml::position(0, 0, viewportWidth_, viewportHeight_);
 }
 
-std::shared_ptr<litehtml::element> GdiContainer::create_element(const char*, const litehtml::string_map&,
-                                                                const std::shared_ptr<litehtml::document>&) {
+namespace {
+
+// The root and the body never take the display of a part of a table: the engine's table
+// fix-up would wrap them in a table they have no parent for, and fail.
+template <class Base>
+class NoTablePart : public Base {
+ public:
+  using Base::Base;
+  void parse_styles(bool is_reparse) override {
+    Base::parse_styles(is_reparse);
+    if (this->m_display >= litehtml::display_table_caption && this->m_display <= litehtml::display_table_row_group)
+      this->m_display = litehtml::display_block;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<litehtml::element> GdiContainer::create_element(const char* tag, const litehtml::string_map&,
+                                                                const std::shared_ptr<litehtml::document>& doc) {
+  if (tag && litehtml::t_strcasecmp(tag, "html") == 0) return std::make_shared<NoTablePart<litehtml::html_tag>>(doc);
+  if (tag && litehtml::t_strcasecmp(tag, "body") == 0) return std::make_shared<NoTablePart<litehtml::el_body>>(doc);
   return nullptr;
 }
 

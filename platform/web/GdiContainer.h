@@ -47,6 +47,8 @@ class GdiContainer : public litehtml::document_container {
   const std::string& BaseUrl() const { return baseUrl_; }
   const std::string& Title() const { return title_; }
   const std::string& Cursor() const { return cursor_; }
+  // The dots and dashes of borders filled since BeginDraw.
+  int BorderPieces() const { return borderPieces_; }
   // Addresses asked for that the resources do not hold, in the order asked, each once.
   std::vector<std::string> TakeMissingStyleSheets() { return std::exchange(missingSheets_, {}); }
   std::vector<std::string> TakeMissingImages() { return std::exchange(missingImages_, {}); }
@@ -110,6 +112,7 @@ class GdiContainer : public litehtml::document_container {
   HDC clipDc_ = nullptr;
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;
+  int borderPieces_ = 0;
 };
 
 }  // namespace platform::web

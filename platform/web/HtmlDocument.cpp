@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/web/DefaultStyle.h"
 #include "platform/web/GdiContainer.h"
@@ -22,17 +23,55 @@ std::optional<litehtml::web_color> OwnBackground(const litehtml::element::ptr& e
   return bg->m_color;
 }
 
-// The most tables, floats and inline blocks that lie inside one another: the engine lays
-// each out again for every one it is inside, so its time doubles or so with each.
-int CostlyNesting(const litehtml::element::ptr& el) {
-  if (!el) return 0;
-  int inner = 0;
-  for (std::size_t i = 0; i < el->get_children_count(); ++i)
-    inner = std::max(inner, CostlyNesting(el->get_child(static_cast<int>(i))));
-  const litehtml::style_display display = el->get_display();
-  const bool costly = el->get_float() != litehtml::float_none || display == litehtml::display_inline_block ||
-                      display == litehtml::display_inline_table || display == litehtml::display_table;
-  return inner + (costly ? 1 : 0);
+bool IsTableBox(litehtml::style_display d) { return d == litehtml::display_table || d == litehtml::display_inline_table; }
+
+bool IsTablePart(litehtml::style_display d) {
+  return d >= litehtml::display_table_caption && d <= litehtml::display_table_row_group;
+}
+
+// How deep the engine's tree nests, and the most tables, floats and inline blocks that
+// lie inside one another in it: the engine lays each out again for every one it is
+// inside, so its time doubles or so with each. The tables count as the engine builds
+// them: its own, the anonymous ones it wraps around cells and rows that stand outside
+// a table, and such cells and rows themselves should it leave one unwrapped. The walk
+// keeps its own stack: the tree may be deeper than the thread's.
+void Measure(const litehtml::element::ptr& root, LayoutBounds* bounds) {
+  bounds->depth = 0;
+  bounds->costlyNesting = 0;
+  if (!root) return;
+  struct Step {
+    litehtml::element::ptr el;
+    int depth, costly;
+  };
+  std::vector<Step> todo{{root, 1, 0}};
+  while (!todo.empty()) {
+    const Step step = std::move(todo.back());
+    todo.pop_back();
+    const litehtml::style_display display = step.el->get_display();
+    const litehtml::element::ptr parent = step.el->parent();
+    const litehtml::style_display around = parent ? parent->get_display() : litehtml::display_block;
+    const bool costly = step.el->get_float() != litehtml::float_none || display == litehtml::display_inline_block ||
+                        IsTableBox(display) || (IsTablePart(display) && !IsTableBox(around) && !IsTablePart(around));
+    const int nesting = step.costly + (costly ? 1 : 0);
+    bounds->depth = std::max(bounds->depth, step.depth);
+    bounds->costlyNesting = std::max(bounds->costlyNesting, nesting);
+    for (std::size_t i = 0; i < step.el->get_children_count(); ++i)
+      todo.push_back({step.el->get_child(static_cast<int>(i)), step.depth + 1, nesting});
+  }
+}
+
+// A page of the text alone, for a page whose structure is too costly however it is styled.
+std::string TextOnlyPage(const std::string& text) {
+  std::string page = "<html><body>";
+  for (const char c : text) {
+    switch (c) {
+      case '<': page += "&lt;"; break;
+      case '>': page += "&gt;"; break;
+      case '&': page += "&amp;"; break;
+      default: page += c;
+    }
+  }
+  return page + "</body></html>";
 }
 
 }  // namespace
@@ -56,18 +95,31 @@ struct HtmlDocument::Impl {
   litehtml::document::ptr doc;
   litehtml::element::ptr body;
   litehtml::position::vector redraw;  // what hover changes touched (the view redraws all)
+  LayoutBounds bounds;
 };
 
 HtmlDocument::HtmlDocument(const std::string& html, const std::string& url, PageResources& resources)
     : impl_(std::make_unique<Impl>(url, resources)) {
-  impl_->doc = litehtml::document::createFromUTF8(BoundedPage(html).c_str(), &impl_->container, &DefaultStyleContext());
-  if (CostlyNesting(impl_->doc ? impl_->doc->root() : nullptr) > PageBounds::kMaxCostlyNesting) {
+  auto create = [&](const std::string& page) {
+    impl_->doc.reset();
+    impl_->doc = litehtml::document::createFromUTF8(page.c_str(), &impl_->container, &DefaultStyleContext());
+    Measure(impl_->doc ? impl_->doc->root() : nullptr, &impl_->bounds);
+  };
+  create(BoundedPage(html));
+  if (impl_->bounds.costlyNesting > PageBounds::kMaxCostlyNesting) {
     // Laid out as its styles ask, the page would take the UI thread for minutes or more.
     // Its images stay asked for (they were asked once); its style sheets are not wanted.
-    impl_->doc.reset();
     impl_->container.TakeMissingStyleSheets();
-    impl_->doc = litehtml::document::createFromUTF8(BoundedPage(html, PageStyles::Dropped).c_str(), &impl_->container,
-                                                    &DefaultStyleContext());
+    create(BoundedPage(html, PageStyles::Dropped));
+    impl_->bounds.layout = PageLayout::WithoutStyles;
+  }
+  if (impl_->bounds.costlyNesting > PageBounds::kMaxCostlyNesting) {
+    // Even the plain defaults nest too deep (elements inside svg or math, which take any
+    // name, or buttons inside tables inside buttons): only the words are shown.
+    litehtml::tstring text;
+    if (impl_->doc && impl_->doc->root()) impl_->doc->root()->get_text(text);
+    create(TextOnlyPage(text));
+    impl_->bounds.layout = PageLayout::TextOnly;
   }
   impl_->body = impl_->Find([](const litehtml::element::ptr& el) {
     const char* tag = el->get_tagName();
@@ -169,6 +221,12 @@ std::optional<int> HtmlDocument::AnchorTop(std::string_view fragment) const {
 std::string HtmlDocument::BaseUrl() const { return impl_->container.BaseUrl(); }
 
 std::string HtmlDocument::Title() const { return impl_->container.Title(); }
+
+LayoutBounds HtmlDocument::Bounds() const {
+  LayoutBounds bounds = impl_->bounds;
+  bounds.borderPieces = impl_->container.BorderPieces();
+  return bounds;
+}
 
 std::string HtmlDocument::Text() const {
   litehtml::tstring text;

@@ -21,6 +21,16 @@ struct LinkClick {
   std::string target;  // the link's target frame
 };
 
+enum class PageLayout { AsStyled, WithoutStyles, TextOnly };
+
+// What the bounds of a page (PageBounds.h) left of it, as the layout engine built it.
+struct LayoutBounds {
+  PageLayout layout = PageLayout::AsStyled;
+  int depth = 0;          // elements inside one another, the root at 1
+  int costlyNesting = 0;  // tables (with the engine's anonymous ones), floats, inline blocks
+  int borderPieces = 0;   // dots and dashes of borders the last Draw filled
+};
+
 class HtmlDocument {
  public:
   // html: the page's text as UTF-8; url: its address (the base of its references);
@@ -56,6 +66,7 @@ class HtmlDocument {
   std::optional<int> AnchorTop(std::string_view fragment) const;
   std::string BaseUrl() const;
   std::string Title() const;
+  LayoutBounds Bounds() const;
   // The page's text (UTF-8), as it reads without markup.
   std::string Text() const;
 

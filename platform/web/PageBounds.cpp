@@ -1,6 +1,7 @@
 #include "platform/web/PageBounds.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform::web {
 
@@ -17,16 +18,148 @@ bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-// Elements that never hold others (void), and those a parser closes by itself when the
-// next of their kind starts (so a list without end tags does not nest): neither deepens
-// the tree the way an unclosed <div> or <font> does.
-constexpr std::string_view kFlat[] = {"area", "base",  "br",    "col",   "embed", "hr",       "img",     "input",
-                                      "link", "meta",  "param", "source", "track", "wbr",     "p",       "li",
-                                      "dt",   "dd",    "tr",    "td",     "th",    "option",  "optgroup", "thead",
-                                      "tbody", "tfoot", "colgroup", "caption", "rb", "rt",     "rp",      "frame"};
-// What makes a table: beyond the table bound these tags are dropped.
+// Elements that never hold others.
+constexpr std::string_view kVoid[] = {"area",  "base", "basefont", "bgsound", "br",    "col",    "embed",
+                                      "frame", "hr",   "img",      "input",   "keygen", "link",  "meta",
+                                      "param", "source", "track",  "wbr"};
+// What makes a table: beyond the table bound these tags are dropped. Outside svg and math
+// the parser keeps none of them open (a cell or row closes the one before it, and outside
+// a table they are ignored); inside, each nests in the one before it and the layout
+// engine wraps every level in an anonymous table of its own.
 constexpr std::string_view kTableParts[] = {"tr",    "td",       "th",  "thead",  "tbody",
                                             "tfoot", "colgroup", "col", "caption"};
+// The parser's "special" elements: an end tag of an inline element never closes them.
+constexpr std::string_view kSpecial[] = {
+    "address", "applet",  "area",     "article",  "aside",   "base",     "basefont", "bgsound", "blockquote",
+    "body",    "br",      "button",   "caption",  "center",  "col",      "colgroup", "dd",      "details",
+    "dir",     "div",     "dl",       "dt",       "embed",   "fieldset", "figcaption", "figure", "footer",
+    "form",    "frame",   "frameset", "h1",       "h2",      "h3",       "h4",       "h5",      "h6",
+    "head",    "header",  "hgroup",   "hr",       "html",    "iframe",   "img",      "input",   "keygen",
+    "li",      "link",    "listing",  "main",     "marquee", "menu",     "meta",     "nav",     "noembed",
+    "noframes", "noscript", "object", "ol",       "p",       "param",    "plaintext", "pre",    "script",
+    "section", "select",  "source",   "style",    "summary", "table",    "tbody",    "td",      "template",
+    "textarea", "tfoot",  "th",       "thead",    "title",   "tr",       "track",    "ul",      "wbr",
+    "xmp",     "svg",     "math",     "foreignobject", "desc", "mi",     "mo",       "mn",      "ms",
+    "mtext",   "annotation-xml"};
+// Where the parser stops looking for an open element ("in scope").
+constexpr std::string_view kScopeEnds[] = {"applet", "caption", "html",  "table", "td",  "th", "marquee",
+                                           "object", "template", "svg",  "math",  "foreignobject", "desc",
+                                           "title",  "mi",       "mo",   "mn",    "ms",  "mtext", "annotation-xml"};
+// What the parser closes by itself before a ruby text ("implied end tags").
+constexpr std::string_view kImpliedEnd[] = {"rb", "rp", "rt", "rtc", "option", "optgroup", "li", "dd", "dt"};
+
+// The elements the parser holds open, as far as they decide how deep its tree nests.
+// It errs on the deep side: where the parser's rules are too many to follow here, an
+// element is taken to stay open (the page is cut sooner), never to close.
+class OpenElements {
+ public:
+  int Depth() const { return static_cast<int>(names_.size()); }
+  bool Foreign() const { return foreign_ > 0; }
+  // The parts of tables open inside svg and math: each is a table of the layout.
+  int TableLevels() const { return tableLevels_; }
+  const std::string& Current() const {
+    static const std::string none;
+    return names_.empty() ? none : names_.back().name;
+  }
+
+  void Push(const std::string& name, bool tableLevel) {
+    names_.push_back({name, Foreign() || name == "svg" || name == "math", tableLevel});
+    if (name == "svg" || name == "math") ++foreign_;
+    if (tableLevel) ++tableLevels_;
+  }
+  void Pop() {
+    if (names_.empty()) return;
+    const Entry& top = names_.back();
+    if (top.name == "svg" || top.name == "math") --foreign_;
+    if (top.tableLevel) --tableLevels_;
+    names_.pop_back();
+  }
+
+  // A start tag that closes open elements first, as the parser does.
+  void BeforeStart(const std::string& name) {
+    if (Foreign()) return;  // inside svg and math no start tag closes anything
+    if (name == "li" || name == "dd" || name == "dt") {
+      // The last open item of its kind closes, with what it holds, unless a block other
+      // than address, div or p lies in between.
+      for (std::size_t i = names_.size(); i-- > 0;) {
+        const std::string& open = names_[i].name;
+        if (open == name || (name != "li" && (open == "dd" || open == "dt"))) {
+          PopTo(i);
+          return;
+        }
+        if (OneOf(open, kSpecial) && open != "address" && open != "div" && open != "p") return;
+      }
+    } else if (name == "option" || name == "optgroup") {
+      if (Current() == "option") Pop();
+    } else if (name == "rb" || name == "rtc" || name == "rp" || name == "rt") {
+      if (!InScope("ruby")) return;
+      const bool keepRtc = name == "rp" || name == "rt";
+      while (OneOf(Current(), kImpliedEnd) && !(keepRtc && Current() == "rtc")) Pop();
+    } else if (OneOf(name, kTableParts)) {
+      // A cell or row of a table closes what the cell before it left open.
+      for (std::size_t i = names_.size(); i-- > 0;) {
+        if (names_[i].name == "table") {
+          PopTo(i + 1);
+          return;
+        }
+        if (names_[i].name == "html" || names_[i].name == "template") return;
+      }
+    }
+  }
+
+  // An end tag closes the element it names when the parser would find it: block elements
+  // in scope, inline elements only above any block; </body> and </html> close nothing.
+  void End(const std::string& name) {
+    if (name == "body" || name == "html") return;
+    if (Foreign()) {
+      // Inside svg and math an end tag closes the element it names among the foreign ones.
+      for (std::size_t i = names_.size(); i-- > 0 && names_[i].foreign;) {
+        if (names_[i].name == name) {
+          PopTo(i);
+          return;
+        }
+      }
+      return;
+    }
+    if (OneOf(name, kTableParts)) {
+      BeforeStart(name);
+      return;
+    }
+    const bool block = OneOf(name, kSpecial);
+    for (std::size_t i = names_.size(); i-- > 0;) {
+      const std::string& open = names_[i].name;
+      if (open == name) {
+        PopTo(i);
+        return;
+      }
+      if (block ? OneOf(open, kScopeEnds) : OneOf(open, kSpecial)) return;
+    }
+  }
+
+ private:
+  struct Entry {
+    std::string name;
+    bool foreign;  // svg, math or inside them
+    bool tableLevel;
+  };
+
+  bool InScope(std::string_view name) const {
+    for (std::size_t i = names_.size(); i-- > 0;) {
+      if (names_[i].name == name) return true;
+      if (OneOf(names_[i].name, kScopeEnds)) return false;
+    }
+    return false;
+  }
+  // Closes the element at index and everything above it.
+  void PopTo(std::size_t index) {
+    while (names_.size() > index) Pop();
+  }
+
+  std::vector<Entry> names_;
+  int foreign_ = 0;
+  int tableLevels_ = 0;
+};
+
 // Elements whose content is text up to their end tag, never markup.
 constexpr std::string_view kRawText[] = {"script", "style", "textarea", "title", "xmp"};
 
@@ -87,50 +220,64 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
   const std::size_t last = CharBoundary(html, limit);
   std::string out;
   out.reserve(limit);
-  int depth = 0;
+  OpenElements open;
   int elements = 0;
-  int tables = 0;
+  int tables = 0;  // <table> start tags inside one another, kept or dropped
   std::size_t i = 0;  // everything before i is in out or dropped
   while (i < limit) {
-    const std::size_t open = html.find('<', i);
-    if (open == std::string_view::npos || open >= limit) break;
-    out.append(html.substr(i, open - i));
-    if (html.substr(open, 4) == "<!--") {
-      const std::size_t close = html.find("-->", open + 4);
+    const std::size_t lt = html.find('<', i);
+    if (lt == std::string_view::npos || lt >= limit) break;
+    out.append(html.substr(i, lt - i));
+    if (html.substr(lt, 4) == "<!--") {
+      const std::size_t close = html.find("-->", lt + 4);
       const std::size_t end = std::min(close == std::string_view::npos ? html.size() : close + 3, last);
-      out.append(html.substr(open, end - open));
+      out.append(html.substr(lt, end - lt));
       i = end;
       continue;
     }
-    const bool closing = open + 1 < html.size() && html[open + 1] == '/';
-    std::size_t nameEnd = open + (closing ? 2 : 1);
+    const bool closing = lt + 1 < html.size() && html[lt + 1] == '/';
+    std::size_t nameEnd = lt + (closing ? 2 : 1);
     std::string name;
     while (nameEnd < html.size() && IsNameChar(html[nameEnd]) && name.size() < 16) name += Lower(html[nameEnd++]);
     if (name.empty()) {  // "<!DOCTYPE", "<?xml", a lone "<"
-      const char next = open + 1 < html.size() ? html[open + 1] : '\0';
-      const std::size_t end = std::min(next == '!' || next == '?' ? TagEnd(html, open) : open + 1, last);
-      out.append(html.substr(open, end - open));
+      const char next = lt + 1 < html.size() ? html[lt + 1] : '\0';
+      const std::size_t end = std::min(next == '!' || next == '?' ? TagEnd(html, lt) : lt + 1, last);
+      out.append(html.substr(lt, end - lt));
       i = end;
       continue;
     }
-    const std::size_t end = std::min(TagEnd(html, open), last);
-    const std::string_view tag = html.substr(open, end - open);
+    const std::size_t end = std::min(TagEnd(html, lt), last);
+    const std::string_view tag = html.substr(lt, end - lt);
     const bool table = name == "table";
-    const bool tablePart = table || OneOf(name, kTableParts);
+    const bool foreign = open.Foreign();
+    // Inside svg and math the parts of a table are levels of tables of their own.
+    const bool foreignTablePart = foreign && OneOf(name, kTableParts);
+    const bool tablePart = table || (!foreign && OneOf(name, kTableParts));
     if (closing) {
-      const bool raw = OneOf(name, kRawText);
-      if (!OneOf(name, kFlat) && !raw) depth = std::max(depth - 1, 0);
       const bool dropped = (tablePart && tables > PageBounds::kMaxTableDepth) || (dropStyles && name == "style");
       if (table) tables = std::max(tables - 1, 0);
-      if (!dropped) out.append(tag);
+      if (!dropped) {
+        open.End(name);
+        out.append(tag);
+      }
       i = end;
       continue;
     }
     if (++elements > PageBounds::kMaxElements) return out;
+    // Outside svg and math a "/>" closes nothing: only void elements never hold others.
     const bool selfClosed = tag.size() >= 2 && tag[tag.size() - 2] == '/';
-    const bool raw = OneOf(name, kRawText);
-    if (!OneOf(name, kFlat) && !selfClosed && !raw && ++depth > PageBounds::kMaxDepth) return out;
+    const bool raw = !foreign && OneOf(name, kRawText);
+    const bool stays = foreign ? !selfClosed : !raw && !OneOf(name, kVoid) && name != "p" && !OneOf(name, kTableParts);
     if (table) ++tables;
+    const bool dropped = (tablePart && tables > PageBounds::kMaxTableDepth) ||
+                         (foreignTablePart && tables + open.TableLevels() >= PageBounds::kMaxTableDepth);
+    if (!dropped) {
+      open.BeforeStart(name);
+      if (stays) {
+        open.Push(name, foreignTablePart);
+        if (open.Depth() > PageBounds::kMaxDepth) return out;
+      }
+    }
     std::size_t next = end;
     if (raw) {
       const std::size_t close = FindNoCase(html, "</" + name, end);
@@ -140,7 +287,7 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
       i = next;  // the end tag of a style element goes as an unknown end tag would
       continue;
     }
-    if (!(tablePart && tables > PageBounds::kMaxTableDepth)) {
+    if (!dropped) {
       out.append(dropStyles ? WithoutStyleAttributes(tag) : std::string(tag));
       out.append(html.substr(end, next - end));
     }

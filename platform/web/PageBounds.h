@@ -7,7 +7,11 @@
 // before the tag that takes it beyond the depth, element or size bound; tables nested
 // deeper than their bound lose their table tags (their content flows in the cell that
 // holds them); and a page whose styles nest floats and inline blocks too deep is laid out
-// without its styles. Real pages stay far inside all of these.
+// without its styles, or as its text alone when even that nests too deep. The depth is
+// counted as the parser nests its tree (what it closes by itself, what it leaves open
+// whatever the markup says), and inside svg and math, where every tag nests, the cells
+// and rows of tables count as tables: the engine builds one around each. Real pages stay
+// far inside all of these.
 //
 // Threads: any (pure functions).
 

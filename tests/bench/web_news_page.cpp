@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/kernel/Charset.h"
+#include "Bitmap.h"
 #include "platform/web/HtmlDocument.h"
 
 namespace {
@@ -47,23 +48,7 @@ std::string NewsPage() {
   return html + "</body></html>";
 }
 
-class Bitmap {
- public:
-  Bitmap(int width, int height) : dc_(CreateCompatibleDC(nullptr)), bitmap_(CreateCompatibleBitmap(nullptr, width, height)) {
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~Bitmap() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC Dc() const { return dc_; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-};
+using bench::Bitmap;
 
 struct Page {
   std::string html = NewsPage();

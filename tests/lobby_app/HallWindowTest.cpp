@@ -13,13 +13,18 @@
 #include "HallEntry.h"
 #include "HallFixture.h"
 #include "lobby/app/CLobbyClientDlg.h"
+#include "base/MD5.h"
 #include "lobby/app/LobbyClasses.h"
+#include "lobby/app/LoginAccounts.h"
+#include "lobby/core/CGameManager.h"
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/CUIGameWnd.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "support/Files.h"
+#include "support/Installation.h"
 #include "support/Text.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
@@ -183,14 +188,36 @@ TEST_F(HallWindowTest, AMissingUpdateFileStopsTheLaterOnes) {
   });
 }
 
-TEST_F(HallWindowTest, WithoutTheHallsTypesStartUpEnds) {
+TEST_F(HallWindowTest, WithoutTheHallsTypesStartUpEndsThereAndNothingIsSent) {
+  // Automatic log-in is on, with a remembered account and its digest: start-up must end
+  // before any of it is used.
+  halltest::Hall& hall = StartHall();
+  testing_support::WriteFile("config.ini", testing_support::LoginServersConfig({hall.LoginPort()}, 1));
+  LoginAccountInfo demo;
+  login::CopyField(demo.account, sizeof demo.account, "demo", 4);
+  std::uint8_t digest[16];
+  MTS::_MD5::GetDigest(digest, "demo123", 7);
+  login::DigestText(digest, demo.password);
+  demo.remember = 1;
+  login::AccountList accounts;
+  accounts.Add(demo);
+  ASSERT_TRUE(login::WriteAccountFile(login::kAccountFile, login::BuiltInAccountKey(), accounts));
+
+  h.Run([] { CGameManager::GetInstance().account = MTS::_String(); });
+
   apptest::PutAside("Update/GameServer.h");
   Start();
-  ASSERT_TRUE(WaitEnded());
+  const bool ended = WaitEnded();
   apptest::PutBack("Update/GameServer.h");
+  ASSERT_TRUE(ended);
   const auto boxes = h.Boxes();
-  ASSERT_FALSE(boxes.empty());
+  ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "类型定义文件GameServer.h读取错误");
+  // The automatic log-in never began (it names the account to the game manager first),
+  // and nothing reached the log-in server.
+  EXPECT_TRUE(h.Call([] { return CGameManager::GetInstance().account.IsEmpty(); }));
+  Sleep(300);
+  EXPECT_EQ(hall.Count(" REQ "), 0u);
 }
 
 TEST_F(HallWindowTest, TheHallsAnswerShowsTheWindowWithTheGridThePanelAndTheAnnouncements) {

@@ -19,6 +19,7 @@
 #include "support/ChildProcess.h"
 #include "framework/VFGSManager.h"
 #include "platform/kernel/Path.h"
+#include "ui/controls/HtmlBrower.h"
 #include "ui/core/UiLog.h"
 
 namespace {
@@ -84,6 +85,12 @@ TEST_F(StartupTest, ShowsTheLogInFrameAndClosingItEndsTheProgramCleanly) {
   EXPECT_FALSE(IsWindowVisible(main));
   EXPECT_TRUE(h.Call([&] { return AfxGetMainWnd() == app_->GetMainDlg() && CLobbyClientDlg::GetMainDlg() == app_->GetMainDlg(); }));
   EXPECT_TRUE(h.Call([&] { return app_->GetLoginDlg()->GetUIMgr().GetRoot()->FindByName(MTS::_String("登陆按钮")) != nullptr; }));
+  // Its advertisement is the page of this copy of the installation, wherever the build
+  // assembled it.
+  char folder[300] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
+  EXPECT_EQ(h.Call([&] { return std::string(app_->GetLoginDlg()->GetWebView()->GetURL().GetString()); }),
+            std::string("file://") + folder + "/Web/AdLogin.html");
 
   // Both connectors report to the main window; the log-in connection's events go to the
   // log-in dialog. The tick thread runs.

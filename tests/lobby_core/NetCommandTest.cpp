@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "framework/VFNCBase.h"
@@ -170,6 +171,29 @@ TEST_F(DeliveryTest, APackageWhoseConnectorIsGoneOrHasNoWindowGoesNowhere) {
   windowless->Receive({5, 0, 1, 24});
   VFCliManager::GetInstance()->Run(0);
   EXPECT_EQ(handler_.Count(), 1u);
+}
+
+TEST_F(DeliveryTest, APackageOfAGoneConnectorNeverReachesTheOneMadeWhereItWas) {
+  // A room's connection goes while its package waits, and the next one is made at the
+  // same address, with the same window and handler.
+  alignas(lobby_test::OfflineConnector) unsigned char place[sizeof(lobby_test::OfflineConnector)];
+  auto make = [&] {
+    auto* connector = new (place) lobby_test::OfflineConnector();
+    connector->SetNotifyWnd(window_.Handle());
+    connector->SetEventHandle(&handler_);
+    return connector;
+  };
+  lobby_test::OfflineConnector* gone = make();
+  gone->Receive({5, 0, 1, 24});
+  gone->~OfflineConnector();
+  lobby_test::OfflineConnector* next = make();
+  next->Receive({15, 0, 17, 0});
+  VFCliManager::GetInstance()->Run(0);
+  const std::vector<lobby_test::SeenEvent> seen = handler_.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].payload, (Bytes{15, 0, 17, 0}));
+  EXPECT_NE(next->GetSerial(), 0u);
+  next->~OfflineConnector();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "lobby/core/CExpTab.h"
 #include "lobby/core/CPolicy.h"
 #include "lobby/core/CStringManager.h"
+#include "platform/kernel/Path.h"
 #include "support/Files.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/Text.h"
@@ -34,9 +35,8 @@ TEST(WebAddresses, TheInstallationsFileFillsAllThreeTables) {
   CStringManager strings;
   ASSERT_TRUE(strings.Load(MTS::_String(HALL_DATA_DIR "/Strings.ini")));
   EXPECT_EQ(boxes.Count(), 0u);
-  // The installation names its own pages by absolute addresses (the assembly fills in
-  // the folder).
-  EXPECT_EQ(Str(strings.GetURL(MTS::_String("OfficeSite"))), "file://%INSTALL%/Web/OfficeSite.html");
+  // The installation names its own pages by their paths in it, wherever it stands.
+  EXPECT_EQ(strings.CommonURL().at("OfficeSite"), "Web/OfficeSite.html");
   for (const char* key : {"OfficeSite", "RegisterSite", "PaySite", "Exchange", "ForgetPWDSite", "AdLogin", "AdHall",
                           "NewsHall", "NewsHall2", "CustomService", "MyPromote2", "VIP", "ConfirmWeb",
                           "ConfirmInterface", "OfficialUrl"})
@@ -49,6 +49,37 @@ TEST(WebAddresses, TheInstallationsFileFillsAllThreeTables) {
   EXPECT_TRUE(strings.GetURL(MTS::_String("officesite")).IsEmpty());
   EXPECT_TRUE(strings.GetURL(MTS::_String("officesite")).IsEmpty());
   EXPECT_EQ(strings.CommonURL().size(), entries + 1);
+}
+
+TEST(WebAddresses, AnAddressWithoutASchemeIsAPageOfTheInstallationWhereItStandsNow) {
+  char folder[300] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
+  const std::string here = std::string("file://") + folder + "/";
+  const struct {
+    const char* value;
+    std::string address;
+  } cases[] = {
+      {"Web/News.html", here + "Web/News.html"},
+      {"Web/Games/ddz.html?from=hall", here + "Web/Games/ddz.html?from=hall"},
+      {"http://hall.example/a", "http://hall.example/a"},
+      {"HTTPS://hall.example/a", "HTTPS://hall.example/a"},
+      {"about:blank", "about:blank"},
+      {"file:///srv/page.html", "file:///srv/page.html"},
+      {"../outside.html", ""},  // no page of the installation
+      {"C:/page.html", ""},
+      {"/etc/page.html", ""},
+      {"", ""},
+  };
+  std::string table;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    table += "\t\tK" + std::to_string(i) + " = [VFStringType] \"" + cases[i].value + "\"\r\n";
+  WriteFile("Local.ini", "S = [VFListType]\r\n{\r\n\tCount = 3\r\n\tGameListURL = [VFListType]\r\n\t{\r\n\t\tCount = 0\r\n"
+                         "\t}\r\n\tCommonURL = [VFListType]\r\n\t{\r\n\t\tCount = " + std::to_string(std::size(cases)) +
+                         "\r\n" + table + "\t}\r\n\tCommonSTR = [VFListType]\r\n\t{\r\n\t\tCount = 0\r\n\t}\r\n}\r\n");
+  CStringManager strings;
+  ASSERT_TRUE(strings.Load(MTS::_String("Local.ini")));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Str(strings.GetURL(MTS::_String(("K" + std::to_string(i)).c_str()))), cases[i].address) << cases[i].value;
 }
 
 TEST(WebAddresses, AMissingFileOrTableEndsTheLoading) {

@@ -184,6 +184,25 @@ TEST_F(HallEntryTest, TheDialogClosedWhileTheHallsAnswerIsOnItsWayHandlesNothing
   ASSERT_TRUE(WaitEnded());
 }
 
+TEST_F(HallEntryTest, WhatIsRememberedIsWhatTheAttemptSentWhateverTheFieldsHoldSince) {
+  Remember({Record("other", DigestTextOf("other123"), 1)});
+  testpeer::TestPeer hallPeer;
+  h.SetClock(5'000'000'000);
+  StartWith({peer.Port()});
+  LogInAnswering(LoginReply(6, 3, 42, {9}, hallPeer.Port()));
+  ASSERT_TRUE(hallPeer.WaitFrames(2, 5000));  // the hello and 5/0
+  // While the hall answers, the player picks the other remembered account.
+  Choose(0);
+  ASSERT_TRUE(hallPeer.Send(testpeer::MakeFrame(0, Bytes{5, 0, 1, 24, 6, 3, 0, 42, 0, 0, 0, 0, 0, 0, 0})));
+  ASSERT_TRUE(WaitFor([&] { return !Dlg().IsConnecting() && !IsWindowVisible(Dlg().GetSafeHwnd()); }));
+  const login::AccountList after = Remembered();
+  ASSERT_EQ(after.GetCount(), 2u);
+  EXPECT_STREQ(after.GetAt(0).account, "demo");
+  EXPECT_EQ(after.GetAt(0).password, DigestTextOf("demo123"));
+  EXPECT_STREQ(after.GetAt(1).account, "other");
+  EXPECT_EQ(after.GetAt(1).password, DigestTextOf("other123"));
+}
+
 TEST_F(HallEntryTest, TheLogInRequestCarriesTheAccountTheDigestAndTheAdapter) {
   h.SetClock(5'000'000'000);
   StartWith({peer.Port()});

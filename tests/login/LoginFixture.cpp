@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/MD5.h"
+#include "lobby/core/LobbyTemplates.h"
 #include "platform/net/WinSock.h"
 #include "ui/controls/UIBtn.h"
 
@@ -21,6 +23,34 @@ unsigned ClosedPort() {
   getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
   closesocket(s);
   return ntohs(address.sin_port);
+}
+
+std::string DigestTextOf(const std::string& password) {
+  std::uint8_t digest[16];
+  MTS::_MD5::GetDigest(digest, password.data(), static_cast<int>(password.size()));
+  char text[33];
+  login::DigestText(digest, text);
+  return text;
+}
+
+LoginAccountInfo Record(const std::string& account, const std::string& password, std::uint8_t remember) {
+  LoginAccountInfo record;
+  login::CopyField(record.account, sizeof record.account, account.c_str(), static_cast<int>(account.size()));
+  login::CopyField(record.password, sizeof record.password, password.c_str(), static_cast<int>(password.size()));
+  record.remember = remember;
+  return record;
+}
+
+void Remember(std::initializer_list<LoginAccountInfo> records) {
+  login::AccountList list;
+  for (const auto& r : records) list.Add(r);
+  ASSERT_TRUE(login::WriteAccountFile(login::kAccountFile, login::BuiltInAccountKey(), list));
+}
+
+login::AccountList Remembered() {
+  login::AccountList list;
+  login::ReadAccountFile(login::kAccountFile, login::BuiltInAccountKey(), list);
+  return list;
 }
 
 void LoginTest::SetUp() {
@@ -53,6 +83,14 @@ void LoginTest::Fill(const std::string& account, const std::string& password) {
   h.Run([&] {
     Dlg().GetAccountBox().SetWindowText(account.c_str());
     Dlg().GetPasswordField().SetWindowText(password.c_str());
+  });
+}
+
+void LoginTest::Choose(int i) {
+  h.Run([&] {
+    Dlg().GetAccountBox().SetCurSel(i);
+    Dlg().SendMessage(WM_COMMAND, MAKEWPARAM(LobbyTemplate::kAccountBox, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(Dlg().GetAccountBox().GetSafeHwnd()));
   });
 }
 

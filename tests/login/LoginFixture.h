@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ using testing_support::WriteFile;
 // A port of 127.0.0.1 on which nothing listens.
 unsigned ClosedPort();
 
+// The 32 hexadecimal digits of a password's digest, as a remembered record keeps them.
+std::string DigestTextOf(const std::string& password);
+LoginAccountInfo Record(const std::string& account, const std::string& password, std::uint8_t remember);
+// Dynamic/Account.cfg under the built-in key: written with the records, read back.
+void Remember(std::initializer_list<LoginAccountInfo> records);
+login::AccountList Remembered();
+
 class LoginTest : public apptest::ProgramTest<> {
  protected:
   void SetUp() override;
@@ -40,6 +48,8 @@ class LoginTest : public apptest::ProgramTest<> {
   // A click in the middle of a skinned control of the dialog.
   void ClickControl(CUIWnd* control);
   void ClickLogin() { ClickControl(Dlg().GetLoginButton()); }
+  // The player picks entry i of the account box's list.
+  void Choose(int i);
   // Waits (real time) until the condition, asked on the UI thread, holds.
   bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);
   // Waits until an attempt has ended: not connecting.

@@ -11,42 +11,12 @@
 
 #include "HallFixture.h"
 #include "LoginFixture.h"
-#include "base/MD5.h"
-#include "lobby/core/LobbyTemplates.h"
 #include "ui/controls/UIBtn.h"
 
 namespace logintest {
 namespace {
 
 using halltest::Hall;
-
-std::string DigestTextOf(const std::string& password) {
-  std::uint8_t digest[16];
-  MTS::_MD5::GetDigest(digest, password.data(), static_cast<int>(password.size()));
-  char text[33];
-  login::DigestText(digest, text);
-  return text;
-}
-
-LoginAccountInfo Record(const std::string& account, const std::string& password, std::uint8_t remember) {
-  LoginAccountInfo record;
-  login::CopyField(record.account, sizeof record.account, account.c_str(), static_cast<int>(account.size()));
-  login::CopyField(record.password, sizeof record.password, password.c_str(), static_cast<int>(password.size()));
-  record.remember = remember;
-  return record;
-}
-
-void Remember(std::initializer_list<LoginAccountInfo> records) {
-  login::AccountList list;
-  for (const auto& r : records) list.Add(r);
-  ASSERT_TRUE(login::WriteAccountFile(login::kAccountFile, login::BuiltInAccountKey(), list));
-}
-
-login::AccountList Remembered() {
-  login::AccountList list;
-  login::ReadAccountFile(login::kAccountFile, login::BuiltInAccountKey(), list);
-  return list;
-}
 
 class RememberedTest : public LoginTest {
  protected:
@@ -65,14 +35,6 @@ class RememberedTest : public LoginTest {
     });
   }
   bool Ticked(CUIBtn* box) { return h.Call([&] { return box->IsChecked(); }); }
-  // The player picks an entry of the account box's list.
-  void Choose(int i) {
-    h.Run([&] {
-      Dlg().GetAccountBox().SetCurSel(i);
-      Dlg().SendMessage(WM_COMMAND, MAKEWPARAM(LobbyTemplate::kAccountBox, CBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(Dlg().GetAccountBox().GetSafeHwnd()));
-    });
-  }
   bool EnteredAs(Hall& hall, const std::string& account) {
     return hall.Logged("REQ 5/0 enter-hall account=" + account + " result=24") &&
            WaitFor([&] { return !Dlg().IsConnecting() && !IsWindowVisible(Dlg().GetSafeHwnd()); });

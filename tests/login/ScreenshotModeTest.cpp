@@ -83,44 +83,51 @@ TEST(ScreenshotMode, DemoLogInChangesOnlyTheGameSettingsAndKeepsTheOriginalsAsid
     text.replace(text.find(name), name.size(), "Name = \"AutoLogin = 0\"");
     return text;
   };
-  const std::string original = config(0);
+  // AutoLogin off, then already on: either way config.ini waits aside, for the run's
+  // log-in writes it back in the data writer's own layout.
+  for (const int autoLogin : {0, 1}) {
+    const std::string original = config(autoLogin);
 
-  // The file of remembered accounts missing, then holding another player's account.
-  login::AccountList other;
-  LoginAccountInfo player;
-  login::CopyField(player.account, sizeof player.account, "player", 6);
-  other.Add(player);
-  for (const bool remembered : {false, true}) {
-    SCOPED_TRACE(remembered ? "with remembered accounts" : "without remembered accounts");
-    Put(Files{original, "-", "-", "-", "-"});
-    if (remembered) {
-      ASSERT_TRUE(login::WriteAccountFile(login::kAccountFile, key, other));
-    }
-    const Files before = Now();
-    Files during;
-    {
-      hall::DemoLogIn demo;
-      during = Now();
-      EXPECT_EQ(during.config, config(1));
-      EXPECT_EQ(during.configKept, original);
-      EXPECT_EQ(during.accountsKept, remembered ? before.accounts : "-");
-      EXPECT_EQ(during.accountsNone, remembered ? "-" : "");
-      EXPECT_EQ(Remembered(key), remembered ? (std::vector<std::string>{"demo", "player"})
-                                            : (std::vector<std::string>{"demo"}));
-    }
-    EXPECT_EQ(Now(), before);
+    // The file of remembered accounts missing, then holding another player's account.
+    login::AccountList other;
+    LoginAccountInfo player;
+    login::CopyField(player.account, sizeof player.account, "player", 6);
+    other.Add(player);
+    for (const bool remembered : {false, true}) {
+      SCOPED_TRACE(remembered ? "with remembered accounts" : "without remembered accounts");
+      SCOPED_TRACE(autoLogin ? "AutoLogin on" : "AutoLogin off");
+      Put(Files{original, "-", "-", "-", "-"});
+      if (remembered) {
+        ASSERT_TRUE(login::WriteAccountFile(login::kAccountFile, key, other));
+      }
+      const Files before = Now();
+      Files during;
+      {
+        hall::DemoLogIn demo;
+        during = Now();
+        EXPECT_EQ(during.config, config(1));
+        EXPECT_EQ(during.configKept, original);
+        EXPECT_EQ(during.accountsKept, remembered ? before.accounts : "-");
+        EXPECT_EQ(during.accountsNone, remembered ? "-" : "");
+        EXPECT_EQ(Remembered(key), remembered ? (std::vector<std::string>{"demo", "player"})
+                                              : (std::vector<std::string>{"demo"}));
+        // The log-in writes the settings back as the data writer lays them out.
+        WriteFile("config.ini", "rewritten by the log-in\r\n");
+      }
+      EXPECT_EQ(Now(), before);
 
-    // A run killed while it ran leaves its files as they were then: the next start, and the
-    // next screenshot run, give the player's back first.
-    Put(during);
-    hall::DemoLogIn::PutBackInterrupted();
-    EXPECT_EQ(Now(), before);
-    Put(during);
-    {
-      hall::DemoLogIn demo;
-      EXPECT_EQ(Now(), during);
+      // A run killed while it ran leaves its files as they were then: the next start, and the
+      // next screenshot run, give the player's back first.
+      Put(during);
+      hall::DemoLogIn::PutBackInterrupted();
+      EXPECT_EQ(Now(), before);
+      Put(during);
+      {
+        hall::DemoLogIn demo;
+        EXPECT_EQ(Now(), during);
+      }
+      EXPECT_EQ(Now(), before);
     }
-    EXPECT_EQ(Now(), before);
   }
 }
 

@@ -36,6 +36,7 @@ class Canvas {
     doc.Draw(dc_, 0, 0, RECT{0, 0, width_, height_});
   }
   COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  HDC Dc() const { return dc_; }
   int Count(COLORREF color, RECT r) const {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
@@ -200,16 +201,67 @@ TEST(Document, PagesAreBoundedWhereTheyGrowBeyondWhatALayoutCanTake) {
     EXPECT_EQ(bounded.size(), cut);
     EXPECT_EQ(page.compare(0, bounded.size(), bounded), 0);
   }
-  // Tables inside tables beyond their bound lose their table tags, not their content.
+  // The depth is the parser's: what it closes by itself stays flat, what it nests counts
+  // however it is spelt.
+  const int over = PageBounds::kMaxDepth + 1;
+  const struct {
+    std::string page;
+    bool cut;
+  } nestings[] = {
+      {"<select>" + Repeat("<option>x", over) + "</select>", false},
+      {"<ruby>" + Repeat("<rb>x<rt>x<rp>x", over) + "</ruby>", false},
+      {"<dl>" + Repeat("<dt>x<dd>x", over) + "<ul>" + Repeat("<li><div>x", over) + "</ul>", false},
+      {"<table>" + Repeat("<tr><td><font>x", over) + "</table>", false},
+      {Repeat("<font>x</font></body></html>", over), false},
+      {Repeat("<rt>x", over), true},                 // no ruby around them
+      {"<ruby>" + Repeat("<rt><b>x", over), true},  // each inside the inline element before it
+      {Repeat("<option><b>x", over), true},
+      {"<svg>" + Repeat("<option>x", over), true},  // nothing closes by itself in svg
+      {Repeat("<div/>", over), true},                // "/>" closes nothing outside svg and math
+      {"<svg><style>" + Repeat("<g>", over), true},  // nor is a style text there
+      {Repeat("<font></i>", over), true},            // end tags of what is not open
+      {Repeat("<span><div></span>", over), true},    // an inline end tag does not close a block
+      {Repeat("<object><div></div>", over), true},   // nor a block end tag one outside its scope
+      {Repeat("<div></body></html>", over), true},
+  };
+  for (const auto& c : nestings) {
+    SCOPED_TRACE(c.page.substr(0, 40));
+    EXPECT_EQ(BoundedPage(c.page) != c.page, c.cut);
+  }
+  // Tables inside tables beyond their bound lose their table tags, not their content; so
+  // do the parts of tables that svg and math nest, each a table of the layout.
   const std::string level = "<table><tr><td>x";
   const std::string tables = Repeat(level, PageBounds::kMaxTableDepth + 2) + Repeat("</td></tr></table>", 3);
   EXPECT_EQ(BoundedPage(tables), Repeat(level, PageBounds::kMaxTableDepth) + "xx" + "</td></tr></table>");
+  EXPECT_EQ(BoundedPage("<math>" + Repeat("<td>x", PageBounds::kMaxTableDepth + 2)),
+            "<math>" + Repeat("<td>x", PageBounds::kMaxTableDepth) + "xx");
   // Without styles: no style sheets, no style or align attributes (their values stay text
   // of renamed attributes).
   EXPECT_EQ(BoundedPage("<style>p{float:left}</style><link rel=stylesheet href=a.css><p style=\"float:left\" "
                         "align=left data-style=1>x</p>",
                         PageStyles::Dropped),
             "<p xtyle=\"float:left\" xlign=left data-style=1>x</p>");
+}
+
+TEST(Document, DottedAndDashedBordersFillOnlyWhatIsVisible) {
+  // A side a hundred million pixels long, scrolled to somewhere in its middle: the dots
+  // drawn are the view's, in the places they have along the whole side.
+  PageResources resources;
+  HtmlDocument doc("<body style=\"margin:0\"><div style=\"height:100000000px; border-left:2px dotted #ff0000; "
+                   "border-right:3px dashed #0000ff\"></div>",
+                   "http://hall.example/", resources);
+  Canvas canvas(300, 200);
+  canvas.Draw(doc);
+  const int scrolled = 5000001;
+  RECT all{0, 0, 300, 200};
+  FillRect(canvas.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  doc.Draw(canvas.Dc(), 0, -scrolled, all);
+  EXPECT_LE(doc.Bounds().borderPieces, 200 / 4 + 200 / 15 + 4);
+  for (int y = 0; y < 12; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(canvas.At(0, y) == RGB(255, 0, 0), (y + scrolled) % 4 < 2);      // 2 on, 2 off
+    EXPECT_EQ(canvas.At(299, y) == RGB(0, 0, 255), (y + scrolled) % 15 < 9);  // 9 on, 6 off
+  }
 }
 
 TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
@@ -226,6 +278,23 @@ TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
       " repeat; background-size: 1px 1px\"></div>",
       Repeat("<div style=\"float:left\">x", 40) + Repeat("<span style=\"display:inline-block\">x", 40) +
           Repeat("<div style=\"display:table-cell\">x", 40),
+      // Cells and rows that svg and math nest, each wrapped in a table by the layout.
+      "<svg>" + Repeat("<td>x", 18),
+      "<math>" + Repeat("<tr>x", 18),
+      // Inline blocks that svg nests whatever the styles.
+      "<svg>" + Repeat("<button>x", 40),
+      // Nesting that only the parser's own rules show.
+      Repeat("<rt>x", 19000),
+      Repeat("<div/>", 19000),
+      Repeat("<font></i>", 19000),
+      // A root or body that would be a part of a table.
+      "<style>html{display:table-cell}</style>x",
+      "<html style=\"display:table-row\"><body>x</body></html>",
+      "<style>body{display:table-row-group !important}</style><body style=\"display:table-caption !important\">x",
+      "<style>html,body{display:table-column}</style><table><tr><td>x</table>",
+      // Borders no int holds.
+      "<div style=border:2200000000>x</div><div style=\"border:-2200000000px dotted; width:2147483000px\">x</div>"
+      "<div style=\"border:1073741823px dashed; margin-left:1073741823px\">x</div>",
   };
   for (const std::string& html : pages) {
     SCOPED_TRACE(html.substr(0, 80));
@@ -240,6 +309,12 @@ TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
     if (&html == &pages[0]) {
       EXPECT_LT(doc.ContentHeight(), (platform::web::PageBounds::kMaxDepth + 2) * 40);
     }
+    // The engine's tree as laid out: beyond the depth bound only html and body, a text,
+    // the anonymous boxes around the innermost element and, for each table, its body,
+    // row and cell.
+    const platform::web::LayoutBounds bounds = doc.Bounds();
+    EXPECT_LE(bounds.depth, platform::web::PageBounds::kMaxDepth + 3 * platform::web::PageBounds::kMaxTableDepth + 6);
+    EXPECT_LE(bounds.costlyNesting, platform::web::PageBounds::kMaxCostlyNesting);
   }
   // A page laid out without its styles still asks for its images, and for no style sheet.
   PageResources resources;

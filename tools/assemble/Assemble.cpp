@@ -2,10 +2,9 @@
 //
 //   hall_assemble DATA_FOLDER INSTALL_FOLDER
 //
-// Every file is copied (text files written in UTF-8 become GBK, the program's text, and
-// the marker %INSTALL% in them becomes the installation folder's absolute path, so that
-// Strings.ini can name the installation's own pages by absolute addresses; anything else
-// is copied byte for byte, files that did not change are left alone),
+// Every file is copied (text files written in UTF-8 become GBK, the program's text;
+// anything else is copied byte for byte, files that did not change are left alone; no
+// file learns where the installation stands, so it can be copied or moved),
 // except the UI script sources: the files of data/UIConfig/ become the one UIConfig.ini
 // (each file holds the windows' nodes, its include lines name the type files it needs)
 // and data/UIFont.ini is expanded the same way (ScriptExpander.h). The result is then
@@ -154,23 +153,13 @@ class Assembler {
       const fs::path relative = fs::relative(it->path(), data_);
       if (Excluded(relative)) continue;
       const std::string bytes = Read(it->path());
-      if (!WriteIfChanged(install_ / relative, IsText(relative) ? ForProgram(WithFolder(bytes)) : bytes)) {
+      if (!WriteIfChanged(install_ / relative, IsText(relative) ? ForProgram(bytes) : bytes)) {
         Error("cannot write " + (install_ / relative).string());
         return false;
       }
     }
     if (error) Error("cannot read " + data_.string() + ": " + error.message());
     return !error;
-  }
-
-  std::string WithFolder(std::string text) const {
-    static const std::string kMarker = "%INSTALL%";
-    std::error_code error;
-    std::string folder = fs::absolute(install_, error).lexically_normal().generic_string();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    for (std::size_t at = text.find(kMarker); at != std::string::npos; at = text.find(kMarker, at + folder.size()))
-      text.replace(at, kMarker.size(), folder);
-    return text;
   }
 
   bool LoadTypes(const std::vector<std::string>& includes, const std::string& where) {

@@ -115,10 +115,13 @@ DemoLogIn::DemoLogIn() {
   PutBackInterrupted();
   const std::optional<std::string> config = Read(kConfig);
   if (!config) return;
+  // Kept aside even when AutoLogin is on already: the run's log-in writes config.ini back
+  // through the data writer, which keeps neither the player's comments nor the layout.
+  if (!KeepAside(kConfig, config)) return;
   if (const auto value = SettingValue(*config, "AutoLogin")) {
     std::string automatic = *config;
     automatic.replace(value->first, value->second, "1");
-    if (automatic != *config && (!KeepAside(kConfig, config) || !WriteWhole(kConfig, automatic))) return;
+    if (automatic != *config && !WriteWhole(kConfig, automatic)) return;
   }
 
   if (!KeepAside(login::kAccountFile, Read(login::kAccountFile))) return;
