@@ -23,7 +23,6 @@
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPlayerPack.h"
-#include "lobby/core/VFVarChildren.h"
 #include "platform/app/Afx.h"
 #include "platform/kernel/File.h"
 #include "platform/kernel/MessageBox.h"
@@ -299,13 +298,13 @@ bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, 
   int x = special_[recent ? kRecentX : kHotX];
   int y = special_[recent ? kRecentY : kHotY] + (recent ? rowHeight : 0);
   int i = 0;
-  lobby::ForEachChild(VField::VFVarRef{column.get(), nullptr}, [&](const MTS::_String&, const VField::VFVarRef& entry) {
+  for (const ui::ScriptNode& entry : ui::ScriptNode(column.get(), nullptr).Children()) {
     VFGameShortCut shortcut;
-    lobby::FindChild(entry, MTS::_String("Category")).GetValue(shortcut.category);
-    lobby::FindChild(entry, MTS::_String("Type")).GetValue(shortcut.type);
-    shortcut.name = lobby::TextOf(lobby::FindChild(entry, MTS::_String("Name")));
-    shortcut.address = lobby::TextOf(lobby::FindChild(entry, MTS::_String("IP")));
-    lobby::FindChild(entry, MTS::_String("Port")).GetValue(shortcut.port);
+    shortcut.category = static_cast<std::uint32_t>(entry.Int("Category", 0));
+    shortcut.type = static_cast<std::uint32_t>(entry.Int("Type", 0));
+    shortcut.name = entry.Text("Name");
+    shortcut.address = entry.Text("IP");
+    shortcut.port = static_cast<std::uint16_t>(entry.Int("Port", 0, 0, 0xFFFF));
     auto* widget = dynamic_cast<CUIGameShortCut*>(mgr_.CreateByClassName(CUIGameShortCut::StaticClassName()));
     if (widget && shortcutTemplate_ && leftView_) {
       widget->CopyFrom(shortcutTemplate_);
@@ -322,7 +321,7 @@ bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, 
     if (recent) recentToSave_.Add(shortcut);
     y += rowHeight;
     ++i;
-  });
+  }
   return true;
 }
 

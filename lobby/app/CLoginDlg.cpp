@@ -142,13 +142,10 @@ CLoginDlg::PasswordText::~PasswordText() { platform::crypto::SecureZero(text_, s
 // ---- settings ----
 
 bool CLoginDlg::ReadSetting(const char* path, int* value) {
-  const VField::VFVarRef ref = FindVarByPath(MTS::_String(path));
-  if (ref.IsEmpty() || !ref.GetValuePtr()) return false;
-  int read = 0;
-  ref.GetValue(read);
-  // A byte setting fills only the low byte of read.
-  if (ref.Var->GetType() && ref.Var->GetType()->GetSize() == 1) read &= 0xFF;
-  *value = read;
+  const ui::ScriptNode setting = ui::ScriptNode::AtPath(MTS::_String(path));
+  if (setting.IsEmpty()) return false;
+  // Read by its type, whatever its width; a text where the number belongs leaves *value.
+  *value = setting.ValueInt(*value);
   return true;
 }
 

@@ -164,7 +164,8 @@ class CLoginDlg : public CFixedDialog, public VFSocketEventHandle {
   };
 
   void LoadLayout();
-  // The settings' nodes of config.ini as loaded.
+  // The settings' nodes of config.ini as loaded. Reading: false, *value unchanged, when
+  // config.ini lacks the setting; a setting that holds no number leaves *value too.
   static bool ReadSetting(const char* path, int* value);
   static void WriteSetting(const char* path, int value);
   bool IsTicked(const CUIBtn* box) const;
