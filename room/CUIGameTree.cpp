@@ -5,6 +5,7 @@
 #include "lobby/core/LobbyHooks.h"
 #include "room/CUIGameNode.h"
 #include "ui/controls/UIPage.h"
+#include "ui/core/FindControl.h"
 #include "ui/core/ScriptNode.h"
 #include "ui/core/UIMgr.h"
 
@@ -31,19 +32,20 @@ bool CUIGameTree::Load(HWND host, VField::VFVarBase* node, void* base) {
   if (perRow_ <= 0) perRow_ = kDefaultPerRow;
   pitch_ = n.Pair("NodeSize", POINT{40, 40}, 0, kMaxPitch);
 
-  view_ = FindByName(MTS::_String("视图"));
+  const MTS::_String where = MTS::_String("游戏网格 ") + n.Name();
+  view_ = ui::FindControl<CUIWnd>(this, "视图", where.GetString());
   if (view_) view_->SetReflectFlag(true);
-  pager_ = dynamic_cast<CUIPage*>(FindByName(MTS::_String("翻页")));
+  pager_ = ui::FindControl<CUIPage>(this, "翻页", where.GetString());
   if (pager_) {
     pager_->SetReflectFlag(true);
     pageCount_ = static_cast<unsigned>(pager_->GetTotalPage());
   }
-  gameTemplate_ = dynamic_cast<CUIGameNode*>(FindByName(MTS::_String("游戏节点")));
-  serverTemplate_ = dynamic_cast<CUIServerNode*>(FindByName(MTS::_String("服务器节点")));
-  for (CUINode* cellTemplate : {gameTemplate_, serverTemplate_})
+  gameTemplate_ = ui::FindControl<CUIGameNode>(this, "游戏节点", where.GetString());
+  serverTemplate_ = ui::FindControl<CUIServerNode>(this, "服务器节点", where.GetString());
+  for (CUINode* cellTemplate : {gameTemplate_.Get(), serverTemplate_.Get()})
     if (cellTemplate) cellTemplate->SetReflect(true);
-  left_ = FindByName(MTS::_String("向左翻页"));
-  right_ = FindByName(MTS::_String("向右翻页"));
+  left_ = ui::FindControl<CUIWnd>(this, "向左翻页", where.GetString());
+  right_ = ui::FindControl<CUIWnd>(this, "向右翻页", where.GetString());
   return true;
 }
 

@@ -131,48 +131,38 @@ void CLobbyClientDlg::LoadFaceImages() {
 }
 
 void CLobbyClientDlg::LoadLayout() {
-  const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅]"));
-  Load(m_hWnd, frame.Var(), frame.Base());
-  if (CUIBtn* minimize = GetTitleButton(kMinimize)) minimize->SetVisibleFlag(true);
-
   const ui::ScriptNode positions = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅特殊位置]"));
   static const char* const kPositionKeys[kSpecialCount] = {"RecentX", "RecentY", "HotX", "HotY", "Unused", "RowHeight"};
   for (int i = 0; i < kSpecialCount; ++i) special_[i] = positions.Int(kPositionKeys[i], 0);
 
-  const ui::ScriptNode controls = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅UI]"));
-  for (const ui::ScriptNode& node : controls.Elements()) {
-    const MTS::_String name = node.Name();
-    if (name == "切割条") {
-      // One separator from the script, two copies; they go on the minimise, close and
-      // settings buttons.
-      auto* first = dynamic_cast<CUIStatic*>(mgr_.CreateByClassName(MTS::_String("CUIStatic")));
-      if (!first) continue;
-      first->Load(m_hWnd, node.Var(), node.Base());
-      CUIWnd* owners[3] = {GetTitleButton(kMinimize), GetTitleButton(kClose), settingsButton_};
-      CUIWnd* separators[3] = {first, nullptr, nullptr};
-      for (int i = 1; i < 3; ++i) {
-        separators[i] = mgr_.CreateByClassName(MTS::_String("CUIStatic"));
-        if (separators[i]) separators[i]->CopyFrom(first);
-      }
-      for (int i = 0; i < 3; ++i) {
-        if (!separators[i]) continue;
-        if (owners[i])
-          owners[i]->AddChild(separators[i]);
-        else
-          mgr_.DestroyControl(separators[i]);
-      }
-      continue;
-    }
-    CHtmlBrower* view = name == "广告页" ? adView_.get() : name == "新闻页" ? newsView_.get() : name == "新闻页2" ? newsView2_.get() : nullptr;
-    if (view || name == "广告页" || name == "新闻页" || name == "新闻页2") {
+  // The separator goes on buttons the script makes after it may: it waits for the rest.
+  ui::ScriptNode separator;
+  const auto webView = [this](CHtmlBrower* view) {
+    return [this, view](const ui::ScriptNode& node) {
       if (view) view->Load(m_hWnd, node.Var(), node.Base());
-      continue;
-    }
-    CUIWnd* control = mgr_.CreateFromNode(m_hWnd, node.Var(), node.Base(), -1);
-    if (!control) continue;
-    named_.push_back(NamedControl{name, control});
-    RememberControl(name, control);
+    };
+  };
+  LoadScript(MTS::_String("大厅"),
+             {{"切割条", [&separator](const ui::ScriptNode& node) { separator = node; }},
+              {"广告页", webView(adView_.get())},
+              {"新闻页", webView(newsView_.get())},
+              {"新闻页2", webView(newsView2_.get())}},
+             [this](const ui::ScriptNode& node, CUIWnd* control) { named_.push_back(NamedControl{node.Name(), control}); });
+  if (CUIBtn* minimize = GetTitleButton(kMinimize)) minimize->SetVisibleFlag(true);
+  BindControls(*this,
+               {Bind("设置按钮", &CLobbyClientDlg::settingsButton_), Bind("大厅左视图", &CLobbyClientDlg::leftView_),
+                Bind("滚动字", &CLobbyClientDlg::scrollLine_), Bind("返回按钮", &CLobbyClientDlg::backButton_)},
+               "UIRes[大厅UI]");
+  if (leftView_) {
+    BindControls(*this,
+                 {Bind("形象", &CLobbyClientDlg::avatar_), Bind("用户名字", &CLobbyClientDlg::nickname_),
+                  Bind("等级", &CLobbyClientDlg::level_), Bind("经验条", &CLobbyClientDlg::expBar_),
+                  Bind("星币", &CLobbyClientDlg::coins_), Bind("元宝", &CLobbyClientDlg::ingots_),
+                  Bind("积分", &CLobbyClientDlg::platformCoins_), Bind("游戏条目", &CLobbyClientDlg::shortcutTemplate_)},
+                 "UIRes[大厅UI][大厅左视图]", leftView_);
   }
+  if (settingsButton_) settingsButton_->SetCursor(nullptr);
+  if (!separator.IsEmpty()) AddSeparators(separator);
 
   LinkPages();
   for (const auto& module : modules_) module->OnBuilt(*this);
@@ -194,25 +184,24 @@ void CLobbyClientDlg::LoadLayout() {
   LoadUpdateFiles();
 }
 
-void CLobbyClientDlg::RememberControl(const MTS::_String& name, CUIWnd* control) {
-  if (name == "设置按钮") {
-    settingsButton_ = control;
-    control->SetCursor(nullptr);
-  } else if (name == "大厅左视图") {
-    leftView_ = control;
-    const char* const where = "UIRes[大厅UI][大厅左视图]";
-    avatar_ = ui::FindControl<CUIStatic>(control, "形象", where);
-    nickname_ = ui::FindControl<CUIStatic>(control, "用户名字", where);
-    level_ = ui::FindControl<CUIStatic>(control, "等级", where);
-    expBar_ = ui::FindControl<CUIProgress>(control, "经验条", where);
-    coins_ = ui::FindControl<CUIStatic>(control, "星币", where);
-    ingots_ = ui::FindControl<CUIStatic>(control, "元宝", where);
-    platformCoins_ = ui::FindControl<CUIStatic>(control, "积分", where);
-    shortcutTemplate_ = ui::FindControl<CUIGameShortCut>(control, "游戏条目", where);
-  } else if (name == "滚动字") {
-    scrollLine_ = ui::ExpectControl<CUIMoveText>(control, "UIRes[大厅UI]", "滚动字");
-  } else if (name == "返回按钮") {
-    backButton_ = control;
+void CLobbyClientDlg::AddSeparators(const ui::ScriptNode& node) {
+  // One separator from the script, two copies; they go on the minimise, close and
+  // settings buttons.
+  auto* first = dynamic_cast<CUIStatic*>(mgr_.CreateByClassName(CUIStatic::StaticClassName()));
+  if (!first) return;
+  first->Load(m_hWnd, node.Var(), node.Base());
+  CUIWnd* owners[3] = {GetTitleButton(kMinimize), GetTitleButton(kClose), settingsButton_};
+  CUIWnd* separators[3] = {first, nullptr, nullptr};
+  for (int i = 1; i < 3; ++i) {
+    separators[i] = mgr_.CreateByClassName(CUIStatic::StaticClassName());
+    if (separators[i]) separators[i]->CopyFrom(first);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!separators[i]) continue;
+    if (owners[i])
+      owners[i]->AddChild(separators[i]);
+    else
+      mgr_.DestroyControl(separators[i]);
   }
 }
 

@@ -149,7 +149,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // ---- construction and layout (CLobbyClientDlg.cpp) ----
   void LoadFaceImages();
   void LoadLayout();
-  void RememberControl(const MTS::_String& name, CUIWnd* control);
+  // The separator of the script on the minimise, close and settings buttons.
+  void AddSeparators(const ui::ScriptNode& node);
   // Every module's pages linked back, by the names their modules give.
   void LinkPages();
   // The main window's own steps of the hall's replies (CLobbyClientDlgHall.cpp).

@@ -44,27 +44,32 @@ template <class T>
 class UIRef : public UIRefBase {
  public:
   UIRef() = default;
-  UIRef(T* control) { Bind(Up(control)); }  // NOLINT: a reference stands in for the pointer
-  UIRef(const UIRef& other) : UIRefBase() { Bind(other.control_); }
+  UIRef(T* control) { Hold(control); }  // NOLINT: a reference stands in for the pointer
+  UIRef(const UIRef& other) : UIRefBase() { Hold(other.Get()); }
   UIRef& operator=(const UIRef& other) {
-    if (this != &other) Bind(other.control_);
+    if (this != &other) Hold(other.Get());
     return *this;
   }
   UIRef& operator=(T* control) {
-    Bind(Up(control));
+    Hold(control);
     return *this;
   }
 
-  T* Get() const { return static_cast<T*>(control_); }
+  // The typed pointer is kept beside the base's, so that reading needs no complete T (a
+  // header may hold a reference to a class it only declares); it counts only while the
+  // manager has not cleared the base's.
+  T* Get() const { return control_ ? typed_ : nullptr; }
   operator T*() const { return Get(); }  // NOLINT
   T* operator->() const { return Get(); }
   explicit operator bool() const { return control_ != nullptr; }
 
  private:
-  static CUIWnd* Up(T* control) {
+  void Hold(T* control) {
     static_assert(std::is_base_of_v<CUIWnd, T>, "a control reference holds a windowless control");
-    return control;
+    typed_ = control;
+    Bind(control);
   }
+  T* typed_ = nullptr;
 };
 
 }  // namespace ui
