@@ -6,6 +6,7 @@
 #include "room/CUIGameNode.h"
 #include "ui/controls/UIPage.h"
 #include "ui/core/FindControl.h"
+#include "ui/core/ScriptKeys.h"
 #include "ui/core/ScriptNode.h"
 #include "ui/core/UIMgr.h"
 
@@ -25,12 +26,15 @@ CUIGameTree::~CUIGameTree() { Listen(nullptr); }
 bool CUIGameTree::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIWnd::Load(host, node, base);
   const ui::ScriptNode n(node, base);
+  static const ui::KeyTable<CUIGameTree> keys{
+      ui::IntKey("MaxPageItem", &CUIGameTree::perPage_, kDefaultPerPage, INT_MIN, kMaxPerPage),
+      ui::IntKey("MaxLineItem", &CUIGameTree::perRow_, kDefaultPerRow, INT_MIN, kMaxPerPage),
+      ui::PairKey("NodeSize", &CUIGameTree::pitch_, POINT{40, 40}, 0, kMaxPitch),
+  };
+  keys.Read(*this, n);
   // 0 (and a negative count, which would page backwards) take the defaults.
-  perPage_ = n.Int("MaxPageItem", kDefaultPerPage, INT_MIN, kMaxPerPage);
   if (perPage_ <= 0) perPage_ = kDefaultPerPage;
-  perRow_ = n.Int("MaxLineItem", kDefaultPerRow, INT_MIN, kMaxPerPage);
   if (perRow_ <= 0) perRow_ = kDefaultPerRow;
-  pitch_ = n.Pair("NodeSize", POINT{40, 40}, 0, kMaxPitch);
 
   const MTS::_String where = MTS::_String("游戏网格 ") + n.Name();
   view_ = ui::FindControl<CUIWnd>(this, "视图", where.GetString());
