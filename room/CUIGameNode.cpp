@@ -47,29 +47,25 @@ CUIGameNode::CUIGameNode() { cursor_ = LoadCursorA(nullptr, IDC_HAND); }
 
 void CUIGameNode::TakeSkinImages() {
   image_ = Image("Res/MainWin/gridnormal.png");
-  focus_ = Image("Res/MainWin/gridfocus.png");
-  disabled_ = Image("Res/MainWin/griddisable.png");
-  badge_ = Image("Res/MainWin/maintain.png");
+  look_.focus = Image("Res/MainWin/gridfocus.png");
+  look_.disabled = Image("Res/MainWin/griddisable.png");
+  look_.badge = Image("Res/MainWin/maintain.png");
 }
 
 bool CUIGameNode::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIStatic::Load(host, node, base);
-  const ui::ScriptNode n(node, base);
-  picturePos_ = n.Pair("GamePicPos", POINT{0, 0}, -kMaxOffset, kMaxOffset);
-  maintainPos_ = n.Pair("MaintainPos", POINT{0, 0}, -kMaxOffset, kMaxOffset);
+  static const ui::KeyTable<Look> keys{
+      ui::PairKey("GamePicPos", &Look::picturePos, POINT{0, 0}, -kMaxOffset, kMaxOffset),
+      ui::PairKey("MaintainPos", &Look::maintainPos, POINT{0, 0}, -kMaxOffset, kMaxOffset),
+  };
+  keys.Read(look_, ui::ScriptNode(node, base));
   TakeSkinImages();
   return true;
 }
 
 CUIWnd* CUIGameNode::CopyFrom(CUIWnd* source) {
   CUIStatic::CopyFrom(source);
-  if (auto* s = dynamic_cast<CUIGameNode*>(source)) {
-    picturePos_ = s->picturePos_;
-    maintainPos_ = s->maintainPos_;
-    focus_ = s->focus_;
-    disabled_ = s->disabled_;
-    badge_ = s->badge_;
-  }
+  if (auto* s = dynamic_cast<CUIGameNode*>(source)) look_ = s->look_;
   return this;
 }
 
@@ -96,13 +92,13 @@ void CUIGameNode::Draw(HDC dc, int dx, int dy) {
   MTS::_AutoLock guard(lock_);
   CUIWnd::Draw(dc, dx, dy);
   const RECT r = DrawRect(dx, dy);
-  if (CTImage* background = Background(disabled_, focus_)) ui::DrawImage(dc, background, r.left, r.top);
+  if (CTImage* background = Background(look_.disabled, look_.focus)) ui::DrawImage(dc, background, r.left, r.top);
   if (enabled_) {
-    if (picture1_) ui::DrawImage(dc, picture1_, r.left + picturePos_.x, r.top + picturePos_.y);
+    if (picture1_) ui::DrawImage(dc, picture1_, r.left + look_.picturePos.x, r.top + look_.picturePos.y);
     return;
   }
-  if (picture2_) ui::DrawImage(dc, picture2_, r.left + picturePos_.x, r.top + picturePos_.y);
-  if (badge_) ui::DrawImage(dc, badge_, r.left + maintainPos_.x, r.top + maintainPos_.y);
+  if (picture2_) ui::DrawImage(dc, picture2_, r.left + look_.picturePos.x, r.top + look_.picturePos.y);
+  if (look_.badge) ui::DrawImage(dc, look_.badge, r.left + look_.maintainPos.x, r.top + look_.maintainPos.y);
 }
 
 // ---- CUIServerNode ----
@@ -112,29 +108,21 @@ CUIServerNode::CUIServerNode() { cursor_ = LoadCursorA(nullptr, IDC_HAND); }
 bool CUIServerNode::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIStatic::Load(host, node, base);
   image_ = Image("Res/Server/gridnormal.png");
-  disabled_ = Image("Res/Server/griddisable.png");
-  focus_ = Image("Res/Server/gridfocus.png");
-  stateGood_ = Image("Res/Server/goods.png");
-  stateNormal_ = Image("Res/Server/normals.png");
-  stateBad_ = Image("Res/Server/bads.png");
-  stateUnavailable_ = Image("Res/Server/disables.png");
-  level_[0] = Image("Res/Server/lv1.png");
-  level_[1] = Image("Res/Server/lv2.png");
-  level_[2] = Image("Res/Server/lv3.png");
+  look_.disabled = Image("Res/Server/griddisable.png");
+  look_.focus = Image("Res/Server/gridfocus.png");
+  look_.stateGood = Image("Res/Server/goods.png");
+  look_.stateNormal = Image("Res/Server/normals.png");
+  look_.stateBad = Image("Res/Server/bads.png");
+  look_.stateUnavailable = Image("Res/Server/disables.png");
+  look_.level[0] = Image("Res/Server/lv1.png");
+  look_.level[1] = Image("Res/Server/lv2.png");
+  look_.level[2] = Image("Res/Server/lv3.png");
   return true;
 }
 
 CUIWnd* CUIServerNode::CopyFrom(CUIWnd* source) {
   CUIStatic::CopyFrom(source);
-  if (auto* s = dynamic_cast<CUIServerNode*>(source)) {
-    disabled_ = s->disabled_;
-    focus_ = s->focus_;
-    stateGood_ = s->stateGood_;
-    stateNormal_ = s->stateNormal_;
-    stateBad_ = s->stateBad_;
-    stateUnavailable_ = s->stateUnavailable_;
-    for (int i = 0; i < 3; ++i) level_[i] = s->level_[i];
-  }
+  if (auto* s = dynamic_cast<CUIServerNode*>(source)) look_ = s->look_;
   return this;
 }
 
@@ -143,7 +131,7 @@ void CUIServerNode::Refresh() {
   if (server) {
     const bool second = server->GetRoomMode() == VFServer::kRoomModeSecondSkin;
     image_ = Image(second ? "Res/Server/gridnormal2.png" : "Res/Server/gridnormal.png");
-    focus_ = Image(second ? "Res/Server/gridfocus2.png" : "Res/Server/gridfocus.png");
+    look_.focus = Image(second ? "Res/Server/gridfocus2.png" : "Res/Server/gridfocus.png");
   }
   auto* level = dynamic_cast<CUIBtn*>(FindByName(MTS::_String("服务器级别")));
   CUIStatic* count = StaticChild(this, "服务器人数");
@@ -156,7 +144,7 @@ void CUIServerNode::Refresh() {
   if (!server) {
     name->SetText(MTS::_String());
     count->SetText(MTS::_String());
-    level->SetMainImage(level_[0]);
+    level->SetMainImage(look_.level[0]);
     level->SetCheck(false);
     stateIcon->SetImage(nullptr);
     SetEnable(false);
@@ -166,7 +154,7 @@ void CUIServerNode::Refresh() {
   const bool unavailable = state == VFServer::kStateUnavailable;
   name->SetText(unavailable ? MTS::_String() : server->GetServerName());
   const std::int32_t grade = server->GetLevel();
-  level->SetMainImage(level_[grade == 0 ? 0 : grade == 1 ? 1 : 2]);
+  level->SetMainImage(look_.level[grade == 0 ? 0 : grade == 1 ? 1 : 2]);
   level->SetCheck(unavailable);
   if (unavailable) {
     count->SetText(MTS::_String());
@@ -176,10 +164,10 @@ void CUIServerNode::Refresh() {
     server->GetPropertyTexts(properties);
     for (std::size_t i = 0; i < properties.size() && i < 3; ++i) texts[i]->SetText(properties[i]);
   }
-  stateIcon->SetImage(unavailable                           ? stateUnavailable_
-                      : state == VFServer::kStateGood       ? stateGood_
-                      : state == VFServer::kStateNormal     ? stateNormal_
-                                                            : stateBad_);
+  stateIcon->SetImage(unavailable                           ? look_.stateUnavailable
+                      : state == VFServer::kStateGood       ? look_.stateGood
+                      : state == VFServer::kStateNormal     ? look_.stateNormal
+                                                            : look_.stateBad);
   SetEnable(!unavailable);
 }
 
@@ -187,7 +175,7 @@ void CUIServerNode::Draw(HDC dc, int dx, int dy) {
   MTS::_AutoLock guard(lock_);
   CUIWnd::Draw(dc, dx, dy);
   const RECT r = DrawRect(dx, dy);
-  if (CTImage* background = Background(disabled_, focus_)) ui::DrawImage(dc, background, r.left, r.top);
+  if (CTImage* background = Background(look_.disabled, look_.focus)) ui::DrawImage(dc, background, r.left, r.top);
 }
 
 // ---- CUIGameShortCut ----

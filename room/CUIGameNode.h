@@ -61,11 +61,15 @@ class CUIGameNode : public CUINode {
  private:
   void TakeSkinImages();
 
-  POINT picturePos_{0, 0};
-  POINT maintainPos_{0, 0};
-  CTImage* focus_ = nullptr;
-  CTImage* disabled_ = nullptr;
-  CTImage* badge_ = nullptr;
+  // What the script and the skin give the cell, and so what a copy takes over.
+  struct Look {
+    POINT picturePos{0, 0};
+    POINT maintainPos{0, 0};
+    CTImage* focus = nullptr;
+    CTImage* disabled = nullptr;
+    CTImage* badge = nullptr;
+  };
+  Look look_;
   CTImage* picture1_ = nullptr;
   CTImage* picture2_ = nullptr;
 };
@@ -82,13 +86,17 @@ class CUIServerNode : public CUINode {
   void Refresh() override;
 
  private:
-  CTImage* disabled_ = nullptr;
-  CTImage* focus_ = nullptr;
-  CTImage* stateGood_ = nullptr;
-  CTImage* stateNormal_ = nullptr;
-  CTImage* stateBad_ = nullptr;
-  CTImage* stateUnavailable_ = nullptr;
-  CTImage* level_[3] = {};
+  // The skin's images of the cell, and so what a copy takes over.
+  struct Look {
+    CTImage* disabled = nullptr;
+    CTImage* focus = nullptr;
+    CTImage* stateGood = nullptr;
+    CTImage* stateNormal = nullptr;
+    CTImage* stateBad = nullptr;
+    CTImage* stateUnavailable = nullptr;
+    CTImage* level[3] = {};
+  };
+  Look look_;
 };
 
 // The record a shortcut shows: the badge kind (the game's Category: 0 hot, 1 new, other

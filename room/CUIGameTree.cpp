@@ -5,6 +5,8 @@
 #include "lobby/core/LobbyHooks.h"
 #include "room/CUIGameNode.h"
 #include "ui/controls/UIPage.h"
+#include "ui/core/FindControl.h"
+#include "ui/core/ScriptKeys.h"
 #include "ui/core/ScriptNode.h"
 #include "ui/core/UIMgr.h"
 
@@ -24,26 +26,30 @@ CUIGameTree::~CUIGameTree() { Listen(nullptr); }
 bool CUIGameTree::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIWnd::Load(host, node, base);
   const ui::ScriptNode n(node, base);
+  static const ui::KeyTable<CUIGameTree> keys{
+      ui::IntKey("MaxPageItem", &CUIGameTree::perPage_, kDefaultPerPage, INT_MIN, kMaxPerPage),
+      ui::IntKey("MaxLineItem", &CUIGameTree::perRow_, kDefaultPerRow, INT_MIN, kMaxPerPage),
+      ui::PairKey("NodeSize", &CUIGameTree::pitch_, POINT{40, 40}, 0, kMaxPitch),
+  };
+  keys.Read(*this, n);
   // 0 (and a negative count, which would page backwards) take the defaults.
-  perPage_ = n.Int("MaxPageItem", kDefaultPerPage, INT_MIN, kMaxPerPage);
   if (perPage_ <= 0) perPage_ = kDefaultPerPage;
-  perRow_ = n.Int("MaxLineItem", kDefaultPerRow, INT_MIN, kMaxPerPage);
   if (perRow_ <= 0) perRow_ = kDefaultPerRow;
-  pitch_ = n.Pair("NodeSize", POINT{40, 40}, 0, kMaxPitch);
 
-  view_ = FindByName(MTS::_String("视图"));
+  const MTS::_String where = MTS::_String("游戏网格 ") + n.Name();
+  view_ = ui::FindControl<CUIWnd>(this, "视图", where.GetString());
   if (view_) view_->SetReflectFlag(true);
-  pager_ = dynamic_cast<CUIPage*>(FindByName(MTS::_String("翻页")));
+  pager_ = ui::FindControl<CUIPage>(this, "翻页", where.GetString());
   if (pager_) {
     pager_->SetReflectFlag(true);
     pageCount_ = static_cast<unsigned>(pager_->GetTotalPage());
   }
-  gameTemplate_ = dynamic_cast<CUIGameNode*>(FindByName(MTS::_String("游戏节点")));
-  serverTemplate_ = dynamic_cast<CUIServerNode*>(FindByName(MTS::_String("服务器节点")));
-  for (CUINode* cellTemplate : {gameTemplate_, serverTemplate_})
+  gameTemplate_ = ui::FindControl<CUIGameNode>(this, "游戏节点", where.GetString());
+  serverTemplate_ = ui::FindControl<CUIServerNode>(this, "服务器节点", where.GetString());
+  for (CUINode* cellTemplate : {gameTemplate_.Get(), serverTemplate_.Get()})
     if (cellTemplate) cellTemplate->SetReflect(true);
-  left_ = FindByName(MTS::_String("向左翻页"));
-  right_ = FindByName(MTS::_String("向右翻页"));
+  left_ = ui::FindControl<CUIWnd>(this, "向左翻页", where.GetString());
+  right_ = ui::FindControl<CUIWnd>(this, "向右翻页", where.GetString());
   return true;
 }
 

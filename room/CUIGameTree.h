@@ -21,6 +21,7 @@
 
 #include "lobby/core/CUIGameWnd.h"
 #include "room/VFGameTree.h"
+#include "ui/core/UIRef.h"
 
 class CUIPage;
 class CUINode;
@@ -86,12 +87,13 @@ class CUIGameTree : public CUIGameWnd, public IGameTreeListener {
 
   VFTreeNode* root_ = nullptr;
   VFTreeNode* current_ = nullptr;
-  CUIPage* pager_ = nullptr;
-  CUIWnd* view_ = nullptr;
-  CUIWnd* left_ = nullptr;
-  CUIWnd* right_ = nullptr;
-  CUINode* gameTemplate_ = nullptr;
-  CUINode* serverTemplate_ = nullptr;
+  // Its named children, found when it loads.
+  ui::UIRef<CUIPage> pager_;
+  ui::UIRef<CUIWnd> view_;
+  ui::UIRef<CUIWnd> left_;
+  ui::UIRef<CUIWnd> right_;
+  ui::UIRef<CUINode> gameTemplate_;
+  ui::UIRef<CUINode> serverTemplate_;
   POINT pitch_{40, 40};
   int perRow_ = kDefaultPerRow;
   int perPage_ = kDefaultPerPage;

@@ -1,5 +1,6 @@
 #include "room/VFTreeEntry.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "framework/VFListT.h"
@@ -18,26 +19,11 @@ static_assert(sizeof kKeyNames / sizeof kKeyNames[0] == static_cast<int>(TreeKey
 TreeLayouts::Kind KindOf(VField::VFTypeBase* type) {
   using Kind = TreeLayouts::Kind;
   if (!type) return Kind::kNone;
-  static const struct {
-    const char* name;
-    Kind kind;
-  } kScalars[] = {{"VFBoolType", Kind::kU8},   {"VFByteType", Kind::kU8},   {"VFShortType", Kind::kI16},
-                  {"VFWORDType", Kind::kU16},  {"VFIntType", Kind::kI32},   {"VFDWORDType", Kind::kU32},
-                  {"VFInt64Type", Kind::kI64}};
-  const MTS::_String& name = type->GetName();
-  for (const auto& s : kScalars)
-    if (name == s.name) return s.kind;
+  if (ui::ScalarKindOf(type) != ui::ScalarKind::kNone) return Kind::kNumber;
   if (VField::VFListT::IsList(type)) return Kind::kList;
   if (type->HoldsTextFirst()) return Kind::kText;
   if (type->GetKind() == VField::VFTypeBase::kClass) return Kind::kRecord;
   return Kind::kNone;
-}
-
-template <class T>
-long long Load(const void* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return static_cast<long long>(value);
 }
 
 std::vector<TreeEntry> ElementsAt(void* listValue, TreeLayouts& layouts) {
@@ -63,7 +49,9 @@ const TreeLayouts::Layout& TreeLayouts::For(VField::VFTypeBase* type) {
     for (int k = 0; k < static_cast<int>(TreeKey::kKeyCount); ++k) {
       Slot& slot = layout.slots[k];
       slot.member = type->FindMemberInParts(kKeyNames[k], static_cast<int>(std::strlen(kKeyNames[k])), &slot.offset);
-      if (slot.member) slot.kind = KindOf(slot.member->GetType());
+      if (!slot.member) continue;
+      slot.kind = KindOf(slot.member->GetType());
+      slot.scalar = ui::ScalarKindOf(slot.member->GetType());
     }
   }
   layouts_.push_back(layout);
@@ -97,18 +85,10 @@ bool TreeEntry::Has(TreeKey key) const { return SlotOf(key) != nullptr; }
 int TreeEntry::Int(TreeKey key, int fallback, int min, int max) const {
   const TreeLayouts::Slot* slot = SlotOf(key);
   const void* p = slot ? AddressOf(*slot) : nullptr;
-  if (!p) return fallback;
-  long long value = 0;
-  switch (slot->kind) {
-    case TreeLayouts::Kind::kU8: value = Load<std::uint8_t>(p); break;
-    case TreeLayouts::Kind::kI16: value = Load<std::int16_t>(p); break;
-    case TreeLayouts::Kind::kU16: value = Load<std::uint16_t>(p); break;
-    case TreeLayouts::Kind::kI32: value = Load<std::int32_t>(p); break;
-    case TreeLayouts::Kind::kU32: value = Load<std::uint32_t>(p); break;
-    case TreeLayouts::Kind::kI64: value = Load<std::int64_t>(p); break;
-    default: return fallback;
-  }
-  return value < min ? min : value > max ? max : static_cast<int>(value);
+  if (!p || slot->kind != TreeLayouts::Kind::kNumber) return fallback;
+  const double value = ui::ReadScalar(slot->scalar, p);
+  if (std::isnan(value)) return fallback;
+  return ui::ClampToInt(value, min, max);
 }
 
 MTS::_String TreeEntry::Text(TreeKey key) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The reader of one node entry of the hall's tree text, for the node classes' Load: the
 // keys of the tree's types by name, found once per type for a whole read (a tree names the
-// same few types thousands of times) and then read straight from the value. A key the
-// type lacks, or whose type does not fit (text where a number is wanted), gives the
-// default; numbers are clamped to the reader's range.
+// same few types thousands of times) and then read straight from the value through the
+// toolkit's one reader of typed values (ui/core/TypedValue.h). A key the type lacks, or
+// whose type does not fit (text where a number is wanted), gives the default; numbers are
+// clamped to the reader's range.
 //
 // Threads: the UI thread (the typed-variable system is used by one thread at a time).
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/String.h"
+#include "ui/core/TypedValue.h"
 
 namespace VField {
 class VFTypeBase;
@@ -30,11 +32,12 @@ enum class TreeKey {
 // (a type file loaded again), so a layout set serves one read only.
 class TreeLayouts {
  public:
-  enum class Kind : std::uint8_t { kNone, kU8, kI16, kU16, kI32, kU32, kI64, kText, kList, kRecord };
+  enum class Kind : std::uint8_t { kNone, kNumber, kText, kList, kRecord };
   struct Slot {
     VField::VFVarBase* member = nullptr;
     std::uint32_t offset = 0;  // of the part of the class that holds the member
     Kind kind = Kind::kNone;
+    ui::ScalarKind scalar = ui::ScalarKind::kNone;  // for kNumber
   };
   struct Layout {
     VField::VFTypeBase* type = nullptr;

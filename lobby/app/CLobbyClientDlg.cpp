@@ -9,6 +9,7 @@
 #include "framework/VFFileVarBase.h"
 #include "framework/VFVarRef.h"
 #include "lobby/app/LobbyClasses.h"
+#include "lobby/app/PageModules.h"
 #include "lobby/app/StartupSteps.h"
 #include "lobby/core/AvatarPath.h"
 #include "lobby/core/CGameManager.h"
@@ -22,15 +23,16 @@
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPlayerPack.h"
-#include "lobby/core/VFVarChildren.h"
 #include "platform/app/Afx.h"
 #include "platform/kernel/File.h"
 #include "platform/kernel/MessageBox.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "room/GameGridModule.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
+#include "ui/core/FindControl.h"
 #include "ui/core/ScriptNode.h"
 #include "ui/core/UIMgr.h"
 #include "ui/res/ResMgr.h"
@@ -63,9 +65,12 @@ END_MESSAGE_MAP()
 CLobbyClientDlg::CLobbyClientDlg()
     : CFixedDialog(LobbyTemplate::kMainWindow, nullptr),
       gameManager_(&CGameManager::GetInstance()),
-      cliManager_(VFCliManager::GetInstance()) {
+      cliManager_(VFCliManager::GetInstance()),
+      modules_(lobby::CreatePageModules(*this)) {
   lobby::SwapSelfUpdate();
   lobby::AppendCurrentFolderToPath();
+  AddHallRoutes();
+  for (const auto& module : modules_) module->AddRoutes(router_);
 }
 
 CLobbyClientDlg::~CLobbyClientDlg() {
@@ -126,49 +131,41 @@ void CLobbyClientDlg::LoadFaceImages() {
 }
 
 void CLobbyClientDlg::LoadLayout() {
-  const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅]"));
-  Load(m_hWnd, frame.Var(), frame.Base());
-  if (CUIBtn* minimize = GetTitleButton(kMinimize)) minimize->SetVisibleFlag(true);
-
   const ui::ScriptNode positions = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅特殊位置]"));
   static const char* const kPositionKeys[kSpecialCount] = {"RecentX", "RecentY", "HotX", "HotY", "Unused", "RowHeight"};
   for (int i = 0; i < kSpecialCount; ++i) special_[i] = positions.Int(kPositionKeys[i], 0);
 
-  const ui::ScriptNode controls = ui::ScriptNode::AtPath(MTS::_String("UIRes[大厅UI]"));
-  for (const ui::ScriptNode& node : controls.Elements()) {
-    const MTS::_String name = node.Name();
-    if (name == "切割条") {
-      // One separator from the script, two copies; they go on the minimise, close and
-      // settings buttons.
-      auto* first = dynamic_cast<CUIStatic*>(mgr_.CreateByClassName(MTS::_String("CUIStatic")));
-      if (!first) continue;
-      first->Load(m_hWnd, node.Var(), node.Base());
-      CUIWnd* owners[3] = {GetTitleButton(kMinimize), GetTitleButton(kClose), settingsButton_};
-      CUIWnd* separators[3] = {first, nullptr, nullptr};
-      for (int i = 1; i < 3; ++i) {
-        separators[i] = mgr_.CreateByClassName(MTS::_String("CUIStatic"));
-        if (separators[i]) separators[i]->CopyFrom(first);
-      }
-      for (int i = 0; i < 3; ++i) {
-        if (!separators[i]) continue;
-        if (owners[i])
-          owners[i]->AddChild(separators[i]);
-        else
-          mgr_.DestroyControl(separators[i]);
-      }
-      continue;
-    }
-    CHtmlBrower* view = name == "广告页" ? adView_.get() : name == "新闻页" ? newsView_.get() : name == "新闻页2" ? newsView2_.get() : nullptr;
-    if (view || name == "广告页" || name == "新闻页" || name == "新闻页2") {
+  // The separator goes on buttons the script makes after it may: it waits for the rest.
+  ui::ScriptNode separator;
+  const auto webView = [this](CHtmlBrower* view) {
+    return [this, view](const ui::ScriptNode& node) {
       if (view) view->Load(m_hWnd, node.Var(), node.Base());
-      continue;
-    }
-    CUIWnd* control = mgr_.CreateFromNode(m_hWnd, node.Var(), node.Base(), -1);
-    if (control) RememberControl(name, control);
+    };
+  };
+  LoadScript(MTS::_String("大厅"),
+             {{"切割条", [&separator](const ui::ScriptNode& node) { separator = node; }},
+              {"广告页", webView(adView_.get())},
+              {"新闻页", webView(newsView_.get())},
+              {"新闻页2", webView(newsView2_.get())}},
+             [this](const ui::ScriptNode& node, CUIWnd* control) { named_.push_back(NamedControl{node.Name(), control}); });
+  if (CUIBtn* minimize = GetTitleButton(kMinimize)) minimize->SetVisibleFlag(true);
+  BindControls(*this,
+               {Bind("设置按钮", &CLobbyClientDlg::settingsButton_), Bind("大厅左视图", &CLobbyClientDlg::leftView_),
+                Bind("滚动字", &CLobbyClientDlg::scrollLine_), Bind("返回按钮", &CLobbyClientDlg::backButton_)},
+               "UIRes[大厅UI]");
+  if (leftView_) {
+    BindControls(*this,
+                 {Bind("形象", &CLobbyClientDlg::avatar_), Bind("用户名字", &CLobbyClientDlg::nickname_),
+                  Bind("等级", &CLobbyClientDlg::level_), Bind("经验条", &CLobbyClientDlg::expBar_),
+                  Bind("星币", &CLobbyClientDlg::coins_), Bind("元宝", &CLobbyClientDlg::ingots_),
+                  Bind("积分", &CLobbyClientDlg::platformCoins_), Bind("游戏条目", &CLobbyClientDlg::shortcutTemplate_)},
+                 "UIRes[大厅UI][大厅左视图]", leftView_);
   }
+  if (settingsButton_) settingsButton_->SetCursor(nullptr);
+  if (!separator.IsEmpty()) AddSeparators(separator);
 
-  if (gameGrid_) gameGrid_->Show();
   LinkPages();
+  for (const auto& module : modules_) module->OnBuilt(*this);
   PlaceTitleButtons();
   if (settingsButton_ && tooltip_) {
     const RECT r = settingsButton_->GetAbsRect();
@@ -187,50 +184,44 @@ void CLobbyClientDlg::LoadLayout() {
   LoadUpdateFiles();
 }
 
-void CLobbyClientDlg::RememberControl(const MTS::_String& name, CUIWnd* control) {
-  if (name == "设置按钮") {
-    settingsButton_ = control;
-    control->SetCursor(nullptr);
-  } else if (name == "大厅左视图") {
-    leftView_ = control;
-    auto find = [control](const char* child) { return control->FindByName(MTS::_String(child)); };
-    avatar_ = dynamic_cast<CUIStatic*>(find("形象"));
-    nickname_ = dynamic_cast<CUIStatic*>(find("用户名字"));
-    level_ = dynamic_cast<CUIStatic*>(find("等级"));
-    expBar_ = dynamic_cast<CUIProgress*>(find("经验条"));
-    coins_ = dynamic_cast<CUIStatic*>(find("星币"));
-    ingots_ = dynamic_cast<CUIStatic*>(find("元宝"));
-    platformCoins_ = dynamic_cast<CUIStatic*>(find("积分"));
-    shortcutTemplate_ = dynamic_cast<CUIGameShortCut*>(find("游戏条目"));
-  } else if (name == "滚动字") {
-    scrollLine_ = dynamic_cast<CUIMoveText*>(control);
-  } else if (name == "游戏树") {
-    gameGrid_ = dynamic_cast<CUIGameTree*>(control);
-  } else if (name == "返回按钮") {
-    backButton_ = control;
-  } else {
-    static const struct {
-      const char* name;
-      CUIGameWnd* CLobbyClientDlg::*page;
-    } kPages[] = {{"我的信息页", &CLobbyClientDlg::userInfoPage_}, {"信息修改页", &CLobbyClientDlg::infoChangePage_},
-                  {"我的银行页", &CLobbyClientDlg::bankPage_},     {"我的背包页", &CLobbyClientDlg::bagPage_},
-                  {"比赛信息页", &CLobbyClientDlg::matchPage_},    {"浏览器页", &CLobbyClientDlg::webPage_},
-                  {"抽奖页", &CLobbyClientDlg::lotteryPage_},      {"房间", &CLobbyClientDlg::roomPage_},
-                  {"账号安全页", &CLobbyClientDlg::securityPage_}};
-    for (const auto& entry : kPages)
-      if (name == entry.name) this->*entry.page = dynamic_cast<CUIGameWnd*>(control);
+void CLobbyClientDlg::AddSeparators(const ui::ScriptNode& node) {
+  // One separator from the script, two copies; they go on the minimise, close and
+  // settings buttons.
+  auto* first = dynamic_cast<CUIStatic*>(mgr_.CreateByClassName(CUIStatic::StaticClassName()));
+  if (!first) return;
+  first->Load(m_hWnd, node.Var(), node.Base());
+  CUIWnd* owners[3] = {GetTitleButton(kMinimize), GetTitleButton(kClose), settingsButton_};
+  CUIWnd* separators[3] = {first, nullptr, nullptr};
+  for (int i = 1; i < 3; ++i) {
+    separators[i] = mgr_.CreateByClassName(CUIStatic::StaticClassName());
+    if (separators[i]) separators[i]->CopyFrom(first);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!separators[i]) continue;
+    if (owners[i])
+      owners[i]->AddChild(separators[i]);
+    else
+      mgr_.DestroyControl(separators[i]);
   }
 }
 
+CUIWnd* CLobbyClientDlg::FindNamedControl(const MTS::_String& name) {
+  for (const NamedControl& named : named_)
+    if (named.control && named.name == name) return named.control;
+  return nullptr;
+}
+
+CUIGameTree* CLobbyClientDlg::GetGameGrid() { return lobby::FindPage<CUIGameTree>(*this, room::GameGridModule::kGridPage); }
+
 void CLobbyClientDlg::LinkPages() {
-  const struct {
-    CUIGameWnd* page;
-    CUIGameWnd* back;
-  } links[] = {{userInfoPage_, gameGrid_},   {infoChangePage_, userInfoPage_}, {bankPage_, gameGrid_},
-               {bagPage_, gameGrid_},        {matchPage_, userInfoPage_},      {webPage_, gameGrid_},
-               {roomPage_, gameGrid_},       {lotteryPage_, gameGrid_},        {securityPage_, gameGrid_}};
-  for (const auto& link : links)
-    if (link.page && link.back) link.page->SetBackLink(link.back);
+  for (const auto& module : modules_) {
+    for (const lobby::PageName& page : module->Pages()) {
+      if (!page.backLink) continue;
+      auto* linked = dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(page.name)));
+      auto* back = dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(page.backLink)));
+      if (linked && back) linked->SetBackLink(back);
+    }
+  }
 }
 
 void CLobbyClientDlg::PlaceTitleButtons() {
@@ -280,7 +271,7 @@ void CLobbyClientDlg::LoadUpdateFiles() {
   }
   if (!LoadShortcutColumn("Update/lastlogin.ini", "配置文件lastlogin.ini读取错误", true)) return;
   if (!LoadShortcutColumn("Update/hotnewgame.ini", "配置文件hotnewgame.ini读取错误", false)) return;
-  if (gameGrid_) gameGrid_->SetRoot(tree_.GetRoot());
+  if (CUIGameTree* grid = GetGameGrid()) grid->SetRoot(tree_.GetRoot());
   // The catalogue keeps the items' definitions once the services' shop is part of the
   // build; until then the file is only checked.
   if (!LoadUpdateData("Update/PropInfoList.ini", "配置文件PropInfoList.ini读取错误")) return;
@@ -297,13 +288,13 @@ bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, 
   int x = special_[recent ? kRecentX : kHotX];
   int y = special_[recent ? kRecentY : kHotY] + (recent ? rowHeight : 0);
   int i = 0;
-  lobby::ForEachChild(VField::VFVarRef{column.get(), nullptr}, [&](const MTS::_String&, const VField::VFVarRef& entry) {
+  for (const ui::ScriptNode& entry : ui::ScriptNode(column.get(), nullptr).Children()) {
     VFGameShortCut shortcut;
-    lobby::FindChild(entry, MTS::_String("Category")).GetValue(shortcut.category);
-    lobby::FindChild(entry, MTS::_String("Type")).GetValue(shortcut.type);
-    shortcut.name = lobby::TextOf(lobby::FindChild(entry, MTS::_String("Name")));
-    shortcut.address = lobby::TextOf(lobby::FindChild(entry, MTS::_String("IP")));
-    lobby::FindChild(entry, MTS::_String("Port")).GetValue(shortcut.port);
+    shortcut.category = static_cast<std::uint32_t>(entry.Int("Category", 0));
+    shortcut.type = static_cast<std::uint32_t>(entry.Int("Type", 0));
+    shortcut.name = entry.Text("Name");
+    shortcut.address = entry.Text("IP");
+    shortcut.port = static_cast<std::uint16_t>(entry.Int("Port", 0, 0, 0xFFFF));
     auto* widget = dynamic_cast<CUIGameShortCut*>(mgr_.CreateByClassName(CUIGameShortCut::StaticClassName()));
     if (widget && shortcutTemplate_ && leftView_) {
       widget->CopyFrom(shortcutTemplate_);
@@ -320,7 +311,7 @@ bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, 
     if (recent) recentToSave_.Add(shortcut);
     y += rowHeight;
     ++i;
-  });
+  }
   return true;
 }
 
@@ -439,6 +430,7 @@ BOOL CLobbyClientDlg::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 void CLobbyClientDlg::OnDestroy() {
+  for (const auto& module : modules_) module->OnTornDown();
   CFixedDialog::OnDestroy();
   lobby::RegisterMainWindow(nullptr);
   // The connection manager outlives the window: no package may reach it any more.

@@ -10,6 +10,7 @@
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/GSNPCObject.h"
+#include "lobby/core/HallReplies.h"
 #include "lobby/core/LobbyWire.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
@@ -19,9 +20,6 @@
 #include "ui/util/Utilities.h"
 
 namespace {
-
-// Offsets of the hall's replies: the echoed user key fills 3 to 13.
-constexpr int kReplyBody = 14;
 
 namespace HallSub {
 // The tree's messages (3, 5, 6) are the tree's own: TreeMsg.
@@ -37,7 +35,21 @@ constexpr std::uint8_t kDrawRecords = 21;
 constexpr std::uint8_t kAccountLock = 23;
 }  // namespace HallSub
 
-constexpr std::uint8_t kHallOk = 24;
+// The string table's texts of the boxes here.
+namespace Text {
+constexpr UINT kTip = 103;               // "提示"
+constexpr UINT kUnknownError = 119;      // "未知错误"
+constexpr UINT kHallLost = 133;          // "同大厅断开连接"
+constexpr UINT kInvalidAccount = 141;    // "无效账号"
+constexpr UINT kNewPasswordSet = 162;    // "设置新密码成功"
+constexpr UINT kNewPasswordFailed = 163;
+constexpr UINT kNoGameList = 164;        // "获取游戏服务器信息失败"
+constexpr UINT kNetworkError = 165;      // "网络错误"
+constexpr UINT kFirstInfoRefusal = 172;  // 15/17 refusals 11 to 14: 172 "选择城市无效" to 175
+constexpr UINT kBought = 180;            // "购买成功!"
+constexpr UINT kNotBought = 181;         // "购买失败!"
+constexpr UINT kFirstPurchaseRefusal = 183;  // 5/11 refusals 29 to 31: 183 "该道具不存在，购买失败！" to 185
+}  // namespace Text
 
 // Requests of the entry (5/14 draws left, 5/18 prizes, 5/4 the tree).
 constexpr std::uint8_t kAskDrawsLeft = 14;
@@ -55,18 +67,26 @@ static_assert(sizeof(TreeRequest) == 17, "5/4 is 17 bytes");
 
 }  // namespace
 
-int CLobbyClientDlg::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
-  const VFPayload package = VFPayload::OfPackage(payload);
-  if (package.Length() < 3) return 0;
-  switch (code) {
-    case LobbyCode::kLobby: OnHallMsg(package); break;
-    case LobbyCode::kSocketEvent: OnConnectionEvent(package); break;
-    case LobbyCode::kUserInfo: OnUserInfoMsg(package); break;
-    case LobbyCode::kMoneyInfo: OnBankMsg(package); break;
-    case LobbyCode::kChat: OnChatMsg(package); break;
-    default: break;
-  }
+int CLobbyClientDlg::OnSocketEvent(std::uint16_t, std::uint8_t* payload) {
+  // The code is the payload's own first field; the router reads it there.
+  router_.Deliver(VFPayload::OfPackage(payload));
   return 0;
+}
+
+void CLobbyClientDlg::AddHallRoutes() {
+  // Each of the main window's handlers picks its sub-commands itself; the pages' steps of
+  // a reply follow them.
+  const struct {
+    std::uint16_t code;
+    void (CLobbyClientDlg::*handler)(const VFPayload&);
+  } kOwn[] = {{LobbyCode::kLobby, &CLobbyClientDlg::OnHallMsg},
+              {LobbyCode::kSocketEvent, &CLobbyClientDlg::OnConnectionEvent},
+              {LobbyCode::kUserInfo, &CLobbyClientDlg::OnUserInfoMsg},
+              {LobbyCode::kMoneyInfo, &CLobbyClientDlg::OnBankMsg},
+              {LobbyCode::kChat, &CLobbyClientDlg::OnChatMsg}};
+  for (const auto& own : kOwn)
+    router_.AddCode(own.code, [this, handler = own.handler](const VFPayload& package) { (this->*handler)(package); },
+                    lobby::HallRouter::Step::kMainWindow);
 }
 
 void CLobbyClientDlg::RequestHallData() {
@@ -111,10 +131,10 @@ void CLobbyClientDlg::OnConnectionEvent(const VFPayload& package) {
   const bool fromHall = hall && hall->IsSourceOf(head);
   if (package.Sub() == LobbyCode::kEventClosed) {
     std::uint8_t closer = 0;
-    if (!fromHall || !package.Read(17, closer) || closer == 0) return;
+    if (!fromHall || !package.Read(offsetof(VFRConnectionClosed, closer), closer) || closer == 0) return;
     cliManager_->LogPrintf("大厅连接断开!关闭方:%d[0自己, 1对方, 2异常]", closer);
     BringForward();
-    ShowBox(103, 133);
+    ShowBox(Text::kTip, Text::kHallLost);
     PostQuitMessage(0);
   } else if (package.Sub() == LobbyCode::kEventConnectResult && fromHall) {
     cliManager_->LogPrintf("大厅连接成功!");
@@ -133,7 +153,7 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
       const int flags = tree_.OnTreeTextMsg(package);
       if (flags == 0) {
         // The hall has no game list for this user: nothing to play, the program ends.
-        ShowBox(165, 164);
+        ShowBox(Text::kNetworkError, Text::kNoGameList);
         DestroyWindow();
         PostQuitMessage(0);
       } else if (flags > 0 && (flags & TreeMsg::kLastChunk)) {
@@ -145,56 +165,49 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
     case HallSub::kNodeText: tree_.OnNodeTextMsg(package); break;
     case HallSub::kServerInHall: OnServerInHall(package); break;
     case HallSub::kServerChanged: {
-      GSServerID id;
-      if (!package.Read(kReplyBody, id)) return;
-      gameManager_->currentServer = id;
-      cliManager_->LogPrintf("玩家当前所处游戏服务器[MemID:%d]更新!", id.number);
+      const auto* reply = package.Record<VFServerIdReply>();
+      if (!reply) return;
+      gameManager_->currentServer = reply->server;
+      cliManager_->LogPrintf("玩家当前所处游戏服务器[MemID:%d]更新!", reply->server.number);
       break;
     }
     case HallSub::kPurchase: {
-      float coins = 0;
-      std::int64_t ingots = 0;
-      std::uint8_t result = 0;
-      if (!package.Read(18, coins) || !package.Read(22, ingots) || !package.Read(30, result)) return;
-      UINT text = 181;
-      if (result == kHallOk) {
+      const auto* reply = package.Record<VFPurchaseReply>();
+      if (!reply) return;
+      UINT text = Text::kNotBought;
+      if (reply->result == HallResult::kOk) {
         if (VFPlayerObject* self = gameManager_->ownPlayer) {
-          WireFloatToInt64(coins, &self->Info().platformCoins);
-          self->Info().ingots = ingots;
+          WireFloatToInt64(reply->platformCoins, &self->Info().platformCoins);
+          self->Info().ingots = reply->ingots;
         }
         RefreshUserInfo();
-        text = 180;
-      } else if (result == 29) {
-        text = 183;
-      } else if (result == 30) {
-        text = 184;
-      } else if (result == 31) {
-        text = 185;
+        text = Text::kBought;
+      } else if (reply->result >= 29 && reply->result <= 31) {
+        text = Text::kFirstPurchaseRefusal + (reply->result - 29);
       }
-      ShowBox(103, text);
+      ShowBox(Text::kTip, text);
       break;
     }
     case HallSub::kPasswordChanged: {
-      std::uint8_t result = 0;
-      if (!package.Read(kReplyBody, result)) return;
-      ShowBox("修改密码", result == kHallOk ? "修改密码成功！" : result == 32 ? "旧密码输入有误！" : "修改密码失败！");
+      const auto* reply = package.Record<VFHallResultReply>();
+      if (!reply) return;
+      const std::uint8_t result = reply->result;
+      ShowBox("修改密码", result == HallResult::kOk ? "修改密码成功！" : result == 32 ? "旧密码输入有误！" : "修改密码失败！");
       break;
     }
     case HallSub::kDrawsLeft:
-      package.Read(kReplyBody, gameManager_->lotteryDrawsLeft);
+      if (const auto* reply = package.Record<VFDrawsLeftReply>()) gameManager_->lotteryDrawsLeft = reply->drawsLeft;
       break;
-    case HallSub::kDrawRecords: {
-      const VFUserInfo* record = package.Record<VFUserInfo>(kReplyBody);
-      if (record) gameManager_->SetSelfInfo(*record);
+    case HallSub::kDrawRecords:
+      if (const auto* reply = package.Record<VFDrawRecordsReply>()) gameManager_->SetSelfInfo(reply->self);
       break;
-    }
     case HallSub::kAccountLock: {
-      std::uint8_t lock = 0, result = 0;
-      if (!package.Read(kReplyBody, lock) || !package.Read(kReplyBody + 1, result)) return;
-      const bool ok = result == 0;
-      if (ok) gameManager_->accountLocked = lock;
-      const char* text = lock == 1 ? (ok ? "防盗号设置成功！" : "防盗号设置失败！")
-                                   : (ok ? "解除防盗号设置成功！" : "解除防盗号设置失败！");
+      const auto* reply = package.Record<VFAccountLockReply>();
+      if (!reply) return;
+      const bool ok = reply->result == 0;
+      if (ok) gameManager_->accountLocked = reply->lock;
+      const char* text = reply->lock == 1 ? (ok ? "防盗号设置成功！" : "防盗号设置失败！")
+                                          : (ok ? "解除防盗号设置成功！" : "解除防盗号设置失败！");
       ShowBox("账号设置", text);
       break;
     }
@@ -203,43 +216,45 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
 }
 
 void CLobbyClientDlg::OnServerInHall(const VFPayload& package) {
-  GSServerID id;
-  if (!package.Read(kReplyBody, id)) return;
+  const auto* reply = package.Record<VFServerIdReply>();
+  if (!reply) return;
+  const GSServerID id = reply->server;
   cliManager_->LogPrintf("玩家第一次进入大厅获取玩家所处游戏服务器返回, MemID:%d!", id.number);
   if (!IsWindowVisible()) {
     // The tree is complete now; the grid is pointed at it before it is seen.
-    if (gameGrid_) gameGrid_->SetRoot(tree_.GetRoot());
+    if (CUIGameTree* grid = GetGameGrid()) grid->SetRoot(tree_.GetRoot());
     BringForward();
   }
   gameManager_->currentServer = id;
-  // The offer to go back into that server comes with the room view.
+  // The offer to go back into that server is the room's step of 5/8.
 }
 
 // ---- code 15: the user's information ----
 
 void CLobbyClientDlg::OnUserInfoMsg(const VFPayload& package) {
   if (package.Sub() == 5) {
-    const VFUserInfo* record = package.Record<VFUserInfo>(15);
-    if (!record) return;
-    gameManager_->SetSelfInfo(*record);
+    const auto* reply = package.Record<VFOwnRecordReply>();
+    if (!reply) return;
+    gameManager_->SetSelfInfo(reply->self);
     RefreshUserInfo();
   } else if (package.Sub() == 17) {
-    std::uint8_t result = 0;
-    if (!package.Read(kReplyBody, result)) return;
-    if (result != 0) {
-      const UINT text = result == 2 ? 141 : result == 11 ? 172 : result == 12 ? 173 : result == 13 ? 174 : result == 14 ? 175 : 119;
-      ShowBox(103, text);
+    const auto* result = package.Record<VFHallResultReply>();
+    if (!result) return;
+    if (result->result != 0) {
+      const UINT text = result->result == 2                           ? Text::kInvalidAccount
+                        : result->result >= 11 && result->result <= 14 ? Text::kFirstInfoRefusal + (result->result - 11)
+                                                                        : Text::kUnknownError;
+      ShowBox(Text::kTip, text);
       return;
     }
     VFPlayerObject* self = gameManager_->ownPlayer;
-    std::uint16_t avatar = 0;
-    std::uint8_t sex = 0;
-    std::uint32_t district = 0;
-    if (!self || !package.Read(48, avatar) || !package.Read(50, sex) || !package.Read(51, district)) return;
-    package.CopyText(self->Info().nickname, VFUserInfo::kNickWidth, 15, VFUserInfo::kNickWidth);
-    self->Info().sex = sex;
-    self->Info().avatar = avatar;
-    gameManager_->loginInfo.district = static_cast<std::int32_t>(district);
+    const auto* reply = package.Record<VFUserInfoChangeReply>();
+    if (!self || !reply) return;
+    package.CopyText(self->Info().nickname, VFUserInfo::kNickWidth, offsetof(VFUserInfoChangeReply, nickname),
+                     VFUserInfo::kNickWidth);
+    self->Info().sex = reply->sex;
+    self->Info().avatar = reply->avatar;
+    gameManager_->loginInfo.district = static_cast<std::int32_t>(reply->district);
     RefreshUserInfo();
   }
 }
@@ -247,19 +262,18 @@ void CLobbyClientDlg::OnUserInfoMsg(const VFPayload& package) {
 // ---- code 17: the bank ----
 
 void CLobbyClientDlg::OnBankMsg(const VFPayload& package) {
-  std::uint8_t result = 0;
+  if (package.Sub() != 13 && package.Sub() != 16) return;
+  const auto* reply = package.Record<VFHallResultReply>();
+  if (!reply) return;
+  const std::uint8_t result = reply->result;
   if (package.Sub() == 13) {
-    if (!package.Read(kReplyBody, result)) return;
-    ShowBox(103, result == 0 ? 162 : 163);
-  } else if (package.Sub() == 16) {
-    if (!package.Read(kReplyBody, result)) return;
-    if (result == 0) {
-      cliManager_->LogPrintf("银行忘记密码找回成功!");
-      ShowBox("找回银行密码", "银行密码重设成功");
-    } else {
-      cliManager_->LogPrintf("银行忘记密码找回失败, 错误码：%d", result);
-      ShowBox("找回银行密码", result == 14 ? "账号输入错误" : result == 15 ? "邮箱输入错误" : "找回银行密码失败");
-    }
+    ShowBox(Text::kTip, result == 0 ? Text::kNewPasswordSet : Text::kNewPasswordFailed);
+  } else if (result == 0) {
+    cliManager_->LogPrintf("银行忘记密码找回成功!");
+    ShowBox("找回银行密码", "银行密码重设成功");
+  } else {
+    cliManager_->LogPrintf("银行忘记密码找回失败, 错误码：%d", result);
+    ShowBox("找回银行密码", result == 14 ? "账号输入错误" : result == 15 ? "邮箱输入错误" : "找回银行密码失败");
   }
 }
 
@@ -267,9 +281,9 @@ void CLobbyClientDlg::OnBankMsg(const VFPayload& package) {
 
 void CLobbyClientDlg::OnChatMsg(const VFPayload& package) {
   if (package.Sub() != 7) return;
-  std::int32_t length = 0;
-  if (!package.Read(32, length)) return;
+  const auto* line = package.Record<VFSystemLineMsg>();
+  if (!line) return;
   // The text as far as the package holds it.
-  const MTS::_String text = length > 0 ? package.Text(36, length) : MTS::_String();
+  const MTS::_String text = line->length > 0 ? package.Text(sizeof(VFSystemLineMsg), line->length) : MTS::_String();
   SetScrollText(text + "\n");
 }

@@ -100,27 +100,17 @@ BOOL CLoginDlg::OnInitDialog() {
 }
 
 void CLoginDlg::LoadLayout() {
-  const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[登陆]"));
-  Load(m_hWnd, frame.Var(), frame.Base());
+  LoadScript(MTS::_String("登陆"),
+             {{"广告", [this](const ui::ScriptNode& n) { if (m_pWebView) m_pWebView->Load(m_hWnd, n.Var(), n.Base()); }},
+              {"账号输入", [this](const ui::ScriptNode& n) { if (m_accountBox.GetSafeHwnd()) m_accountBox.Load(m_hWnd, n.Var(), n.Base()); }},
+              {"密码输入", [this](const ui::ScriptNode& n) {
+                 if (m_passwordField.GetSafeHwnd()) m_passwordField.Load(m_hWnd, n.Var(), n.Base());
+               }}});
+  BindControls(*this,
+               {Bind("登陆按钮", &CLoginDlg::m_pLoginButton), Bind("记住密码", &CLoginDlg::m_pRememberBox),
+                Bind("自动登陆", &CLoginDlg::m_pAutoLoginBox), Bind("服务器页", &CLoginDlg::m_pServerPage)},
+               "UIRes[登陆UI]");
   CenterWindow();
-
-  const ui::ScriptNode controls = ui::ScriptNode::AtPath(MTS::_String("UIRes[登陆UI]"));
-  for (const ui::ScriptNode& child : controls.Elements()) {
-    const MTS::_String name = child.Name();
-    if (name == "广告") {
-      if (m_pWebView) m_pWebView->Load(m_hWnd, child.Var(), child.Base());
-    } else if (name == "账号输入") {
-      if (m_accountBox.GetSafeHwnd()) m_accountBox.Load(m_hWnd, child.Var(), child.Base());
-    } else if (name == "密码输入") {
-      if (m_passwordField.GetSafeHwnd()) m_passwordField.Load(m_hWnd, child.Var(), child.Base());
-    } else if (CUIWnd* control = mgr_.CreateFromNode(m_hWnd, child.Var(), child.Base(), -1)) {
-      const MTS::_String& kept = control->GetName();
-      if (kept == "登陆按钮") m_pLoginButton = control;
-      else if (kept == "记住密码") m_pRememberBox = dynamic_cast<CUIBtn*>(control);
-      else if (kept == "自动登陆") m_pAutoLoginBox = dynamic_cast<CUIBtn*>(control);
-      else if (kept == "服务器页") m_pServerPage = control;
-    }
-  }
 
   if (m_accountBox.GetSafeHwnd()) m_accountBox.LimitText(kFieldLimit);
   if (m_passwordField.GetSafeHwnd()) m_passwordField.LimitText(kFieldLimit);
@@ -142,13 +132,10 @@ CLoginDlg::PasswordText::~PasswordText() { platform::crypto::SecureZero(text_, s
 // ---- settings ----
 
 bool CLoginDlg::ReadSetting(const char* path, int* value) {
-  const VField::VFVarRef ref = FindVarByPath(MTS::_String(path));
-  if (ref.IsEmpty() || !ref.GetValuePtr()) return false;
-  int read = 0;
-  ref.GetValue(read);
-  // A byte setting fills only the low byte of read.
-  if (ref.Var->GetType() && ref.Var->GetType()->GetSize() == 1) read &= 0xFF;
-  *value = read;
+  const ui::ScriptNode setting = ui::ScriptNode::AtPath(MTS::_String(path));
+  if (setting.IsEmpty()) return false;
+  // Read by its type, whatever its width; a text where the number belongs leaves *value.
+  *value = setting.ValueInt(*value);
   return true;
 }
 
@@ -191,8 +178,8 @@ void CLoginDlg::LoadSettings() {
 
 void CLoginDlg::UpdateServerTabs() {
   if (!m_pServerPage) return;
-  auto* first = dynamic_cast<CUIBtn*>(m_pServerPage->FindByName(MTS::_String("网通")));
-  auto* second = dynamic_cast<CUIBtn*>(m_pServerPage->FindByName(MTS::_String("电信")));
+  auto* first = ui::FindControl<CUIBtn>(m_pServerPage, "网通", "UIRes[登陆UI][服务器页]");
+  auto* second = ui::FindControl<CUIBtn>(m_pServerPage, "电信", "UIRes[登陆UI][服务器页]");
   if (!first || !second) return;
   first->SetCheck(m_nSelectedServer == 0);
   second->SetCheck(m_nSelectedServer != 0);
@@ -373,11 +360,6 @@ void CLoginDlg::OnDestroy() {
   for (VFCliConnector* connector : {m_pCliManager->GetLoginConnector(), m_pCliManager->GetHallConnector()})
     if (connector && connector->GetEventHandle() == this) connector->SetEventHandle(nullptr);
   CFixedDialog::OnDestroy();
-  // The control manager has destroyed the controls.
-  m_pLoginButton = nullptr;
-  m_pRememberBox = nullptr;
-  m_pAutoLoginBox = nullptr;
-  m_pServerPage = nullptr;
 }
 
 void CLoginDlg::OnTimer(UINT_PTR id) {

@@ -164,7 +164,8 @@ class CLoginDlg : public CFixedDialog, public VFSocketEventHandle {
   };
 
   void LoadLayout();
-  // The settings' nodes of config.ini as loaded.
+  // The settings' nodes of config.ini as loaded. Reading: false, *value unchanged, when
+  // config.ini lacks the setting; a setting that holds no number leaves *value too.
   static bool ReadSetting(const char* path, int* value);
   static void WriteSetting(const char* path, int value);
   bool IsTicked(const CUIBtn* box) const;
@@ -208,10 +209,11 @@ class CLoginDlg : public CFixedDialog, public VFSocketEventHandle {
   CForgetPwdDlg m_forgetPwdDlg;
   CUIEdit m_passwordField;
   CUIComboBox m_accountBox;
-  CUIWnd* m_pLoginButton = nullptr;
-  CUIBtn* m_pRememberBox = nullptr;
-  CUIBtn* m_pAutoLoginBox = nullptr;
-  CUIWnd* m_pServerPage = nullptr;
+  // Controls of the script; they clear themselves when the window goes.
+  ui::UIRef<CUIWnd> m_pLoginButton;
+  ui::UIRef<CUIBtn> m_pRememberBox;
+  ui::UIRef<CUIBtn> m_pAutoLoginBox;
+  ui::UIRef<CUIWnd> m_pServerPage;
   int m_nSelectedServer = 0;
   bool m_bConnecting = false;
   int m_nFailedAttempts = 0;

@@ -252,7 +252,7 @@ int CLoginDlg::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
 void CLoginDlg::OnConnectionEvent(const VFPayload& payload) {
   if (payload.Sub() == LobbyCode::kEventClosed) {
     std::uint8_t closer = 0;
-    payload.Read(17, closer);
+    payload.Read(offsetof(VFRConnectionClosed, closer), closer);
     Log().Printf(closer ? "登陆时对方断开连接, 当前所处服务器[0登陆服, 1大厅服]:%d"
                         : "登陆时己方断开连接, 当前所处服务器[0登陆服, 1大厅服]:%d",
                  m_pGameManager->connectionStage);
@@ -260,7 +260,7 @@ void CLoginDlg::OnConnectionEvent(const VFPayload& payload) {
   }
   if (payload.Sub() != LobbyCode::kEventConnectResult) return;
   std::uint8_t connected = 0;
-  payload.Read(3, connected);
+  payload.Read(offsetof(VFRConnectResult, connected), connected);
   if (connected == 0) {
     Log().Printf("登陆连接或大厅网络连接失败！");
     m_pendingRequest = kPendingNone;

@@ -82,19 +82,16 @@ void CAccountFormDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CAccountFormDlg::OnInitDialog() {
   CFixedDialog::OnInitDialog();
   pending_ = 0;
-  const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[") + windowName_ + "]");
-  Load(m_hWnd, frame.Var(), frame.Base());
-  CenterWindow();
-  const ui::ScriptNode controls = ui::ScriptNode::AtPath(MTS::_String("UIRes[") + windowName_ + "UI]");
-  for (const ui::ScriptNode& child : controls.Elements()) {
-    bool edit = false;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (child.Name() != fields_[i].node || !edits_[i]->GetSafeHwnd()) continue;
-      edits_[i]->Load(m_hWnd, child.Var(), child.Base());
-      edit = true;
-    }
-    if (!edit) mgr_.CreateFromNode(m_hWnd, child.Var(), child.Base(), -1);
+  // The fields' nodes load the edit fields; a field without its window takes its node all
+  // the same (no control of the node's class stands in for it).
+  std::vector<TakenNode> taken;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    taken.push_back({fields_[i].node, [this, i](const ui::ScriptNode& n) {
+                       if (edits_[i]->GetSafeHwnd()) edits_[i]->Load(m_hWnd, n.Var(), n.Base());
+                     }});
   }
+  LoadScript(MTS::_String(windowName_), taken);
+  CenterWindow();
   return TRUE;
 }
 

@@ -7,7 +7,7 @@
 #include "framework/VFTypeBase.h"
 #include "framework/VFTypeManager.h"
 #include "framework/VFVarRef.h"
-#include "lobby/core/VFVarChildren.h"
+#include "ui/core/ScriptNode.h"
 
 namespace {
 
@@ -27,14 +27,12 @@ MTS::_String TitleName(std::uint32_t value) {
 
 bool CExpTab::Load(const VField::VFVarRef& list) {
   m_grades.Clear();
-  lobby::ForEachChild(list, [this](const MTS::_String&, const VField::VFVarRef& element) {
+  for (const ui::ScriptNode& element : ui::ScriptNode(list.Var, list.Base).Children()) {
     SGrade grade;
-    lobby::FindChild(element, MTS::_String("ReqExp")).GetValue(grade.ReqExp);
-    std::uint32_t title = 0;
-    lobby::FindChild(element, MTS::_String("Title")).GetValue(title);
-    grade.Title = TitleName(title);
+    grade.ReqExp = element.Int("ReqExp", 0);
+    grade.Title = TitleName(static_cast<std::uint32_t>(element.Int("Title", 0)));
     m_grades.Add(grade);
-  });
+  }
   Sort(true);
   return true;
 }

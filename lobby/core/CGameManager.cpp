@@ -61,23 +61,25 @@ MTS::_String CGameManager::GetTimeLeftText() const {
 }
 
 bool CGameManager::OnLoginReply(const VFPayload& reply) {
+  static_assert(sizeof(VFLoginReply) == kLoginReplySize);
   if (!reply.Require(kLoginReplySize, "登录返回")) return false;
-  VField::GSGlobalID key;
-  reply.Read(37, key);
+  const VFLoginReply& record = *reply.Record<VFLoginReply>();
+  const VField::GSGlobalID key = record.key;
   // Index 0xFFFF names no place: the hall could never find the player again by it.
   if (key.index == ObjectKind::kNoIndex) return false;
   VFPlayerObject* own = VFPlayerObject::Create(key.index);
   if (!own) return false;
-  reply.Read(64, hallAddress);
-  reply.Read(68, hallPort);
+  hallAddress = record.hallAddress;
+  hallPort = record.hallPort;
   connectionStage = 1;
-  std::memcpy(loginBlock, reply.Bytes() + 48, sizeof loginBlock);
+  static_assert(sizeof loginBlock == sizeof record.block);
+  std::memcpy(loginBlock, record.block, sizeof loginBlock);
   userKey = key;
-  reply.Read(70, loginInfo);
+  loginInfo = record.account;
   // The account record's texts are kept terminated inside their fields, whatever came.
   loginInfo.email[sizeof loginInfo.email - 1] = '\0';
   loginInfo.phone[sizeof loginInfo.phone - 1] = '\0';
-  reply.Read(344, accountLocked);
+  accountLocked = record.accountLocked;
   ownPlayer = own;
   own->Key().kind = key.kind;
   own->Key().id = key.id;
@@ -87,8 +89,9 @@ bool CGameManager::OnLoginReply(const VFPayload& reply) {
 }
 
 bool CGameManager::OnEnterHallReply(const VFPayload& reply) {
+  static_assert(sizeof(VFEnterHallReply) == kEnterHallReplySize);
   if (!reply.Require(kEnterHallReplySize, "进入大厅返回")) return false;
-  reply.Read(4, userKey);
+  userKey = reply.Record<VFEnterHallReply>()->key;
   ownPlayer = dynamic_cast<VFPlayerObject*>(VFCliManager::GetInstance()->FindObject(userKey));
   if (!ownPlayer) return false;
   char* nick = ownPlayer->Info().nickname;

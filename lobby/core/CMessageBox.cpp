@@ -64,8 +64,8 @@ CUIBtn* CMessageBox::MakeButton(const char* node, int id, const char* fallbackTe
 
 BOOL CMessageBox::OnInitDialog() {
   CFixedDialog::OnInitDialog();
-  const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[固定对话框]"));
-  Load(m_hWnd, frame.Var(), frame.Base());
+  // The frame; its buttons come from nodes of their own, shared by every box.
+  LoadScript(MTS::_String("固定对话框"));
   if (!title_.IsEmpty()) SetWindowText(title_.GetString());
   CenterWindow();
 

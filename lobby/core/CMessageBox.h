@@ -69,9 +69,9 @@ class CMessageBox : public CFixedDialog {
   MTS::_String title_;
   MTS::_String message_;
   COLORREF textColor_ = kTextColor;
-  CUIBtn* ok_ = nullptr;
-  CUIBtn* cancel_ = nullptr;
-  CUIStatic* countdown_ = nullptr;
+  ui::UIRef<CUIBtn> ok_;
+  ui::UIRef<CUIBtn> cancel_;
+  ui::UIRef<CUIStatic> countdown_;
   int kind_ = 0;
   int seconds_ = 0;
   UINT_PTR timer_ = 0;

@@ -1,7 +1,7 @@
 #include "lobby/core/CSoundManager.h"
 
 #include "base/FileClass.h"
-#include "lobby/core/VFVarChildren.h"
+#include "ui/core/ScriptNode.h"
 #include "platform/kernel/MessageBox.h"
 
 namespace {
@@ -118,10 +118,10 @@ bool CSoundManager::Update(float seconds) {
 }
 
 bool CSoundManager::Load(HWND, VField::VFVarBase* node, void* base) {
-  lobby::ForEachChild(VField::VFVarRef{node, base}, [this](const MTS::_String&, const VField::VFVarRef& child) {
-    const MTS::_String name = lobby::TextOf(child);
+  for (const ui::ScriptNode& child : ui::ScriptNode(node, base).Children()) {
+    const MTS::_String name = child.ValueText();
     if (!name.IsEmpty()) LoadSound(name);
-  });
+  }
   return true;
 }
 

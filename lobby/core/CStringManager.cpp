@@ -6,7 +6,7 @@
 #include "framework/VFVarBase.h"
 #include "lobby/core/LocalPages.h"
 #include "lobby/core/TextFile.h"
-#include "lobby/core/VFVarChildren.h"
+#include "ui/core/ScriptNode.h"
 #include "platform/kernel/MessageBox.h"
 
 namespace {
@@ -39,17 +39,15 @@ bool CStringManager::Load(const MTS::_String& path) {
   std::unique_ptr<VField::VFVarBase, VarDeleter> root(new VField::VFVarBase());
   VField::VFTextReader reader(text, "\n");
   root->ReadText(reader, nullptr, false);
-  const VField::VFVarRef rootRef{root.get(), nullptr};
+  const ui::ScriptNode rootNode(root.get(), nullptr);
   const struct {
     const char* name;
     std::map<std::string, std::string>* table;
   } tables[] = {{"GameListURL", &m_gameListURL}, {"CommonURL", &m_commonURL}, {"CommonSTR", &m_commonSTR}};
   for (const auto& entry : tables) {
-    const VField::VFVarRef table = lobby::FindChild(rootRef, MTS::_String(entry.name));
-    if (table.IsEmpty() || !table.GetValueAddr()) return false;
-    lobby::ForEachChild(table, [&](const MTS::_String& key, const VField::VFVarRef& child) {
-      (*entry.table)[Bytes(key)] = Bytes(lobby::TextOf(child));
-    });
+    const ui::ScriptNode table = rootNode.Child(entry.name);
+    if (table.IsEmpty()) return false;
+    for (const ui::ScriptNode& child : table.Children()) (*entry.table)[Bytes(child.Name())] = Bytes(child.ValueText());
   }
   return true;
 }

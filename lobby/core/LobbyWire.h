@@ -129,6 +129,31 @@ struct LobbyReplyHead {
 };
 static_assert(sizeof(LobbyReplyHead) == 3, "LobbyReplyHead is 3 bytes");
 
+// 4/2: the log-in server's answer to the log-in; on success it names the hall.
+struct VFLoginReply {
+  LobbyReplyHead head;
+  std::uint8_t result;
+  std::uint8_t unread4[33];
+  VField::GSGlobalID key;  // the user key of every later request
+  std::uint8_t block[16];  // handed back to the hall in 5/0
+  std::uint32_t hallAddress;
+  std::uint16_t hallPort;
+  VFLoginInfo account;
+  std::uint8_t accountLocked;
+};
+static_assert(sizeof(VFLoginReply) == 345 && offsetof(VFLoginReply, key) == 37 && offsetof(VFLoginReply, block) == 48 &&
+                  offsetof(VFLoginReply, hallAddress) == 64 && offsetof(VFLoginReply, hallPort) == 68 &&
+                  offsetof(VFLoginReply, account) == 70 && offsetof(VFLoginReply, accountLocked) == 344,
+              "4/2 field offsets");
+
+// 5/1: the hall's answer to the entry.
+struct VFEnterHallReply {
+  LobbyReplyHead head;
+  std::uint8_t result;
+  VField::GSGlobalID key;
+};
+static_assert(sizeof(VFEnterHallReply) == 15 && offsetof(VFEnterHallReply, key) == 4, "5/1 field offsets");
+
 // The connector's local events (code 8); they never travel on the wire.
 struct VFRConnectionClosed {
   std::uint16_t code = LobbyCode::kSocketEvent;

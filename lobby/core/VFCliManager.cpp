@@ -10,7 +10,7 @@
 #include "lobby/core/VFNCLobbyCommands.h"
 #include "lobby/core/VFPayload.h"
 #include "lobby/core/VFServerText.h"
-#include "lobby/core/VFVarChildren.h"
+#include "ui/core/ScriptNode.h"
 #include "platform/kernel/File.h"
 #include "platform/net/WinSock.h"
 #include "socket/LayerBigData.h"
@@ -84,16 +84,14 @@ void VFCliManager::RegisterCommands() {
 
 void VFCliManager::ReadLoginServerList() {
   m_loginServers.Clear();
-  const VField::VFVarRef list = VField::FindVarByPath(MTS::_String(kLoginServerListPath));
-  lobby::ForEachChild(list, [this](const MTS::_String&, const VField::VFVarRef& element) {
-    const VField::VFVarRef ip = lobby::FindChild(element, MTS::_String("IP"));
-    const VField::VFVarRef port = lobby::FindChild(element, MTS::_String("Port"));
-    if (ip.IsEmpty() || port.IsEmpty()) return;  // an element without either is skipped
+  for (const ui::ScriptNode& element : ui::ScriptNode::AtPath(MTS::_String(kLoginServerListPath)).Children()) {
+    if (!element.Has("IP") || !element.Has("Port")) continue;  // an element without either is skipped
     VFRServerIPPort server;
-    server.address = inet_addr(lobby::TextOf(ip).GetString());
-    port.GetValue(server.port);
+    server.address = inet_addr(element.Text("IP").GetString());
+    // A text where the number belongs gives 0, as a missing number would.
+    server.port = static_cast<std::uint16_t>(element.Int("Port", 0, 0, 0xFFFF));
     m_loginServers.Add(server);
-  });
+  }
 }
 
 // ---- connectors ----

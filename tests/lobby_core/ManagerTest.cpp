@@ -202,6 +202,26 @@ TEST(ManagerConfig, TheLogInServersComeFromConfigIni) {
   delete other;
 }
 
+TEST(ManagerConfig, APortThatHoldsATextReadsAsTheDefault) {
+  VFCliManager& manager = lobby_test::RegisteredManager();
+  const char kTypes[] = "class TextPort { VFStringType IP; VFStringType Port; };\r\n";
+  const char kConfig[] =
+      "#include \"TextTypes.h\"\r\n\r\n"
+      "游戏 = [VFListType]\r\n{\r\n\tCount = 1\r\n\tObjectType = VFNullType\r\n\tEnumName = \"\"\r\n"
+      "\tLoginServerList = [VFListType]\r\n\t{\r\n\t\tCount = 1\r\n\t\tObjectType = TextPort\r\n\t\tEnumName = \"\"\r\n"
+      "\t\tA = [TextPort]\r\n\t\t{\r\n\t\t\tIP = \"10.1.2.3\"\r\n\t\t\tPort = \"4000\"\r\n\t\t}\r\n"
+      "\t}\r\n}\r\n";
+  std::ofstream("TextTypes.h", std::ios::binary) << kTypes;
+  std::ofstream("text.ini", std::ios::binary) << kConfig;
+  VField::VFFileVarBase* config = nullptr;
+  ASSERT_TRUE(VField::LoadDataFile(MTS::_String("text.ini"), &config));
+  manager.ReadLoginServerList();
+  ASSERT_EQ(manager.GetLoginServers().GetCount(), 1u);
+  EXPECT_EQ(manager.GetLoginServers().GetAt(0).address, inet_addr("10.1.2.3"));
+  EXPECT_EQ(manager.GetLoginServers().GetAt(0).port, 0) << "not the bytes of the text's pointer";
+  delete config;
+}
+
 // A catalogue of one item, standing for the services' item catalogue.
 struct OneItemCatalogue : IItemCatalogue {
   VFPropInfo* FindItem(std::uint16_t itemId) override { return itemId == 12 && present ? item : nullptr; }

@@ -103,6 +103,26 @@ TEST_F(RememberedTest, AutomaticLogInAtStartTakesTheRememberedAccount) {
   EXPECT_NE(ReadFile("config.ini").find("AutoLogin = 1"), std::string::npos);
 }
 
+TEST_F(RememberedTest, SettingsThatHoldATextWhereTheirNumberBelongsReadAsTheDefaults) {
+  Remember({Record("demo", DigestTextOf("demo123"), 1)});
+  Hall hall;
+  // A config.ini whose types make both settings texts: neither may be taken as a number.
+  WriteFile("TextSettings.h",
+            "class LoginServer { VFStringType Name; VFStringType IP; VFWORDType Port; };\r\n"
+            "class GameSetting { VFStringType AutoLogin; VFStringType LastSelect; };\r\n");
+  std::string config = LoginServersConfig({hall.LoginPort()}, 0);
+  config.replace(config.find("ConfigTypes.h"), 13, "TextSettings.h");
+  config.replace(config.find("AutoLogin = 0"), 13, "AutoLogin = \"1\"");
+  config.replace(config.find("LastSelect = 0"), 14, "LastSelect = \"7\"");
+  WriteFile("config.ini", config);
+  StartProgram();
+  h.WaitIdle();
+  EXPECT_FALSE(Ticked(Dlg().GetAutoLoginBox()));
+  EXPECT_EQ(h.Call([&] { return Dlg().GetSelectedServer(); }), 0);
+  EXPECT_FALSE(h.Call([&] { return Dlg().IsConnecting(); }));
+  EXPECT_EQ(hall.Log().Count("REQ 4/0"), 0u) << "no automatic log-in";
+}
+
 TEST_F(RememberedTest, AutomaticLogInWithoutAPasswordWaitsForThePlayer) {
   Remember({Record("demo", "", 0)});
   Hall hall;

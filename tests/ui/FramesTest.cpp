@@ -1,6 +1,7 @@
 // The skinned dialog frames: title buttons by dialog type with their tips and commands,
-// the caption band (drag, double click), the window region cut by the key colour, and
-// what a frame script leaves at its defaults.
+// the caption band (drag, double click), the window region cut by the key colour, what
+// a frame script leaves at its defaults, and how a dialog builds itself from its script
+// and binds the controls it keeps.
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,57 @@ TEST_F(Frames, AFrameScriptLeavesWhatItDoesNotSayAtTheDefaults) {
     const unsigned children = dialog->GetUIMgr().GetRoot()->GetChildList().GetCount();
     dialog->Load(dialog->GetSafeHwnd(), node.Var(), node.Base());
     EXPECT_EQ(dialog->GetUIMgr().GetRoot()->GetChildList().GetCount(), children);
+  });
+}
+
+// A dialog that keeps three controls of its script: one there, one of another class, one
+// the script lacks.
+class BindingDialog : public CFixedDialog {
+ public:
+  BindingDialog() : CFixedDialog(kTemplate, nullptr) {}
+  ui::UIRef<CUIBtn> button;
+  ui::UIRef<CUIBtn> label;
+  ui::UIRef<CUIStatic> missing;
+};
+
+TEST_F(Frames, ADialogBuildsItselfFromItsScriptAndBindsWhatItKeeps) {
+  const auto control = [](const char* name, const char* type) {
+    return std::string(name) + " = [" + type + "]\n{\n\tName = \"" + name + "\"\n" + Vector("Size", 20, 20) + "}\n";
+  };
+  Script("UIRes = [VFListType]\n{\nCount = 2\nObjectType = VFNullType\nEnumName = \"\"\n" +
+         Frame(0, "").replace(0, 4, "绑定") + "绑定UI = [VFListType]\n{\nCount = 3\nObjectType = VFNullType\nEnumName = \"\"\n" +
+         control("按钮", "CUIBtn") + control("标签", "CUIStatic") + control("编辑", "CUIStatic") + "}\n}\n");
+  auto binding = std::make_unique<BindingDialog>();
+  std::vector<std::string> made;
+  int taken = 0;
+  h.Run([&] {
+    ASSERT_TRUE(binding->Create(kTemplate));
+    binding->LoadScript(MTS::_String("绑定"), {{"编辑", [&](const ui::ScriptNode&) { ++taken; }}},
+                        [&](const ui::ScriptNode& node, CUIWnd*) { made.push_back(node.Name().GetString()); });
+    EXPECT_EQ(binding->GetTitleHeight(), 35) << "the frame came from UIRes[绑定]";
+    EXPECT_EQ(binding->GetUIMgr().GetRoot()->FindByName(MTS::_String("编辑")), nullptr) << "a taken node makes no control";
+    for (int i = 0; i < 2; ++i)
+      binding->BindControls(*binding,
+                            {CBaseDialog::Bind("按钮", &BindingDialog::button), CBaseDialog::Bind("标签", &BindingDialog::label),
+                             CBaseDialog::Bind("没有", &BindingDialog::missing)},
+                            "UIRes[绑定UI]");
+    EXPECT_NE(binding->button.Get(), nullptr);
+    EXPECT_EQ(binding->label.Get(), nullptr) << "a CUIStatic is no CUIBtn";
+    EXPECT_EQ(binding->missing.Get(), nullptr);
+  });
+  EXPECT_EQ(made, (std::vector<std::string>{"按钮", "标签"}));
+  EXPECT_EQ(taken, 1);
+  std::vector<std::string> logged;
+  for (const std::string& line : LogLines())
+    if (line.find("UIRes[绑定UI]") != std::string::npos) logged.push_back(line);
+  ASSERT_EQ(logged.size(), 2u) << "the mistyped and the missing piece, once each";
+  EXPECT_NE(logged[0].find("标签"), std::string::npos);
+  EXPECT_NE(logged[1].find("没有"), std::string::npos);
+  h.Run([&] {
+    binding->DestroyWindow();
+    EXPECT_EQ(binding->button.Get(), nullptr) << "the window's controls went";
+    EXPECT_EQ(binding->GetTitleButton(CBaseDialog::kClose), nullptr);
+    binding.reset();
   });
 }
 

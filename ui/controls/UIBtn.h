@@ -35,22 +35,22 @@ class CUIBtn : public CUIWnd {
 
   // Without redraw.
   CUIBtn* SetCheck(bool checked) {
-    checked_ = checked;
+    script_.checked = checked;
     return this;
   }
-  bool IsChecked() const { return checked_; }
-  int GetBtnType() const { return btnType_; }
-  void SetBtnType(int type) { btnType_ = type; }
-  void SetUseDisable(bool use) { useDisable_ = use; }
-  CTImage* GetMainImage() const { return main_; }
-  void SetMainImage(CTImage* image) { main_ = image; }
+  bool IsChecked() const { return script_.checked; }
+  int GetBtnType() const { return script_.btnType; }
+  void SetBtnType(int type) { script_.btnType = type; }
+  void SetUseDisable(bool use) { script_.useDisable = use; }
+  CTImage* GetMainImage() const { return script_.main; }
+  void SetMainImage(CTImage* image) { script_.main = image; }
   void SetText(const MTS::_String& text) {
-    text_ = text;
+    script_.text = text;
     Invalidate();
   }
-  const MTS::_String& GetText() const { return text_; }
-  void SetColor(COLORREF color) { color_ = color; }
-  void SetFont(CUIFont* font) { font_ = font; }
+  const MTS::_String& GetText() const { return script_.text; }
+  void SetColor(COLORREF color) { script_.color = color; }
+  void SetFont(CUIFont* font) { script_.font = font; }
   int GetState() const { return state_; }
 
  private:
@@ -58,18 +58,22 @@ class CUIBtn : public CUIWnd {
   // The cell of the main image by kind and state.
   int MainCell() const;
 
-  bool alphaCheck_ = false;
-  bool checked_ = false;
-  bool useDisable_ = true;
-  int btnType_ = 0;
-  CTImage* main_ = nullptr;
-  CTImage* check_ = nullptr;
-  CTImage* uncheck_ = nullptr;
-  CTImage* left_ = nullptr;
-  CTImage* right_ = nullptr;
-  CTImage* center_ = nullptr;
-  MTS::_String text_;
-  CUIFont* font_ = nullptr;
-  COLORREF color_ = 0xFFFFFF;
+  // What the script gives (its key table writes here), and so what a copy takes over.
+  struct Script {
+    bool alphaCheck = false;
+    bool checked = false;
+    bool useDisable = true;
+    int btnType = 0;
+    CTImage* main = nullptr;
+    CTImage* check = nullptr;
+    CTImage* uncheck = nullptr;
+    CTImage* left = nullptr;
+    CTImage* right = nullptr;
+    CTImage* center = nullptr;
+    MTS::_String text;
+    CUIFont* font = nullptr;
+    COLORREF color = 0xFFFFFF;
+  };
+  Script script_;
   int state_ = ui::kNormal;
 };

@@ -9,13 +9,13 @@ CUIMoveText::~CUIMoveText() { Stop(); }
 bool CUIMoveText::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIStatic::Load(host, node, base);
   SetCacheBG(true);
-  static const ui::KeyTable<CUIMoveText> keys{
-      ui::FloatKey("Speed", &CUIMoveText::speed_, 20),
-      ui::IntKey("Direction", &CUIMoveText::direction_, 0),
+  static const ui::KeyTable<Script> keys{
+      ui::FloatKey("Speed", &Script::speed, 20),
+      ui::IntKey("Direction", &Script::direction, 0),
   };
   {
     MTS::_AutoLock guard(lock_);
-    keys.Read(*this, ui::ScriptNode(node, base));
+    keys.Read(script_, ui::ScriptNode(node, base));
   }
   Measure();
   return true;
@@ -59,11 +59,11 @@ bool CUIMoveText::Update(float now) {
       lastTick_ = now;
       return true;
     }
-    const float delta = (now - lastTick_) * speed_;
-    if (direction_ == 0) {
+    const float delta = (now - lastTick_) * script_.speed;
+    if (script_.direction == 0) {
       offset_ -= delta;
       if (textWidth_ > 0 && offset_ <= -static_cast<float>(textWidth_)) offset_ = static_cast<float>(GetWidth());
-    } else if (direction_ == 1) {
+    } else if (script_.direction == 1) {
       offset_ += delta;
       if (offset_ >= static_cast<float>(GetWidth())) offset_ = -static_cast<float>(textWidth_);
     }
@@ -100,8 +100,7 @@ CUIWnd* CUIMoveText::CopyFrom(CUIWnd* source) {
   SetCacheBG(true);
   if (auto* s = dynamic_cast<CUIMoveText*>(source)) {
     MTS::_AutoLock guard(lock_);
-    speed_ = s->speed_;
-    direction_ = s->direction_;
+    script_ = s->script_;
   }
   Measure();
   return this;

@@ -16,7 +16,8 @@ class CUIMoveText : public CUIStatic, public IUpdater {
   CUIMoveText() = default;
   ~CUIMoveText() override;
 
-  MTS::_String GetClassName() const override { return MTS::_String("CUIMoveText"); }
+  static MTS::_String StaticClassName() { return MTS::_String("CUIMoveText"); }
+  MTS::_String GetClassName() const override { return StaticClassName(); }
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
   void Draw(HDC dc, int dx, int dy) override;
   CUIWnd* CopyFrom(CUIWnd* source) override;
@@ -32,8 +33,12 @@ class CUIMoveText : public CUIStatic, public IUpdater {
  private:
   void Measure();
 
-  float speed_ = 20;
-  int direction_ = 0;
+  // What the script gives (its key table writes here), and so what a copy takes over.
+  struct Script {
+    float speed = 20;
+    int direction = 0;
+  };
+  Script script_;
   int textWidth_ = 0;
   float offset_ = 0;
   float lastTick_ = 0;

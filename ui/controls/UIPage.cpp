@@ -15,17 +15,12 @@ constexpr int kMaxCell = 4096;
 
 bool CUIPage::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIStatic::Load(host, node, base);
-  static const ui::KeyTable<CUIPage> keys{
-      ui::IntKey("TotalPage", &CUIPage::total_, 0, 0, kMaxPages),
-      ui::CustomKey<CUIPage>("BtnSize",
-                             [](CUIPage& p, const ui::ScriptNode& n) {
-                               const POINT size = n.Pair("BtnSize", POINT{0, 0}, 0, kMaxCell);
-                               p.cellWidth_ = size.x;
-                               p.cellHeight_ = size.y;
-                             }),
-      ui::IntKey("Align", &CUIPage::align_, 0),
+  static const ui::KeyTable<Script> keys{
+      ui::IntKey("TotalPage", &Script::total, 0, 0, kMaxPages),
+      ui::PairKey("BtnSize", &Script::cell, POINT{0, 0}, 0, kMaxCell),
+      ui::IntKey("Align", &Script::align, 0),
   };
-  keys.Read(*this, ui::ScriptNode(node, base));
+  keys.Read(script_, ui::ScriptNode(node, base));
   hovered_ = -1;
   Layout();
   return true;
@@ -33,36 +28,36 @@ bool CUIPage::Load(HWND host, VField::VFVarBase* node, void* base) {
 
 void CUIPage::Layout() {
   current_ = first_ = offset_ = 0;
-  if (total_ <= 0 || cellWidth_ <= 0) return;
-  const std::int64_t all = static_cast<std::int64_t>(total_) * cellWidth_;
+  if (script_.total <= 0 || script_.cell.x <= 0) return;
+  const std::int64_t all = static_cast<std::int64_t>(script_.total) * script_.cell.x;
   const int width = GetWidth();
   if (all > width) return;
-  if (align_ == 1)
+  if (script_.align == 1)
     offset_ = static_cast<int>((width - all) / 2);
-  else if (align_ == 2)
+  else if (script_.align == 2)
     offset_ = static_cast<int>(width - all);
 }
 
 void CUIPage::ScrollToCurrent() {
-  if (total_ <= 0) return;
-  if (first_ >= total_) {
+  if (script_.total <= 0) return;
+  if (first_ >= script_.total) {
     Layout();
     return;
   }
   const int width = GetWidth();
-  if (static_cast<std::int64_t>(total_) * cellWidth_ < width) return;
-  if (static_cast<std::int64_t>(current_) * cellWidth_ + cellWidth_ / 2 < width / 2) {
+  if (static_cast<std::int64_t>(script_.total) * script_.cell.x < width) return;
+  if (static_cast<std::int64_t>(current_) * script_.cell.x + script_.cell.x / 2 < width / 2) {
     first_ = 0;
     offset_ = 0;
     return;
   }
   // The current cell centred: walk left from it until a cell would start left of the strip.
-  std::int64_t c = width / 2 - cellWidth_ / 2;
+  std::int64_t c = width / 2 - script_.cell.x / 2;
   for (int k = current_ - 1; k >= 0; --k) {
-    c -= cellWidth_;
+    c -= script_.cell.x;
     if (c < 0) {
       first_ = k + 1;
-      offset_ = static_cast<int>(cellWidth_ + c);
+      offset_ = static_cast<int>(script_.cell.x + c);
       return;
     }
   }
@@ -73,35 +68,30 @@ void CUIPage::ScrollToCurrent() {
 void CUIPage::Draw(HDC dc, int dx, int dy) {
   MTS::_AutoLock guard(lock_);
   CUIWnd::Draw(dc, dx, dy);
-  if (total_ <= 0 || !image_ || cellWidth_ <= 0) return;
+  if (script_.total <= 0 || !image_ || script_.cell.x <= 0) return;
   const RECT r = DrawRect(dx, dy);
   int x = r.left + offset_;
-  for (int page = first_; page < total_ && x + cellWidth_ <= r.right; ++page, x += cellWidth_) {
+  for (int page = first_; page < script_.total && x + script_.cell.x <= r.right; ++page, x += script_.cell.x) {
     const int cell = page == current_ ? 0 : page == hovered_ ? 2 : 1;
-    ui::DrawImage(dc, image_, x, r.top, cellWidth_, cellHeight_, cell * cellWidth_, 0, cellWidth_, cellHeight_);
+    ui::DrawImage(dc, image_, x, r.top, script_.cell.x, script_.cell.y, cell * script_.cell.x, 0, script_.cell.x, script_.cell.y);
   }
 }
 
 int CUIPage::HitCell(int x, int y) const {
-  if (total_ <= 0 || cellWidth_ <= 0) return -1;
-  if (y < rect_.top || y > rect_.top + cellHeight_) return -1;
-  for (int page = first_; page < total_; ++page) {
+  if (script_.total <= 0 || script_.cell.x <= 0) return -1;
+  if (y < rect_.top || y > rect_.top + script_.cell.y) return -1;
+  for (int page = first_; page < script_.total; ++page) {
     const std::int64_t left = static_cast<std::int64_t>(rect_.left) + offset_ +
-                              static_cast<std::int64_t>(page - first_) * cellWidth_;
+                              static_cast<std::int64_t>(page - first_) * script_.cell.x;
     if (left > x) break;
-    if (x <= left + cellWidth_) return page;
+    if (x <= left + script_.cell.x) return page;
   }
   return -1;
 }
 
 CUIWnd* CUIPage::CopyFrom(CUIWnd* source) {
   CUIStatic::CopyFrom(source);
-  if (auto* s = dynamic_cast<CUIPage*>(source)) {
-    total_ = s->total_;
-    cellWidth_ = s->cellWidth_;
-    cellHeight_ = s->cellHeight_;
-    align_ = s->align_;
-  }
+  if (auto* s = dynamic_cast<CUIPage*>(source)) script_ = s->script_;
   Layout();
   return this;
 }
@@ -147,8 +137,8 @@ void CUIPage::OnLButtonUp(UINT, int x, int y) {
 void CUIPage::SetTotalPage(int count) {
   if (count < 0) count = 0;
   if (count > kMaxPages) count = kMaxPages;
-  if (count == total_) return;
-  total_ = count;
+  if (count == script_.total) return;
+  script_.total = count;
   hovered_ = -1;
   current_ = 0;
   Layout();
@@ -156,19 +146,19 @@ void CUIPage::SetTotalPage(int count) {
 }
 
 void CUIPage::NextPage() {
-  if (total_ > 0 && current_ < total_ - 1) ++current_;
+  if (script_.total > 0 && current_ < script_.total - 1) ++current_;
   ScrollToCurrent();
   Invalidate();
 }
 
 void CUIPage::PrevPage() {
-  if (total_ > 0 && current_ > 0) --current_;
+  if (script_.total > 0 && current_ > 0) --current_;
   ScrollToCurrent();
   Invalidate();
 }
 
 void CUIPage::SetCurPage(int page) {
-  if (page >= 0 && page < total_) current_ = page;
+  if (page >= 0 && page < script_.total) current_ = page;
   ScrollToCurrent();
   Invalidate();
 }

@@ -14,7 +14,8 @@
 
 class CUIPage : public CUIStatic {
  public:
-  MTS::_String GetClassName() const override { return MTS::_String("CUIPage"); }
+  static MTS::_String StaticClassName() { return MTS::_String("CUIPage"); }
+  MTS::_String GetClassName() const override { return StaticClassName(); }
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
   void Draw(HDC dc, int dx, int dy) override;
   CUIWnd* CopyFrom(CUIWnd* source) override;
@@ -25,7 +26,7 @@ class CUIPage : public CUIStatic {
   void OnLButtonUp(UINT flags, int x, int y) override;
 
   void SetTotalPage(int count);
-  int GetTotalPage() const { return total_; }
+  int GetTotalPage() const { return script_.total; }
   void NextPage();
   void PrevPage();
   void SetCurPage(int page);
@@ -40,12 +41,15 @@ class CUIPage : public CUIStatic {
   void Layout();
   void ScrollToCurrent();
 
-  int total_ = 0;
+  // What the script gives (its key table writes here), and so what a copy takes over.
+  struct Script {
+    int total = 0;
+    POINT cell{0, 0};  // the size of one page's button
+    int align = 0;
+  };
+  Script script_;
   int current_ = 0;
   int first_ = 0;
   int offset_ = 0;
-  int cellWidth_ = 0;
-  int cellHeight_ = 0;
-  int align_ = 0;
   int hovered_ = -1;
 };

@@ -18,19 +18,19 @@ CUIProgress::~CUIProgress() {
 
 bool CUIProgress::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIStatic::Load(host, node, base);
-  static const ui::KeyTable<CUIProgress> keys{
-      ui::IntKey("PrgType", &CUIProgress::type_, 0),
-      ui::ImageKey("BkImage", &CUIProgress::bkImage_),
-      ui::IntKey("Start", &CUIProgress::start_, 0),
-      ui::IntKey("End", &CUIProgress::end_, 0),
-      ui::FloatKey("PrgPos", &CUIProgress::position_, 0),
-      ui::FloatKey("Step", &CUIProgress::step_, 0),
-      ui::BoolKey("ShowText", &CUIProgress::showText_, true),
-      ui::BoolKey("Loop", &CUIProgress::loop_, false),
+  static const ui::KeyTable<Script> keys{
+      ui::IntKey("PrgType", &Script::type, 0),
+      ui::ImageKey("BkImage", &Script::bkImage),
+      ui::IntKey("Start", &Script::start, 0),
+      ui::IntKey("End", &Script::end, 0),
+      ui::FloatKey("PrgPos", &Script::position, 0),
+      ui::FloatKey("Step", &Script::step, 0),
+      ui::BoolKey("ShowText", &Script::showText, true),
+      ui::BoolKey("Loop", &Script::loop, false),
   };
   {
     MTS::_AutoLock guard(lock_);
-    keys.Read(*this, ui::ScriptNode(node, base));
+    keys.Read(script_, ui::ScriptNode(node, base));
   }
   SetCacheBG(true);
   return true;
@@ -40,9 +40,9 @@ void CUIProgress::Start(float now) {
   {
     MTS::_AutoLock guard(lock_);
     lastTick_ = now;
-    position_ = static_cast<float>(start_);
+    script_.position = static_cast<float>(script_.start);
   }
-  if (step_ != 0) CResMgr::GetInstance().GetUpdateManager().AddUpdater(this);
+  if (script_.step != 0) CResMgr::GetInstance().GetUpdateManager().AddUpdater(this);
 }
 
 void CUIProgress::Stop() { CResMgr::GetInstance().GetUpdateManager().RemoveUpdater(this); }
@@ -55,18 +55,18 @@ bool CUIProgress::Update(float now) {
       lastTick_ = now;
       return true;
     }
-    const float delta = (now - lastTick_) * step_;
+    const float delta = (now - lastTick_) * script_.step;
     if (Forward()) {
-      position_ = std::min(position_ + delta, static_cast<float>(end_));
-      if (position_ >= static_cast<float>(end_)) {
-        if (!loop_) return false;
-        position_ = static_cast<float>(start_);
+      script_.position = std::min(script_.position + delta, static_cast<float>(script_.end));
+      if (script_.position >= static_cast<float>(script_.end)) {
+        if (!script_.loop) return false;
+        script_.position = static_cast<float>(script_.start);
       }
     } else {
-      position_ = std::max(position_ - delta, static_cast<float>(start_));
-      if (position_ <= static_cast<float>(start_)) {
-        if (!loop_) return false;
-        position_ = static_cast<float>(end_);
+      script_.position = std::max(script_.position - delta, static_cast<float>(script_.start));
+      if (script_.position <= static_cast<float>(script_.start)) {
+        if (!script_.loop) return false;
+        script_.position = static_cast<float>(script_.end);
       }
     }
     lastTick_ = now;
@@ -78,11 +78,11 @@ bool CUIProgress::Update(float now) {
 bool CUIProgress::Layers(HDC reference) {
   const int w = GetWidth(), h = GetHeight();
   if (!cacheBG_ || !cache_.HasSavedBits() || cache_.Width() != w || cache_.Height() != h) return false;
-  if (type_ < 0 || type_ > 5) return false;
+  if (script_.type < 0 || script_.type > 5) return false;
   auto fits = [&](const CTImage* image) { return !image || (image->GetWidth() <= w && image->GetHeight() <= h); };
-  if (!fits(bkImage_) || (type_ >= 4 && !fits(image_))) return false;
-  if (base_ && full_ && layersOf_ == cache_.Generation() && layersBk_ == bkImage_ && layersBar_ == image_ &&
-      layersType_ == type_)
+  if (!fits(script_.bkImage) || (script_.type >= 4 && !fits(image_))) return false;
+  if (base_ && full_ && layersOf_ == cache_.Generation() && layersBk_ == script_.bkImage && layersBar_ == image_ &&
+      layersType_ == script_.type)
     return true;
   base_ = std::make_unique<ui::MemoryBitmap>(reference, w, h);
   full_ = std::make_unique<ui::MemoryBitmap>(reference, w, h);
@@ -92,31 +92,31 @@ bool CUIProgress::Layers(HDC reference) {
     return false;
   }
   BitBlt(base_->dc(), 0, 0, w, h, cache_.GetDC(), 0, 0, SRCCOPY);
-  ui::DrawImage(base_->dc(), bkImage_, 0, 0);
+  ui::DrawImage(base_->dc(), script_.bkImage, 0, 0);
   BitBlt(full_->dc(), 0, 0, w, h, base_->dc(), 0, 0, SRCCOPY);
-  if (type_ <= 3) ui::DrawImage(full_->dc(), image_, 0, 0, w, h, 0, 0, w, h);
+  if (script_.type <= 3) ui::DrawImage(full_->dc(), image_, 0, 0, w, h, 0, 0, w, h);
   layersOf_ = cache_.Generation();
-  layersBk_ = bkImage_;
+  layersBk_ = script_.bkImage;
   layersBar_ = image_;
-  layersType_ = type_;
+  layersType_ = script_.type;
   return true;
 }
 
 void CUIProgress::DrawBar(HDC dc, const RECT& r) {
   const int width = r.right - r.left, height = r.bottom - r.top;
-  const double f = (position_ - start_) / (static_cast<double>(end_) - start_);
+  const double f = (script_.position - script_.start) / (static_cast<double>(script_.end) - script_.start);
   const bool layers = Layers(dc);
   if (layers) {
     // The same pixels as the background step, BkImage and the bar drawn one by one.
     BitBlt(dc, r.left, r.top, width, height, base_->dc(), 0, 0, SRCCOPY);
   } else {
-    ui::DrawImage(dc, bkImage_, r.left, r.top);
+    ui::DrawImage(dc, script_.bkImage, r.left, r.top);
   }
   if (!image_) return;
-  switch (type_) {
+  switch (script_.type) {
     case 0:
     case 2:
-      if (position_ > start_) {
+      if (script_.position > script_.start) {
         const int x = static_cast<int>(f * width + r.left);
         if (layers)
           BitBlt(dc, r.left, r.top, std::min(x - r.left, image_->GetWidth()), std::min(height, image_->GetHeight()),
@@ -127,7 +127,7 @@ void CUIProgress::DrawBar(HDC dc, const RECT& r) {
       break;
     case 1:
     case 3:
-      if (position_ > start_) {
+      if (script_.position > script_.start) {
         const int y = static_cast<int>(f * height + r.top);
         if (layers)
           BitBlt(dc, r.left, r.top, std::min(width, image_->GetWidth()), std::min(y - r.top, image_->GetHeight()),
@@ -155,15 +155,15 @@ void CUIProgress::DrawBar(HDC dc, const RECT& r) {
 void CUIProgress::Draw(HDC dc, int dx, int dy) {
   MTS::_AutoLock guard(lock_);
   const RECT r = DrawRect(dx, dy);
-  const bool bar = start_ < end_;
+  const bool bar = script_.start < script_.end;
   // With the parts that stay composed already, the background step is part of their copy.
   if (!bar || !Layers(dc)) CUIWnd::Draw(dc, dx, dy);
   if (!bar) return;
-  position_ = std::clamp(position_, static_cast<float>(start_), static_cast<float>(end_));
+  script_.position = std::clamp(script_.position, static_cast<float>(script_.start), static_cast<float>(script_.end));
   DrawBar(dc, r);
-  if (!showText_) return;
-  const double span = static_cast<double>(end_) - start_;
-  const int percent = static_cast<int>((position_ - start_) * 100.0 / span);
+  if (!script_.showText) return;
+  const double span = static_cast<double>(script_.end) - script_.start;
+  const int percent = static_cast<int>((script_.position - script_.start) * 100.0 / span);
   const MTS::_String text = MTS::_String::Format("%d%%", percent);
   RECT area = r;
   ui::BkMode mode(dc, TRANSPARENT);
@@ -175,16 +175,9 @@ void CUIProgress::Draw(HDC dc, int dx, int dy) {
 CUIWnd* CUIProgress::CopyFrom(CUIWnd* source) {
   CUIStatic::CopyFrom(source);
   if (auto* s = dynamic_cast<CUIProgress*>(source)) {
+    const Script copied = s->LockedScript();
     MTS::_AutoLock guard(lock_);
-    type_ = s->type_;
-    start_ = s->start_;
-    end_ = s->end_;
-    position_ = s->GetPosition();
-    // The step keeps its fraction: a clone runs at the speed of its original.
-    step_ = s->step_;
-    showText_ = s->showText_;
-    bkImage_ = s->bkImage_;
-    loop_ = s->loop_;
+    script_ = copied;
   }
   SetCacheBG(true);
   return this;
@@ -193,18 +186,23 @@ CUIWnd* CUIProgress::CopyFrom(CUIWnd* source) {
 void CUIProgress::SetPosition(float position) {
   {
     MTS::_AutoLock guard(lock_);
-    position_ = std::isfinite(position) ? position : static_cast<float>(start_);
+    script_.position = std::isfinite(position) ? position : static_cast<float>(script_.start);
   }
   Invalidate();
 }
 
+CUIProgress::Script CUIProgress::LockedScript() {
+  MTS::_AutoLock guard(lock_);
+  return script_;
+}
+
 float CUIProgress::GetPosition() {
   MTS::_AutoLock guard(lock_);
-  return position_;
+  return script_.position;
 }
 
 void CUIProgress::SetRange(int start, int end) {
   MTS::_AutoLock guard(lock_);
-  start_ = start;
-  end_ = end;
+  script_.start = start;
+  script_.end = end;
 }

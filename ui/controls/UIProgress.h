@@ -25,7 +25,8 @@ class CUIProgress : public CUIStatic, public IUpdater {
   CUIProgress();
   ~CUIProgress() override;
 
-  MTS::_String GetClassName() const override { return MTS::_String("CUIProgress"); }
+  static MTS::_String StaticClassName() { return MTS::_String("CUIProgress"); }
+  MTS::_String GetClassName() const override { return StaticClassName(); }
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
   void Draw(HDC dc, int dx, int dy) override;
   CUIWnd* CopyFrom(CUIWnd* source) override;
@@ -39,13 +40,13 @@ class CUIProgress : public CUIStatic, public IUpdater {
   void SetPosition(float position);
   float GetPosition();
   void SetRange(int start, int end);
-  void SetStep(float step) { step_ = step; }
-  float GetStep() const { return step_; }
-  int GetStart() const { return start_; }
-  int GetEnd() const { return end_; }
+  void SetStep(float step) { script_.step = step; }
+  float GetStep() const { return script_.step; }
+  int GetStart() const { return script_.start; }
+  int GetEnd() const { return script_.end; }
 
  private:
-  bool Forward() const { return type_ == 0 || type_ == 1 || type_ == 4 || type_ == 5; }
+  bool Forward() const { return script_.type == 0 || script_.type == 1 || script_.type == 4 || script_.type == 5; }
   // The parts of a frame that stay: the captured background with BkImage on it, and that
   // with the whole bar on it. Made from the background cache, so a frame copies them
   // instead of blending both images again; false when they cannot serve (no captured
@@ -53,14 +54,22 @@ class CUIProgress : public CUIStatic, public IUpdater {
   bool Layers(HDC reference);
   void DrawBar(HDC dc, const RECT& r);
 
-  CTImage* bkImage_ = nullptr;
-  int start_ = 0;
-  int end_ = 100;
-  float position_ = 0;
-  float step_ = 0;
-  int type_ = 0;
-  bool showText_ = true;
-  bool loop_ = false;
+  // What the script gives (its key table writes here), and so what a copy takes over;
+  // the position moves on the tick thread, under the control's lock.
+  struct Script {
+    CTImage* bkImage = nullptr;
+    int start = 0;
+    int end = 100;
+    float position = 0;
+    float step = 0;  // keeps its fraction: a copy runs at the speed of its original
+    int type = 0;
+    bool showText = true;
+    bool loop = false;
+  };
+  // A copy taken under the lock.
+  Script LockedScript();
+
+  Script script_;
   float lastTick_ = 0;
 
   std::unique_ptr<ui::MemoryBitmap> base_;

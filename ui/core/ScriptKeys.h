@@ -1,14 +1,17 @@
 #pragma once
 // Key tables: each class names the UI script keys it reads in one small table of (key,
 // default, field) entries, read through the shared parser (ScriptNode). A table of a class
-// may hold entries of its base classes' fields.
+// may hold entries of its base classes' fields. A class keeps what its script gives in
+// one struct that its table writes into, so that a copy of a control (CopyFrom) takes it
+// over in one assignment:
 //
-//   static const ui::KeyTable<CUIBtn> keys{
-//       ui::IntKey("BtnType", &CUIBtn::btnType_, 0),
-//       ui::BoolKey("UseDisable", &CUIBtn::useDisable_, true),
-//       ui::ColorKey("Color", &CUIBtn::color_, 0xFFFFFF),
+//   struct Script { int btnType = 0; bool useDisable = true; COLORREF color = 0xFFFFFF; };
+//   static const ui::KeyTable<Script> keys{
+//       ui::IntKey("BtnType", &Script::btnType, 0),
+//       ui::BoolKey("UseDisable", &Script::useDisable, true),
+//       ui::ColorKey("Color", &Script::color, 0xFFFFFF),
 //   };
-//   keys.Read(*this, node);
+//   keys.Read(script_, node);
 //
 // Images and fonts have their entries in ui/res/ResourceKeys.h.
 //
@@ -71,6 +74,12 @@ ScriptKey<C> FloatKey(const char* name, float C::*field, float fallback) {
 template <class C, class M>
 ScriptKey<C> ColorKey(const char* name, M C::*field, COLORREF fallback) {
   return {name, [=](C& c, const ScriptNode& n) { c.*field = static_cast<M>(n.Color(name, fallback)); }};
+}
+
+// A point or a size (a two-component vector), each component clamped to [min, max].
+template <class C>
+ScriptKey<C> PairKey(const char* name, POINT C::*field, POINT fallback, int min = INT_MIN, int max = INT_MAX) {
+  return {name, [=](C& c, const ScriptNode& n) { c.*field = n.Pair(name, fallback, min, max); }};
 }
 
 template <class C>

@@ -7,70 +7,23 @@
 
 #include "framework/VFListT.h"
 #include "framework/VFTypeBase.h"
+#include "ui/core/TypedValue.h"
 #include "ui/core/UiLog.h"
 
 namespace ui {
 
 namespace {
 
-enum class Scalar { None, U8, I16, U16, I32, U32, I64, F32, F64 };
-
-// The built-in scalar types by name, as the type registry creates them.
-Scalar ScalarOf(const VField::VFTypeBase* type) {
-  if (!type) return Scalar::None;
-  static const struct {
-    const char* name;
-    Scalar kind;
-  } kScalars[] = {
-      {"VFBoolType", Scalar::U8},   {"VFByteType", Scalar::U8},   {"VFShortType", Scalar::I16},
-      {"VFWORDType", Scalar::U16},  {"VFIntType", Scalar::I32},   {"VFDWORDType", Scalar::U32},
-      {"VFInt64Type", Scalar::I64}, {"VFFloatType", Scalar::F32}, {"VFDoubleType", Scalar::F64},
-  };
-  for (const auto& s : kScalars)
-    if (type->GetName() == s.name) return s.kind;
-  // Enumerations store their value in 1, 2 or 4 bytes.
-  if (type->GetKind() == 1 || type->GetKind() == 2) {
-    switch (type->GetSize()) {
-      case 1: return Scalar::U8;
-      case 2: return Scalar::U16;
-      case 4: return Scalar::U32;
-      default: return Scalar::None;
-    }
-  }
-  return Scalar::None;
-}
-
-template <class T>
-double Load(const void* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return static_cast<double>(value);
-}
-
-double Read(Scalar kind, const void* p) {
-  switch (kind) {
-    case Scalar::U8: return Load<std::uint8_t>(p);
-    case Scalar::I16: return Load<std::int16_t>(p);
-    case Scalar::U16: return Load<std::uint16_t>(p);
-    case Scalar::I32: return Load<std::int32_t>(p);
-    case Scalar::U32: return Load<std::uint32_t>(p);
-    case Scalar::I64: return Load<std::int64_t>(p);
-    case Scalar::F32: return Load<float>(p);
-    case Scalar::F64: return Load<double>(p);
-    case Scalar::None: break;
-  }
-  return 0;
-}
-
 // The vector types: component count and the kind of every component.
-bool VectorOf(const VField::VFTypeBase* type, int* count, Scalar* kind) {
+bool VectorOf(const VField::VFTypeBase* type, int* count, ScalarKind* kind) {
   static const struct {
     const char* name;
     int count;
-    Scalar kind;
+    ScalarKind kind;
   } kVectors[] = {
-      {"VFVector2iType", 2, Scalar::I32}, {"VFVector3iType", 3, Scalar::I32}, {"VFVector4iType", 4, Scalar::I32},
-      {"VFVector2Type", 2, Scalar::F32},  {"VFVector3Type", 3, Scalar::F32},  {"VFVector4Type", 4, Scalar::F32},
+      {"VFVector2iType", 2, ScalarKind::kI32}, {"VFVector3iType", 3, ScalarKind::kI32},
+      {"VFVector4iType", 4, ScalarKind::kI32}, {"VFVector2Type", 2, ScalarKind::kF32},
+      {"VFVector3Type", 3, ScalarKind::kF32},  {"VFVector4Type", 4, ScalarKind::kF32},
   };
   if (!type) return false;
   for (const auto& v : kVectors) {
@@ -81,13 +34,6 @@ bool VectorOf(const VField::VFTypeBase* type, int* count, Scalar* kind) {
     }
   }
   return false;
-}
-
-int Clamp(double value, int min, int max) {
-  if (std::isnan(value)) return min > 0 ? min : (max < 0 ? max : 0);
-  if (value <= static_cast<double>(min)) return min;
-  if (value >= static_cast<double>(max)) return max;
-  return static_cast<int>(value);
 }
 
 std::vector<ScriptNode> ElementsOf(const VField::VFVarRef& ref) {
@@ -137,36 +83,43 @@ void ScriptNode::Mismatch(const char* key, const VField::VFVarRef& member, const
           TypeName().GetString(), key, type.GetString(), wanted);
 }
 
-std::optional<double> ScriptNode::Number(const char* key) const {
-  VField::VFVarRef ref = Member(key);
+std::optional<double> ScriptNode::NumberOf(const VField::VFVarRef& ref, const char* key) const {
   if (ref.IsEmpty()) return std::nullopt;
-  const Scalar kind = ScalarOf(ref.Var->GetType());
-  if (kind == Scalar::None) {
+  const ScalarKind kind = ScalarKindOf(ref.Var->GetType());
+  if (kind == ScalarKind::kNone) {
     Mismatch(key, ref, "数值");
     return std::nullopt;
   }
-  return Read(kind, ref.GetValueAddr());
+  return ReadScalar(kind, ref.GetValueAddr());
 }
+
+std::optional<double> ScriptNode::Number(const char* key) const { return NumberOf(Member(key), key); }
 
 std::optional<std::vector<double>> ScriptNode::Vector(const char* key, int count) const {
   VField::VFVarRef ref = Member(key);
   if (ref.IsEmpty()) return std::nullopt;
   int have = 0;
-  Scalar kind = Scalar::None;
+  ScalarKind kind = ScalarKind::kNone;
   if (!VectorOf(ref.Var->GetType(), &have, &kind) || have < count) {
     Mismatch(key, ref, "向量");
     return std::nullopt;
   }
   const auto* p = static_cast<const std::uint8_t*>(ref.GetValueAddr());
   std::vector<double> out(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out[static_cast<std::size_t>(i)] = Read(kind, p + 4 * i);
+  for (int i = 0; i < count; ++i) out[static_cast<std::size_t>(i)] = ReadScalar(kind, p + 4 * i);
   return out;
 }
 
 int ScriptNode::Int(const char* key, int fallback, int min, int max) const {
   const std::optional<double> value = Number(key);
   if (!value || std::isnan(*value)) return fallback;
-  return Clamp(*value, min, max);
+  return ClampToInt(*value, min, max);
+}
+
+int ScriptNode::ValueInt(int fallback, int min, int max) const {
+  const std::optional<double> value = NumberOf(Self(), Name().GetString());
+  if (!value || std::isnan(*value)) return fallback;
+  return ClampToInt(*value, min, max);
 }
 
 bool ScriptNode::Bool(const char* key, bool fallback) const {
@@ -183,14 +136,14 @@ float ScriptNode::Float(const char* key, float fallback) const {
 POINT ScriptNode::Pair(const char* key, POINT fallback, int min, int max) const {
   const auto value = Vector(key, 2);
   if (!value) return fallback;
-  return POINT{Clamp((*value)[0], min, max), Clamp((*value)[1], min, max)};
+  return POINT{ClampToInt((*value)[0], min, max), ClampToInt((*value)[1], min, max)};
 }
 
 std::optional<std::vector<int>> ScriptNode::Ints(const char* key, int count) const {
   const auto value = Vector(key, count);
   if (!value) return std::nullopt;
   std::vector<int> out;
-  for (double v : *value) out.push_back(Clamp(v, INT_MIN, INT_MAX));
+  for (double v : *value) out.push_back(ClampToInt(v, INT_MIN, INT_MAX));
   return out;
 }
 
@@ -202,8 +155,7 @@ COLORREF ScriptNode::Color(const char* key, COLORREF fallback) const {
   return bits & 0x00FFFFFFu;
 }
 
-MTS::_String ScriptNode::Text(const char* key, const MTS::_String& fallback) const {
-  VField::VFVarRef ref = Member(key);
+MTS::_String ScriptNode::TextOf(const VField::VFVarRef& ref, const char* key, const MTS::_String& fallback) const {
   if (ref.IsEmpty()) return fallback;
   if (!ref.Var->GetType()->HoldsTextFirst()) {
     Mismatch(key, ref, "文字");
@@ -212,14 +164,52 @@ MTS::_String ScriptNode::Text(const char* key, const MTS::_String& fallback) con
   return *static_cast<const MTS::_String*>(ref.GetValueAddr());
 }
 
-std::vector<ScriptNode> ScriptNode::Elements(const char* key) const { return ElementsOf(Member(key)); }
+MTS::_String ScriptNode::Text(const char* key, const MTS::_String& fallback) const {
+  return TextOf(Member(key), key, fallback);
+}
 
-std::vector<ScriptNode> ScriptNode::Elements() const {
-  if (!var_) return {};
+MTS::_String ScriptNode::ValueText(const MTS::_String& fallback) const {
+  return TextOf(Self(), Name().GetString(), fallback);
+}
+
+VField::VFVarRef ScriptNode::Self() const {
   VField::VFVarRef self;
+  if (!var_ || !var_->GetType() || !var_->GetValueAt(base_)) return self;
   self.Var = var_;
   self.Base = base_;
-  return ElementsOf(self);
+  return self;
+}
+
+std::vector<ScriptNode> ScriptNode::Elements(const char* key) const { return ElementsOf(Member(key)); }
+
+std::vector<ScriptNode> ScriptNode::Elements() const { return ElementsOf(Self()); }
+
+std::vector<ScriptNode> ScriptNode::Children() const {
+  const VField::VFVarRef self = Self();
+  if (self.IsEmpty()) return {};
+  VField::VFTypeBase* type = var_->GetType();
+  if (VField::VFListT::IsList(type)) return ElementsOf(self);
+  std::vector<ScriptNode> out;
+  auto* value = static_cast<char*>(self.GetValueAddr());
+  for (unsigned i = 0; i < type->GetMemberCount(); ++i) {
+    std::uint32_t partOffset = 0;
+    if (VField::VFVarBase* member = type->GetMemberByIndexInParts(i, &partOffset))
+      out.emplace_back(member, value + partOffset);
+  }
+  return out;
+}
+
+ScriptNode ScriptNode::Child(const char* key) const {
+  if (var_ && VField::VFListT::IsList(var_->GetType())) {
+    const MTS::_String name(key);
+    for (const ScriptNode& element : Elements())
+      if (element.Name() == name) return element;
+    return ScriptNode();
+  }
+  const VField::VFVarRef ref = Member(key);
+  if (ref.IsEmpty()) return ScriptNode();
+  // The member's own base is the value that holds it.
+  return ScriptNode(ref.Var, ref.Base);
 }
 
 }  // namespace ui

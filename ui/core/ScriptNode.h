@@ -6,8 +6,12 @@
 // member of a type that does not fit the read (text where a number is wanted, ...) gives
 // the default; the last case is logged with the node, the key and the type, since it is
 // a mistake in the script's type definitions. Numbers are read from every built-in scalar
-// type and from enumerations, whatever their width; out-of-range values are clamped to the
-// reader's range, colours keep their low 24 bits.
+// type and from enumerations, whatever their width (TypedValue.h); out-of-range values are
+// clamped to the reader's range, colours keep their low 24 bits.
+//
+// It is the one reader of typed values of the program, also for the lobby's data files
+// (config.ini, Strings.ini, the hall's update files), so a text where a number belongs
+// gives the default everywhere.
 //
 // Threads: the UI thread (the typed-variable system is used by one thread at a time).
 
@@ -49,13 +53,27 @@ class ScriptNode {
   COLORREF Color(const char* key, COLORREF fallback) const;
   MTS::_String Text(const char* key, const MTS::_String& fallback = MTS::_String()) const;
 
+  // The node's own value (an element of a list, a member found by Child or Children),
+  // read as the keyed reads read a key.
+  int ValueInt(int fallback, int min = INT_MIN, int max = INT_MAX) const;
+  MTS::_String ValueText(const MTS::_String& fallback = MTS::_String()) const;
+
   // The elements of a list-typed key, in list order; none when the key is not a list.
   std::vector<ScriptNode> Elements(const char* key) const;
   // The elements of the node itself when it is a list.
   std::vector<ScriptNode> Elements() const;
+  // The elements of a list or the members of a record, in their order.
+  std::vector<ScriptNode> Children() const;
+  // A member of a record, or the first element of that name of a list (names compare
+  // without regard to letter case); empty when there is none.
+  ScriptNode Child(const char* key) const;
 
  private:
   VField::VFVarRef Member(const char* key) const;
+  // The node itself as a reference; empty without a value.
+  VField::VFVarRef Self() const;
+  std::optional<double> NumberOf(const VField::VFVarRef& ref, const char* key) const;
+  MTS::_String TextOf(const VField::VFVarRef& ref, const char* key, const MTS::_String& fallback) const;
   std::optional<double> Number(const char* key) const;
   std::optional<std::vector<double>> Vector(const char* key, int count) const;
   void Mismatch(const char* key, const VField::VFVarRef& member, const char* wanted) const;

@@ -109,13 +109,21 @@ bool CBaseDialog::Load(HWND host, VField::VFVarBase* node, void* base) {
   return true;
 }
 
-bool CBaseDialog::LoadScript(const MTS::_String& windowName) {
+bool CBaseDialog::LoadScript(const MTS::_String& windowName, const std::vector<TakenNode>& taken, const MadeHook& made) {
   if (loaded_ && mgr_.GetRoot()) return true;
   const ui::ScriptNode frame = ui::ScriptNode::AtPath(MTS::_String("UIRes[") + windowName + "]");
   if (!Load(m_hWnd, frame.Var(), frame.Base())) return false;
   const ui::ScriptNode controls = ui::ScriptNode::AtPath(MTS::_String("UIRes[") + windowName + "UI]");
-  for (const ui::ScriptNode& element : controls.Elements())
-    mgr_.CreateFromNode(m_hWnd, element.Var(), element.Base(), -1);
+  for (const ui::ScriptNode& element : controls.Elements()) {
+    const MTS::_String name = element.Name();
+    const auto own = std::find_if(taken.begin(), taken.end(), [&](const TakenNode& t) { return name == t.name; });
+    if (own != taken.end()) {
+      if (own->load) own->load(element);
+      continue;
+    }
+    CUIWnd* control = mgr_.CreateFromNode(m_hWnd, element.Var(), element.Base(), -1);
+    if (control && made) made(element, control);
+  }
   return true;
 }
 
@@ -373,9 +381,9 @@ BOOL CBaseDialog::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 }
 
 void CBaseDialog::OnDestroy() {
+  // The title buttons' references clear themselves with the tree.
   mgr_.OnDestroy();
   loaded_ = false;
-  for (CUIBtn*& button : titleButtons_) button = nullptr;
   if (tooltip_) {
     tooltip_->DestroyWindow();
     tooltip_.reset();

@@ -21,11 +21,17 @@
 //
 // Threads: the UI thread.
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "ui/controls/UIBtn.h"
 #include "ui/controls/XInfoTip.h"
+#include "ui/core/FindControl.h"
+#include "ui/core/ScriptNode.h"
 #include "ui/core/UIMgr.h"
+#include "ui/core/UIRef.h"
 #include "ui/frames/ResDlg.h"
 
 class CBaseDialog : public CResDlg {
@@ -36,10 +42,42 @@ class CBaseDialog : public CResDlg {
   ~CBaseDialog() override;
 
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
-  // Loads the frame from UIRes[windowName] and builds the controls of
-  // UIRes[windowName followed by "UI"]; a node the script does not hold gives the
-  // defaults and no controls.
-  bool LoadScript(const MTS::_String& windowName);
+
+  // A node of the controls' script that the dialog loads into something of its own (a
+  // standard control it made, a web view) instead of a control of the node's class.
+  struct TakenNode {
+    const char* name;
+    std::function<void(const ui::ScriptNode& node)> load;
+  };
+  using MadeHook = std::function<void(const ui::ScriptNode& node, CUIWnd* control)>;
+  // The one way a dialog builds itself from its script: the frame from UIRes[windowName],
+  // then the nodes of UIRes[windowName followed by "UI"] in the script's order; a node
+  // that taken names goes to its loader, every other one becomes a control of its class
+  // (made hears of each). A node the script does not hold gives the defaults and no
+  // controls. Then the dialog binds the controls it keeps (BindControls).
+  bool LoadScript(const MTS::_String& windowName, const std::vector<TakenNode>& taken = {},
+                  const MadeHook& made = {});
+
+  // One control a dialog keeps: its name and the reference that holds it.
+  template <class D>
+  struct ControlBinding {
+    const char* name;
+    std::function<void(D& dialog, CUIWnd* root, const char* where)> bind;
+  };
+  template <class D, class T>
+  static ControlBinding<D> Bind(const char* name, ui::UIRef<T> D::*ref) {
+    return {name, [name, ref](D& dialog, CUIWnd* root, const char* where) {
+              dialog.*ref = ui::FindControl<T>(root, name, where);
+            }};
+  }
+  // Each control by its name among the dialog's controls (or below within), as its
+  // reference's class; a missing or mistyped one leaves the reference null and is logged
+  // once with where, the script node that should hold it.
+  template <class D>
+  void BindControls(D& dialog, std::initializer_list<ControlBinding<D>> bindings, const char* where,
+                    CUIWnd* within = nullptr) {
+    for (const ControlBinding<D>& binding : bindings) binding.bind(dialog, within ? within : mgr_.GetRoot(), where);
+  }
   void SetDlgType(int type);
   int GetDlgType() const { return dlgType_; }
 
@@ -94,7 +132,7 @@ class CBaseDialog : public CResDlg {
   bool InCaption(CPoint point) const;
 
   CUIMgr mgr_;
-  CUIBtn* titleButtons_[4] = {nullptr, nullptr, nullptr, nullptr};
+  ui::UIRef<CUIBtn> titleButtons_[4];
   int dlgType_ = 0;
   std::unique_ptr<CXInfoTip> tooltip_;
   int titleHeight_ = 26;
