@@ -6,13 +6,18 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +27,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
+#include "platform/kernel/Time.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Internal.h"
 
@@ -148,8 +154,9 @@ gdi::Region ShapeOf(const gdi::Surface& surface, int width, int height, const st
   return gdi::Region::Combine(shape, gdi::Region::FromRects(runs.data(), runs.size()), gdi::Region::Op::And);
 }
 
-// The X shape extension, loaded at run time like SDL loads its X libraries; without it
-// (another video driver, no libXext) windows stay rectangular.
+// The X shape and shared-memory extensions, loaded at run time like SDL loads its X
+// libraries; without them
+// (another video driver, no libXext) windows stay rectangular and SDL's framebuffer presents.
 struct XShapeCalls {
   using CombineRectangles = void (*)(Display*, ::Window, int, int, int, XRectangle*, int, int, int);
   using CombineMask = void (*)(Display*, ::Window, int, int, int, Pixmap, int);
@@ -159,6 +166,15 @@ struct XShapeCalls {
   using InternAtom = Atom (*)(Display*, const char*, Bool);
   using GetSelectionOwner = ::Window (*)(Display*, Atom);
   using MatchVisualInfo = Status (*)(Display*, int, int, int, XVisualInfo*);
+  using ShmQueryExtension = Bool (*)(Display*);
+  using ShmCreateImage = XImage* (*)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned);
+  using ShmAttach = Bool (*)(Display*, XShmSegmentInfo*);
+  using ShmPutImage = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool);
+  using CreateGC = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
+  using FreeGC = int (*)(Display*, GC);
+  using Sync = int (*)(Display*, Bool);
+  using GetWindowAttributes = Status (*)(Display*, ::Window, XWindowAttributes*);
+  using EventsQueued = int (*)(Display*, int);
   CombineRectangles combineRectangles = nullptr;
   CombineMask combineMask = nullptr;
   Flush flush = nullptr;
@@ -167,6 +183,20 @@ struct XShapeCalls {
   InternAtom internAtom = nullptr;
   GetSelectionOwner getSelectionOwner = nullptr;
   MatchVisualInfo matchVisualInfo = nullptr;
+  ShmQueryExtension shmQueryExtension = nullptr;
+  ShmCreateImage shmCreateImage = nullptr;
+  ShmAttach shmAttach = nullptr;
+  ShmAttach shmDetach = nullptr;
+  ShmPutImage shmPutImage = nullptr;
+  CreateGC createGC = nullptr;
+  FreeGC freeGC = nullptr;
+  Sync sync = nullptr;
+  GetWindowAttributes getWindowAttributes = nullptr;
+  EventsQueued eventsQueued = nullptr;
+  bool SharedImages() const {
+    return shmQueryExtension && shmCreateImage && shmAttach && shmDetach && shmPutImage && createGC && freeGC && sync &&
+           getWindowAttributes && flush && eventsQueued;
+  }
 };
 
 const XShapeCalls& Shapes() {
@@ -175,6 +205,11 @@ const XShapeCalls& Shapes() {
     if (void* ext = dlopen("libXext.so.6", RTLD_LAZY | RTLD_LOCAL)) {
       c.combineRectangles = reinterpret_cast<XShapeCalls::CombineRectangles>(dlsym(ext, "XShapeCombineRectangles"));
       c.combineMask = reinterpret_cast<XShapeCalls::CombineMask>(dlsym(ext, "XShapeCombineMask"));
+      c.shmQueryExtension = reinterpret_cast<XShapeCalls::ShmQueryExtension>(dlsym(ext, "XShmQueryExtension"));
+      c.shmCreateImage = reinterpret_cast<XShapeCalls::ShmCreateImage>(dlsym(ext, "XShmCreateImage"));
+      c.shmAttach = reinterpret_cast<XShapeCalls::ShmAttach>(dlsym(ext, "XShmAttach"));
+      c.shmDetach = reinterpret_cast<XShapeCalls::ShmAttach>(dlsym(ext, "XShmDetach"));
+      c.shmPutImage = reinterpret_cast<XShapeCalls::ShmPutImage>(dlsym(ext, "XShmPutImage"));
     }
     if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) {
       c.flush = reinterpret_cast<XShapeCalls::Flush>(dlsym(x11, "XFlush"));
@@ -183,6 +218,11 @@ const XShapeCalls& Shapes() {
       c.internAtom = reinterpret_cast<XShapeCalls::InternAtom>(dlsym(x11, "XInternAtom"));
       c.getSelectionOwner = reinterpret_cast<XShapeCalls::GetSelectionOwner>(dlsym(x11, "XGetSelectionOwner"));
       c.matchVisualInfo = reinterpret_cast<XShapeCalls::MatchVisualInfo>(dlsym(x11, "XMatchVisualInfo"));
+      c.createGC = reinterpret_cast<XShapeCalls::CreateGC>(dlsym(x11, "XCreateGC"));
+      c.freeGC = reinterpret_cast<XShapeCalls::FreeGC>(dlsym(x11, "XFreeGC"));
+      c.sync = reinterpret_cast<XShapeCalls::Sync>(dlsym(x11, "XSync"));
+      c.getWindowAttributes = reinterpret_cast<XShapeCalls::GetWindowAttributes>(dlsym(x11, "XGetWindowAttributes"));
+      c.eventsQueued = reinterpret_cast<XShapeCalls::EventsQueued>(dlsym(x11, "XEventsQueued"));
     }
     return c;
   }();
@@ -190,6 +230,106 @@ const XShapeCalls& Shapes() {
 }
 
 // Sets (or with null clears) the window's shape; false when the display cannot.
+bool ApplyShape(SDL_Window* window, const gdi::Region* shape);
+
+}  // namespace
+
+// A window's own shared-memory image on the X server. SDL's framebuffer does the same but
+// waits for the X server after every frame (a round trip, and a wake-up of this process
+// by the answer); this one only sends. Writing the image while the server may still read
+// an earlier frame from it is harmless: the server then shows newer pixels, and the last
+// frame, after which nothing writes, is shown as it is.
+class SdlBackend::XFrame {
+ public:
+  // Null when the display has no shared images (another video driver, a remote server,
+  // a visual other than 32 bits per pixel with the colour order of the surfaces).
+  static std::unique_ptr<XFrame> Make(SDL_Window* window, int width, int height) {
+    const XShapeCalls& x = Shapes();
+    if (!x.SharedImages() || width <= 0 || height <= 0) return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    Display* display = info.info.x11.display;
+    // Shared memory reaches only a server on this machine.
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !(name[0] == ':' || std::strncmp(name, "unix:", 5) == 0) || !x.shmQueryExtension(display))
+      return nullptr;
+    XWindowAttributes attributes{};
+    if (!x.getWindowAttributes(display, info.info.x11.window, &attributes)) return nullptr;
+    std::unique_ptr<XFrame> frame(new XFrame);
+    frame->display_ = display;
+    frame->window_ = info.info.x11.window;
+    frame->image_ = x.shmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                     nullptr, &frame->shm_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XImage* image = frame->image_;
+    if (!image || image->bits_per_pixel != 32 || image->byte_order != LSBFirst || image->red_mask != 0xFF0000 ||
+        image->green_mask != 0xFF00 || image->blue_mask != 0xFF)
+      return nullptr;
+    frame->shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (frame->shm_.shmid < 0) return nullptr;
+    frame->shm_.shmaddr = image->data = static_cast<char*>(shmat(frame->shm_.shmid, nullptr, 0));
+    if (frame->shm_.shmaddr == reinterpret_cast<char*>(-1)) {
+      frame->shm_.shmaddr = image->data = nullptr;
+      shmctl(frame->shm_.shmid, IPC_RMID, nullptr);
+      return nullptr;
+    }
+    frame->shm_.readOnly = False;
+    frame->attached_ = x.shmAttach(display, &frame->shm_);
+    x.sync(display, False);
+    // Gone with the last of the two that use it.
+    shmctl(frame->shm_.shmid, IPC_RMID, nullptr);
+    if (!frame->attached_) return nullptr;
+    frame->gc_ = x.createGC(display, frame->window_, 0, nullptr);
+    if (!frame->gc_) return nullptr;
+    frame->width_ = width;
+    frame->height_ = height;
+    return frame;
+  }
+
+  ~XFrame() {
+    const XShapeCalls& x = Shapes();
+    if (attached_) {
+      x.shmDetach(display_, &shm_);
+      x.sync(display_, False);  // the server no longer reads the memory
+    }
+    if (gc_) x.freeGC(display_, gc_);
+    if (image_) {
+      image_->data = nullptr;  // not Xlib's to free
+      XDestroyImage(image_);
+    }
+    if (shm_.shmaddr) shmdt(shm_.shmaddr);
+  }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint8_t* Pixels() const { return reinterpret_cast<std::uint8_t*>(image_->data); }
+  int Pitch() const { return image_->bytes_per_line; }
+
+  // Sends the rects; true when sending read events from the server into Xlib's queue,
+  // where the display's watcher cannot see them.
+  bool Put(const std::vector<SDL_Rect>& rects) {
+    const XShapeCalls& x = Shapes();
+    for (const SDL_Rect& r : rects)
+      x.shmPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                    static_cast<unsigned>(r.h), False);
+    x.flush(display_);
+    return x.eventsQueued(display_, QueuedAlready) > 0;
+  }
+
+ private:
+  XFrame() = default;
+  Display* display_ = nullptr;
+  ::Window window_ = 0;
+  GC gc_ = nullptr;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo shm_{};
+  bool attached_ = false;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+namespace {
+
 bool ApplyShape(SDL_Window* window, const gdi::Region* shape) {
   const XShapeCalls& x = Shapes();
   if (!x.combineRectangles || !x.combineMask) return false;
@@ -322,6 +462,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   std::unique_ptr<SdlBackend> backend(new SdlBackend);
   backend->screen_ = SIZE{mode.w, mode.h};
   backend->wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (const char* stats = std::getenv("HALL_PRESENT_STATS")) backend->statsFile_ = stats;
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) backend->argbVisual_ = TranslucentVisual();
   SDL_StartTextInput();
   return backend;
@@ -367,14 +508,39 @@ void SdlBackend::WatchDisplay(SDL_Window* any) {
       // While the UI thread pumps, what came is mostly the answer it waits for itself
       // (presenting waits for the X server), and it takes all the rest before it ends.
       if (!pumping_) {
+        xInput_ = true;
         Wake();
         if (fds[0].revents & (POLLHUP | POLLERR)) return;
       }
+      if (pumping_) xInput_ = true;  // read there, or at the next look
       // The bytes stay readable until the UI thread's Pump has read them.
       pumped_.wait_for(guard, std::chrono::milliseconds(100), [&] { return pumps_ != seen; });
     }
   });
   watching_ = true;
+}
+
+void SdlBackend::GiveBackMemory() {
+  constexpr std::uint64_t kSettledMs = 2000, kAnywayMs = 60000;
+  const std::uint64_t now = GetTickCount64();
+  if (!(reshaped_ && now - reshapedAt_ >= kSettledMs) && now - trimmedAt_ < kAnywayMs) return;
+  malloc_trim(0);
+  reshaped_ = false;
+  trimmedAt_ = now;
+}
+
+void SdlBackend::WriteStats() {
+  const std::uint64_t now = GetTickCount64();
+  const Counters c = Presented();
+  if (c.pixels == statsWritten_ || now - statsAt_ < 500) return;
+  statsWritten_ = c.pixels;
+  statsAt_ = now;
+  const std::string temporary = statsFile_ + ".tmp";
+  if (FILE* f = std::fopen(temporary.c_str(), "w")) {
+    std::fprintf(f, "%llu %llu\n", static_cast<unsigned long long>(c.presents), static_cast<unsigned long long>(c.pixels));
+    std::fclose(f);
+    std::rename(temporary.c_str(), statsFile_.c_str());
+  }
 }
 
 void SdlBackend::SurfaceChanged(HWND topLevel) {
@@ -417,9 +583,19 @@ void SdlBackend::Pump() {
     std::lock_guard<std::mutex> guard(pumpLock_);
     pumping_ = true;
   }
+  // One look at the X connection, then what it brought (SDL_PollEvent would look again
+  // for every event). With the watcher the look is needed only when the server has sent
+  // something; now and then it is taken anyway.
+  constexpr std::uint64_t kLookAnywayMs = 250;
+  const std::uint64_t now = GetTickCount64();
+  if (!watching_ || xInput_.exchange(false) || sdlWaited_ || now - lookedAt_ >= kLookAnywayMs) {
+    SDL_PumpEvents();
+    lookedAt_ = now;
+    sdlWaited_ = false;
+  }
   SDL_Event event;
   bool events = false;
-  while (SDL_PollEvent(&event)) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     HandleEvent(event);
     events = true;
   }
@@ -436,6 +612,8 @@ void SdlBackend::Pump() {
     Reconcile();
   }
   FollowCaret();
+  if (!statsFile_.empty()) WriteStats();
+  GiveBackMemory();
   HCURSOR cursor = nullptr;
   bool cursorChanged, warp;
   POINT warpTo;
@@ -459,7 +637,10 @@ void SdlBackend::Pump() {
     // Presenting talks to the X server too, and Xlib may have queued events that arrived
     // meanwhile, where the watcher cannot see them: take them into SDL's queue, and come
     // back at once when there are any.
-    SDL_PumpEvents();
+    if (sdlWaited_) {
+      SDL_PumpEvents();
+      sdlWaited_ = false;
+    }
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) Wake();
     {
       std::lock_guard<std::mutex> guard(pumpLock_);
@@ -566,6 +747,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlBackend::Drop(Shown& shown) {
+  shown.frame.reset();
   if (shown.window) SDL_DestroyWindow(shown.window);
   shown = Shown{};
 }
@@ -652,8 +834,9 @@ void SdlBackend::Reconcile() {
       SDL_SetWindowPosition(s.window, s.pos.x, s.pos.y);
     }
     if (s.width != width || s.height != height) {
-      // The framebuffer follows the size at the next SDL_GetWindowSurface.
+      // The framebuffer follows the size at the next presentation.
       SDL_SetWindowSize(s.window, width, height);
+      s.frame.reset();
       s.width = width;
       s.height = height;
       whole.insert(x.hwnd);
@@ -662,6 +845,10 @@ void SdlBackend::Reconcile() {
       SDL_ShowWindow(s.window);
       s.visible = true;
       whole.insert(x.hwnd);
+    }
+    if (whole.count(x.hwnd)) {
+      reshaped_ = true;
+      reshapedAt_ = GetTickCount64();
     }
     if (whole.count(x.hwnd) || dirty.count(x.hwnd)) Present(s, x, whole.count(x.hwnd) != 0);
     if (x.minimized != s.minimized) {
@@ -685,28 +872,47 @@ void SdlBackend::Present(Shown& s, const Wanted& x, bool whole) {
   const gdi::Surface& surface = *x.surface;
   // Taken also when all is presented, so the next frame starts from nothing.
   std::vector<RECT> damage = x.surface->TakeDamage();
-  SDL_Surface* frame = SDL_GetWindowSurface(s.window);
-  if (!frame) return;
+  if (!s.frame && !s.sdlFrame) {
+    s.frame = XFrame::Make(s.window, s.width, s.height);
+    s.sdlFrame = !s.frame;
+    whole = true;
+  }
+  // Where the pixels go: the shared image, or SDL's framebuffer.
+  std::uint8_t* target = nullptr;
+  int pitch = 0, tw = 0, th = 0;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (s.frame) {
+    target = s.frame->Pixels();
+    pitch = s.frame->Pitch();
+    tw = s.frame->Width();
+    th = s.frame->Height();
+  } else if (SDL_Surface* frame = SDL_GetWindowSurface(s.window)) {
+    target = static_cast<std::uint8_t*>(frame->pixels);
+    pitch = frame->pitch;
+    tw = frame->w;
+    th = frame->h;
+    format = frame->format->format;
+  }
+  if (!target) return;
   std::vector<SDL_Rect> rects;
   {
     gdi::SurfaceLock lock(surface);
-    const int w = std::min({s.width, surface.Width(), frame->w}), h = std::min({s.height, surface.Height(), frame->h});
+    const int w = std::min({s.width, surface.Width(), tw}), h = std::min({s.height, surface.Height(), th});
     if (whole) damage.assign(1, RECT{0, 0, w, h});
-    const Uint32 format = frame->format->format;
     const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    const int bytesPerPixel = SDL_BYTESPERPIXEL(format);
     std::uint64_t pixels = 0;
     for (const RECT& d : damage) {
       const int left = std::max<int>(d.left, 0), top = std::max<int>(d.top, 0);
       const int right = std::min<int>(d.right, w), bottom = std::min<int>(d.bottom, h);
       if (right <= left || bottom <= top) continue;
-      auto* out = static_cast<std::uint8_t*>(frame->pixels) + static_cast<std::ptrdiff_t>(top) * frame->pitch +
-                  static_cast<std::ptrdiff_t>(left) * frame->format->BytesPerPixel;
+      std::uint8_t* out = target + static_cast<std::ptrdiff_t>(top) * pitch + static_cast<std::ptrdiff_t>(left) * bytesPerPixel;
       if (direct) {
-        for (int y = top; y < bottom; ++y, out += frame->pitch)
+        for (int y = top; y < bottom; ++y, out += pitch)
           std::memcpy(out, surface.Row(y) + left, static_cast<std::size_t>(right - left) * 4);
       } else {
         SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, surface.Row(top) + left,
-                          surface.Stride(), format, out, frame->pitch);
+                          surface.Stride(), format, out, pitch);
       }
       rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
       pixels += static_cast<std::uint64_t>(right - left) * (bottom - top);
@@ -735,7 +941,16 @@ void SdlBackend::Present(Shown& s, const Wanted& x, bool whole) {
   }
   if (x.isLayered && x.layered.useConstantAlpha && !x.layered.perPixelAlpha)
     SDL_SetWindowOpacity(s.window, x.layered.constantAlpha / 255.0f);
-  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(s.window, rects.data(), static_cast<int>(rects.size()));
+  if (rects.empty()) return;
+  if (s.frame) {
+    if (s.frame->Put(rects)) {
+      xInput_ = true;
+      Wake();
+    }
+  } else {
+    SDL_UpdateWindowSurfaceRects(s.window, rects.data(), static_cast<int>(rects.size()));
+    sdlWaited_ = true;
+  }
 }
 
 void SdlBackend::Decorate(Shown& s, const Wanted& x) {

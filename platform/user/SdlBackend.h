@@ -68,8 +68,10 @@ class SdlBackend final : public DisplayBackend {
   bool TranslucentWindows() const { return argbVisual_ != 0; }
 
  private:
+  class XFrame;
   struct Shown {
     SDL_Window* window = nullptr;
+    std::unique_ptr<XFrame> frame;  // null: SDL's framebuffer presents
     int width = 0;
     int height = 0;
     POINT pos{};
@@ -83,6 +85,7 @@ class SdlBackend final : public DisplayBackend {
     HICON icon = nullptr;
     bool iconSet = false;
     HWND transientFor = nullptr;
+    bool sdlFrame = false;  // the shared image could not be made: SDL's framebuffer
   };
   struct Wanted;
 
@@ -96,6 +99,8 @@ class SdlBackend final : public DisplayBackend {
   HWND WindowOfId(std::uint32_t id) const;
   void Wake();
   void WatchDisplay(SDL_Window* any);
+  void WriteStats();
+  void GiveBackMemory();
 
 
   SIZE screen_{0, 0};
@@ -118,6 +123,16 @@ class SdlBackend final : public DisplayBackend {
   RECT caretSeen_{};
   HWND caretOwnerSeen_ = nullptr;
   std::string putUtf8_;  // what this program last put on the desktop's clipboard
+  // HALL_PRESENT_STATS names a file that gets the counters twice a second while they
+  // change ("presents pixels"), for the benchmarks that watch a running program.
+  std::string statsFile_;
+  // Windows made, shown or resized leave the heap with freed buffers the allocator keeps:
+  // they go back to the system once things have settled, and now and then anyway.
+  bool reshaped_ = false;
+  std::uint64_t reshapedAt_ = 0;
+  std::uint64_t trimmedAt_ = 0;
+  std::uint64_t statsWritten_ = ~0ull;
+  std::uint64_t statsAt_ = 0;  // GetTickCount64 of the last write
 
   // The display connection's watcher: it sets wake_ when the X server has sent something,
   // then waits for the UI thread to have taken it (Pump) before it looks again.
@@ -129,6 +144,9 @@ class SdlBackend final : public DisplayBackend {
   std::condition_variable pumped_;
   std::uint64_t pumps_ = 0;   // guarded by pumpLock_, as is pumping_
   bool pumping_ = false;
+  bool sdlWaited_ = false;  // SDL's framebuffer talked to the X server (and read from it)
+  std::atomic<bool> xInput_{false};  // the server sent something since the last look
+  std::uint64_t lookedAt_ = 0;
 };
 
 }  // namespace platform::user
