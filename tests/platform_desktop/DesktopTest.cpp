@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/controls/Controls.h"
 #include "platform/kernel/Charset.h"
@@ -26,15 +27,31 @@ using testing_support::Child;
 
 class Desktop : public testing::Test {
  protected:
+  // One X server for the process: the display, once chosen, stays with it.
   void SetUp() override {
     if (!testing_support::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    std::string number;
-    xvfb_ = testing_support::StartXvfb(&number);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = ":" + number;
-    setenv("DISPLAY", display_.c_str(), 1);
-    setenv("HALL_DISPLAY", "sdl", 1);
-    platform::controls::InitRichEdit();
+    if (display_.empty()) {
+      std::string number;
+      xvfb_ = testing_support::StartXvfb(&number);
+      ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+      display_ = ":" + number;
+      setenv("DISPLAY", display_.c_str(), 1);
+      setenv("HALL_DISPLAY", "sdl", 1);
+      platform::controls::InitRichEdit();
+    }
+  }
+
+  // The windows of a test go with it.
+  void TearDown() override {
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND hwnd, LPARAM list) -> BOOL {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND hwnd : windows) DestroyWindow(hwnd);
+    PumpFor(50);
   }
 
   // The display, chosen by the first window.
@@ -84,8 +101,10 @@ class Desktop : public testing::Test {
     return text.str();
   }
 
-  Child xvfb_;
-  std::string display_;
+  std::pair<std::string, std::string> LayeredOverRed();
+
+  static inline Child xvfb_;
+  static inline std::string display_;
   testing_support::TempDir dir_;
 };
 
@@ -116,6 +135,42 @@ HWND Make(const char* text, DWORD style, int x, int y, int w, int h, HWND parent
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
   InvalidateRect(hwnd, nullptr, TRUE);
   return hwnd;
+}
+
+// A layered window with per-pixel alpha over a red window, seen on the X server: the colour
+// ("#RRGGBB") where its source is transparent and where it is half-covered blue.
+std::pair<std::string, std::string> Desktop::LayeredOverRed() {
+  Make("base", WS_POPUP, 100, 100, 400, 400, nullptr, RGB(255, 0, 0));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "Layered";
+  RegisterClassA(&wc);
+  HWND layered = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST, "Layered", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                 nullptr, nullptr, nullptr, nullptr);
+  BITMAPINFO bi{};
+  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 60, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  auto* px = static_cast<std::uint32_t*>(bits);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) px[y * 60 + x] = x < 30 ? 0u : 0x80000080u;  // premultiplied: a=128, blue=128
+  HGDIOBJ old = SelectObject(mem, bmp);
+  POINT at{200, 200}, src{0, 0};
+  SIZE size{60, 40};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  UpdateLayeredWindow(layered, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  Settle();
+  PumpFor(500);  // the compositor's paint
+  const std::string shot = dir_.File("root.png");
+  Ask("import -window root " + shot);
+  const std::string colours = Ask("convert " + shot + " -format '#%[hex:p{210,220}] #%[hex:p{250,220}]' info:");
+  const auto space = colours.find(' ');
+  if (space == std::string::npos) return {colours, colours};
+  return {colours.substr(0, space), colours.substr(space + 1)};
 }
 
 TEST_F(Desktop, ShowsWindowsWithoutLoadingAnyGlLibrary) {
@@ -240,6 +295,29 @@ TEST_F(Desktop, TheInputMethodOpensAtTheCaretOfTheFocusedField) {
   EXPECT_EQ(rect->left, caret.x - 100);
   EXPECT_EQ(rect->top, caret.y - 100);
   EXPECT_GT(rect->left, 40) << "after the first character, not at the field's edge";
+}
+
+TEST_F(Desktop, PerPixelAlphaIsTheShapeWithoutACompositor) {
+  if (!testing_support::OnPath("import")) GTEST_SKIP() << "ImageMagick's import is not installed";
+  const auto [transparent, half] = LayeredOverRed();
+  EXPECT_FALSE(Backend().TranslucentWindows());
+  EXPECT_EQ(transparent, "#FF0000") << "outside the shape";
+  EXPECT_EQ(half, "#000080") << "the premultiplied colour, opaque";
+}
+
+TEST_F(Desktop, PerPixelAlphaIsTranslucentWhereACompositorRuns) {
+  if (!testing_support::OnPath("import") || !testing_support::OnPath("xcompmgr"))
+    GTEST_SKIP() << "ImageMagick's import or xcompmgr is not installed";
+  if (platform::user::WindowManager::Get().BackendIfChosen())
+    GTEST_SKIP() << "the display started before the compositor (run the test in a process of its own)";
+  Child compositor = Child::Start({"xcompmgr"}, {"DISPLAY=" + display_});
+  // Running once it owns the screen's manager selection, which the display looks for
+  // when it starts (with the first window).
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto [transparent, half] = LayeredOverRed();
+  EXPECT_TRUE(Backend().TranslucentWindows());
+  EXPECT_EQ(transparent, "#FF0000");
+  EXPECT_EQ(half, "#7F0080") << "red behind, half-covered blue over it";
 }
 
 }  // namespace
