@@ -40,9 +40,12 @@ TEST(DesktopHall, ShowsTheHallWithoutAnyGlLibrary) {
   WriteFile("config.ini", LoginServersConfig({hall.LoginPort()}));
   std::filesystem::remove(login::kAccountFile);
   std::filesystem::remove("desktop.png");
+  // The desktop session SDL opens (D-Bus) keeps what it allocated until the process ends.
+  WriteFile("desktop_lsan.supp", "leak:libdbus-1\nleak:libSDL2\n");
   testing_support::Child program = testing_support::Child::Start(
       {HALL_INSTALL_DIR "/hall", "--screenshot", "desktop.png"},
-      {"DISPLAY=:" + display, "HALL_DISPLAY=sdl", "HALL_SOUND=fake"});
+      {"DISPLAY=:" + display, "HALL_DISPLAY=sdl", "HALL_SOUND=fake",
+       "LSAN_OPTIONS=suppressions=" + (std::filesystem::current_path() / "desktop_lsan.supp").string()});
   ASSERT_TRUE(program.Started());
   // Libraries once loaded stay mapped; looking until the program has ended sees them all.
   std::set<std::string> mapped;

@@ -20,6 +20,9 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
+// The desktop session SDL opens (D-Bus) keeps what it allocated until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1\nleak:libSDL2\n"; }
+
 namespace {
 
 using platform::user::SdlBackend;
