@@ -448,11 +448,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   // accelerated renderer (and so load GL and its drivers) unless told otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  // One class name for every window of the program, so the desktop groups them.
+  // One class name for every window of the program (its own name), so the desktop groups
+  // them. A hint, not the environment: the game programs it starts keep their own.
   const char* name = program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name
                                                                                         : "hall";
   SDL_SetHint(SDL_HINT_APP_NAME, name);
-  setenv("SDL_VIDEO_X11_WMCLASS", name, 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
