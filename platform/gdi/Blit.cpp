@@ -95,14 +95,13 @@ BOOL BlitSurface(DeviceContext& dst, int x, int y, int w, int h, const std::shar
   if (const BrushObject* b = dst.Current().brush.object.get(); b && !b->IsNull()) pattern = PixelOf(b->Color());
 
   const Region clip = dst.EffectiveClip(*ds);
-  bool wrote = false;
   std::vector<int> px, py;
   std::vector<std::uint32_t> temp;
   for (const RECT& c : clip.Rects()) {
     const RECT r{std::max(c.left, full.left), std::max(c.top, full.top), std::min(c.right, full.right),
                  std::min(c.bottom, full.bottom)};
     if (r.right <= r.left || r.bottom <= r.top) continue;
-    wrote = true;
+    dacc.MarkWritten(r);
     const View32& dv = dacc.View();
     if (!ss) {
       RopPixels(dv, r, nullptr, 0, 0, pattern, op.rop);
@@ -136,7 +135,6 @@ BOOL BlitSurface(DeviceContext& dst, int x, int y, int w, int h, const std::shar
         break;
     }
   }
-  if (wrote) dacc.MarkWritten();
   return TRUE;
 }
 

@@ -57,6 +57,16 @@ PaintAccess::PaintAccess(Surface& surface) : surface_(surface), lock_(surface.Mu
   view_.stride = static_cast<std::ptrdiff_t>(view_.width) * 4;
 }
 
+void PaintAccess::MarkWritten() {
+  written_ = true;
+  surface_.AddDamage(RECT{0, 0, view_.width, view_.height});
+}
+
+void PaintAccess::MarkWritten(const RECT& rect) {
+  written_ = true;
+  surface_.AddDamage(rect);
+}
+
 PaintAccess::~PaintAccess() {
   if (!written_ || staging_.empty()) return;
   for (int y = 0; y < view_.height; ++y) {

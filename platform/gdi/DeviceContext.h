@@ -111,8 +111,11 @@ class PaintAccess {
   PaintAccess& operator=(const PaintAccess&) = delete;
 
   const View32& View() const { return view_; }
-  // Call after writing through a 24-bit surface's view.
-  void MarkWritten() { written_ = true; }
+  // Call after writing through the view: the whole surface, or one rect of it (surface
+  // coordinates). 24-bit surfaces are written back from the view; window surfaces record
+  // the rect for the display.
+  void MarkWritten();
+  void MarkWritten(const RECT& rect);
 
  private:
   Surface& surface_;
@@ -128,15 +131,13 @@ bool DeviceContext::Paint(const RECT& surfaceBounds, F&& f) {
   if (!surface) return false;
   PaintAccess access(*surface);
   const Region clip = EffectiveClip(*surface);
-  bool any = false;
   for (const RECT& c : clip.Rects()) {
     RECT r{std::max(c.left, surfaceBounds.left), std::max(c.top, surfaceBounds.top),
            std::min(c.right, surfaceBounds.right), std::min(c.bottom, surfaceBounds.bottom)};
     if (r.right <= r.left || r.bottom <= r.top) continue;
     f(access.View(), r);
-    any = true;
+    access.MarkWritten(r);
   }
-  if (any) access.MarkWritten();
   return true;
 }
 

@@ -5,9 +5,17 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "platform/gdi/FontEngine.h"
@@ -44,11 +52,53 @@ char32_t CodepointOf(unsigned code) {
 
 int Ceil26(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
 
+// A font file mapped once for every face made from it while any of them lives: each font
+// object has faces of its own (a face serves one thread at a time), and the CJK font,
+// 16 MB, would otherwise be mapped again for every size and style.
+class MappedFile {
+ public:
+  static std::shared_ptr<const MappedFile> Of(const std::string& path) {
+    static auto* mapped = new std::map<std::string, std::weak_ptr<const MappedFile>>;  // under LibraryMutex
+    if (auto live = (*mapped)[path].lock()) return live;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    void* data = MAP_FAILED;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+      data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED) return nullptr;
+    std::shared_ptr<const MappedFile> file(new MappedFile(data, static_cast<std::size_t>(info.st_size)));
+    (*mapped)[path] = file;
+    return file;
+  }
+  ~MappedFile() { ::munmap(data_, size_); }
+  const FT_Byte* Data() const { return static_cast<const FT_Byte*>(data_); }
+  FT_Long Size() const { return static_cast<FT_Long>(size_); }
+
+ private:
+  MappedFile(void* data, std::size_t size) : data_(data), size_(size) {}
+  void* data_;
+  std::size_t size_;
+};
+
+// A face of the file at path, from its shared mapping (or read by FreeType itself when it
+// cannot be mapped). Called under LibraryMutex.
+FT_Error NewFace(FT_Library lib, const std::string& path, int index, FT_Face* face,
+                 std::shared_ptr<const MappedFile>* keep) {
+  *keep = MappedFile::Of(path);
+  if (*keep) return FT_New_Memory_Face(lib, (*keep)->Data(), (*keep)->Size(), index, face);
+  return FT_New_Face(lib, path.c_str(), index, face);
+}
+
 }  // namespace
 
 struct FreeTypeFont::Faces {
   FT_Face primary = nullptr;
   FT_Face fallback = nullptr;
+  // The mappings the faces read, released after them (destroyed after the destructor's body).
+  std::shared_ptr<const MappedFile> primaryFile;
+  std::shared_ptr<const MappedFile> fallbackFile;
   bool emboldenPrimary = false;
   bool emboldenFallback = false;
   bool antialias = true;
@@ -69,8 +119,8 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::Open(const FontFile& primary, const 
   FT_Library lib = Library();
   if (!lib) return nullptr;
   auto faces = std::make_unique<Faces>();
-  if (FT_New_Face(lib, primary.path.c_str(), primary.index, &faces->primary) != 0) return nullptr;
-  if (fallback && FT_New_Face(lib, fallback->path.c_str(), fallback->index, &faces->fallback) != 0) {
+  if (NewFace(lib, primary.path, primary.index, &faces->primary, &faces->primaryFile) != 0) return nullptr;
+  if (fallback && NewFace(lib, fallback->path, fallback->index, &faces->fallback, &faces->fallbackFile) != 0) {
     faces->fallback = nullptr;
   }
   FT_Face face = faces->primary;

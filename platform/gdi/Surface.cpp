@@ -48,6 +48,69 @@ void Surface::Resize(int width, int height) {
   stride_ = newStride;
   width_.store(width, std::memory_order_relaxed);
   height_.store(height, std::memory_order_relaxed);
+  AddDamage(RECT{0, 0, width, height});
+}
+
+void Surface::TrackDamage(bool on) {
+  SurfaceLock lock(*this);
+  trackDamage_ = on;
+  damage_.clear();
+}
+
+namespace {
+
+RECT Union(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+long long Area(const RECT& r) { return static_cast<long long>(r.right - r.left) * (r.bottom - r.top); }
+
+}  // namespace
+
+void Surface::AddDamage(const RECT& rect) {
+  if (!trackDamage_) return;
+  // A handful of rects keeps distant small changes (a notice line, a caret, a progress
+  // bar) apart without the bookkeeping of a full region on every drawing call.
+  constexpr std::size_t kMaxRects = 8;
+  const RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, Width()),
+               std::min<LONG>(rect.bottom, Height())};
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  RECT merged = r;
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = damage_.begin(); it != damage_.end(); ++it) {
+      const RECT& d = *it;
+      const bool touches = d.left <= merged.right && merged.left <= d.right && d.top <= merged.bottom &&
+                           merged.top <= d.bottom;
+      if (!touches) continue;
+      merged = Union(merged, d);
+      damage_.erase(it);
+      again = true;
+      break;
+    }
+  }
+  if (damage_.size() < kMaxRects) {
+    damage_.push_back(merged);
+    return;
+  }
+  // Full: fold the new rect into the one whose union grows least.
+  auto best = damage_.begin();
+  long long growth = -1;
+  for (auto it = damage_.begin(); it != damage_.end(); ++it) {
+    const long long g = Area(Union(*it, merged)) - Area(*it);
+    if (growth < 0 || g < growth) {
+      growth = g;
+      best = it;
+    }
+  }
+  *best = Union(*best, merged);
+}
+
+std::vector<RECT> Surface::TakeDamage() {
+  SurfaceLock lock(*this);
+  std::vector<RECT> taken;
+  taken.swap(damage_);
+  return taken;
 }
 
 std::uint32_t Surface::PixelAt(int x, int y) const {

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/gdi/GdiTypes.h"
+
 namespace platform::gdi {
 
 class Surface {
@@ -63,6 +65,14 @@ class Surface {
   // Recursive, so a caller that holds it may draw through a DC on the same surface.
   std::recursive_mutex& Mutex() const { return mutex_; }
 
+  // Where the surface was written since the last TakeDamage, for a display that copies
+  // only what changed. Off until TrackDamage(true) (bitmaps never pay for it). The rects
+  // are few and may overlap or cover more than was written, never less. AddDamage is
+  // called with the lock held (drawing code does); TakeDamage takes it.
+  void TrackDamage(bool on);
+  void AddDamage(const RECT& rect);
+  std::vector<RECT> TakeDamage();
+
  private:
   static int StrideFor(int width, Format format);
 
@@ -73,6 +83,8 @@ class Surface {
   bool bottomUp_;
   int stride_ = 0;
   std::vector<std::uint8_t> pixels_;
+  bool trackDamage_ = false;
+  std::vector<RECT> damage_;
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;

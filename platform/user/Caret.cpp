@@ -137,4 +137,14 @@ bool PaintCaret(HWND hwnd, HDC dc) {
   return true;
 }
 
+bool CaretOnScreen(HWND* owner, RECT* screen) {
+  if (!Live()) return false;
+  POINT origin{0, 0};
+  if (!ClientToScreen(caret.owner, &origin)) return false;
+  *owner = caret.owner;
+  *screen = CaretRect();
+  OffsetRect(screen, origin.x, origin.y);
+  return true;
+}
+
 }  // namespace platform::user

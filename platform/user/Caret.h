@@ -33,5 +33,8 @@ namespace platform::user {
 // Inside hwnd's painting (dc in client coordinates): draws the caret in the DC's text
 // colour when hwnd owns it, it is shown and in the lit half of its blink. True when drawn.
 bool PaintCaret(HWND hwnd, HDC dc);
+// The calling thread's caret: its owner and its rect in screen coordinates; false when the
+// thread has none.
+bool CaretOnScreen(HWND* owner, RECT* screen);
 
 }  // namespace platform::user

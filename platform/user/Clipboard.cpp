@@ -3,12 +3,17 @@
 #include "platform/user/Clipboard.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <optional>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/kernel/Thread.h"
+#include "platform/user/DisplayBackend.h"
+#include "platform/user/Internal.h"
 
 namespace {
 
@@ -36,6 +41,7 @@ struct Board {
   bool emptiedByOpener = false;
   HWND owner = nullptr;
   std::map<UINT, HGLOBAL> data;
+  bool textSetByOpener = false;  // CF_TEXT given in this opening: the desktop gets it
 };
 
 Board& TheBoard() {
@@ -44,6 +50,37 @@ Board& TheBoard() {
 }
 
 bool OpenHere(const Board& b) { return b.openThread != 0 && b.openThread == GetCurrentThreadId(); }
+
+platform::user::DisplayBackend* Desktop() { return platform::user::WM().BackendIfChosen(); }
+
+HGLOBAL TextBlock(const std::string& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (void* p = GlobalLock(block)) {
+    std::memcpy(p, text.data(), text.size());  // the block is zero-filled: NUL-terminated
+    GlobalUnlock(block);
+  }
+  return block;
+}
+
+
+// Text that another program put on the desktop's clipboard since replaces what this one
+// held, as the desktop's clipboard has only one owner.
+void TakeDesktopText() {
+  platform::user::DisplayBackend* desktop = Desktop();
+  if (!desktop) return;
+  std::optional<std::string> text = desktop->DesktopText();
+  if (!text) return;
+  HGLOBAL block = TextBlock(*text);
+  std::map<UINT, HGLOBAL> old;
+  {
+    Board& b = TheBoard();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    old.swap(b.data);
+    b.data[CF_TEXT] = block;
+    b.owner = nullptr;
+  }
+  for (auto& [format, replaced] : old) GlobalFree(replaced);
+}
 
 }  // namespace
 
@@ -96,22 +133,41 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
 }
 
 BOOL OpenClipboard(HWND owner) {
-  Board& b = TheBoard();
-  std::lock_guard<std::mutex> lock(b.mutex);
-  if (b.openThread != 0 && b.openThread != GetCurrentThreadId()) return FALSE;
-  b.openThread = GetCurrentThreadId();
-  b.openWindow = owner;
-  b.emptiedByOpener = false;
+  {
+    Board& b = TheBoard();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (b.openThread != 0 && b.openThread != GetCurrentThreadId()) return FALSE;
+    b.openThread = GetCurrentThreadId();
+    b.openWindow = owner;
+    b.emptiedByOpener = false;
+    b.textSetByOpener = false;
+  }
+  TakeDesktopText();
   return TRUE;
 }
 
 BOOL CloseClipboard() {
-  Board& b = TheBoard();
-  std::lock_guard<std::mutex> lock(b.mutex);
-  if (!OpenHere(b)) return FALSE;
-  b.openThread = 0;
-  b.openWindow = nullptr;
-  b.emptiedByOpener = false;
+  std::optional<std::string> copied;
+  {
+    Board& b = TheBoard();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (!OpenHere(b)) return FALSE;
+    if (b.textSetByOpener) {
+      auto it = b.data.find(CF_TEXT);
+      if (it != b.data.end()) {
+        // GlobalLock takes the blocks' lock, never the board's: no order to keep.
+        const char* p = static_cast<const char*>(GlobalLock(it->second));
+        if (p) copied = std::string(p, strnlen(p, GlobalSize(it->second)));
+        GlobalUnlock(it->second);
+      }
+    }
+    b.openThread = 0;
+    b.openWindow = nullptr;
+    b.emptiedByOpener = false;
+    b.textSetByOpener = false;
+  }
+  if (copied)
+    if (platform::user::DisplayBackend* desktop = Desktop()) desktop->PutDesktopText(*copied);
   return TRUE;
 }
 
@@ -139,6 +195,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     HGLOBAL& slot = b.data[format];
     if (slot != data) replaced = slot;
     slot = data;
+    if (format == CF_TEXT) b.textSetByOpener = true;
   }
   if (replaced) GlobalFree(replaced);
   return data;
@@ -153,6 +210,7 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  if (format == CF_TEXT) TakeDesktopText();
   Board& b = TheBoard();
   std::lock_guard<std::mutex> lock(b.mutex);
   return b.data.count(format) ? TRUE : FALSE;

@@ -1,10 +1,13 @@
 #pragma once
 // The clipboard and the movable memory blocks it holds (GlobalAlloc and friends).
 //
-// The clipboard is process-local: what one window of this process puts there, another
-// reads back; it is not shared with other programs. It holds one block per format; the
-// blocks given to SetClipboardData belong to the clipboard from then on and are freed when
-// it is emptied.
+// The clipboard holds one block per format; the blocks given to SetClipboardData belong to
+// the clipboard from then on and are freed when it is emptied. Text is shared with the
+// desktop's clipboard while a desktop display runs: CF_TEXT set by this program reaches
+// the other programs (as UTF-8) when the clipboard is closed, and text another program put
+// there since replaces this program's contents when the clipboard is opened on the display's
+// thread (or CF_TEXT is asked for there). On the headless display, or from other threads,
+// the clipboard is the process's own.
 //
 // Threads: any. One thread at a time has the clipboard open (OpenClipboard fails while
 // another thread holds it); the data calls need it open on the calling thread.

@@ -11,7 +11,10 @@ namespace {
 
 void StoreText(HWND hwnd, const char* text) {
   auto guard = WM().Lock();
-  if (Window* w = WM().Find(hwnd)) w->text = text ? text : "";
+  if (Window* w = WM().Find(hwnd)) {
+    w->text = text ? text : "";
+    if (!w->parent) SurfaceChangedLocked(w);  // the desktop's title
+  }
 }
 
 bool IsPopupOrOverlapped(HWND hwnd) { return !(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD); }
@@ -181,6 +184,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       HICON& slot = wParam ? w->iconBig : w->iconSmall;
       HICON old = slot;
       slot = reinterpret_cast<HICON>(lParam);
+      if (!w->parent) SurfaceChangedLocked(w);  // the desktop's icon
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: {

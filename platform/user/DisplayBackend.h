@@ -10,6 +10,7 @@
 // UI thread (the thread that created the first top-level window), from its message waits.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/user/UserTypes.h"
@@ -32,11 +33,22 @@ class DisplayBackend {
   virtual int PumpIntervalMs() const { return -1; }
   // UI thread: take display events, bring the shown windows up to date.
   virtual void Pump() {}
+  // An auto-reset event set whenever Pump has work (display events, a changed window), so
+  // a waiting UI thread sleeps until then instead of waking every PumpIntervalMs; null
+  // when the backend has none (yet).
+  virtual HANDLE WakeEvent() const { return nullptr; }
 
   // A top-level window's pixels, position, size, visibility or z-order changed.
   virtual void SurfaceChanged(HWND topLevel) {}
   virtual void CursorChanged(HCURSOR cursor) {}
   virtual void CursorMoved(POINT screen) {}
+
+  // The desktop's clipboard, for text (GBK here, CR LF line ends). DesktopText is asked on
+  // the UI thread when the program reads the clipboard: text another program put there,
+  // or nothing (no desktop, nothing there, or what this program put there itself).
+  // PutDesktopText offers what the program copied to the other programs.
+  virtual std::optional<std::string> DesktopText() { return std::nullopt; }
+  virtual void PutDesktopText(const std::string& gbk) {}
 
  private:
   DWORD uiThread_ = 0;

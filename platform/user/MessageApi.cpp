@@ -292,11 +292,15 @@ DWORD WaitForQueue(MessageQueue* queue, DWORD count, const HANDLE* handles, DWOR
   if (!pumps) {
     result = WaitForMultipleObjects(count + 1, all, FALSE, milliseconds);
   } else {
-    // The display's events have no kernel handle: wait in slices and take them between.
+    // The display's events come without a kernel handle of ours: wait on the backend's
+    // wake event when it has one, else in slices, and take them between.
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
       backend.Pump();
-      DWORD slice = static_cast<DWORD>(backend.PumpIntervalMs());
+      HANDLE wake = count + 1 < MAXIMUM_WAIT_OBJECTS ? backend.WakeEvent() : nullptr;
+      // With a wake event the slice is only a safety net for a notice that never came.
+      constexpr DWORD kWokenSlice = 250;
+      DWORD slice = wake ? kWokenSlice : static_cast<DWORD>(backend.PumpIntervalMs());
       if (milliseconds != INFINITE) {
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (spent >= milliseconds) {
@@ -305,7 +309,9 @@ DWORD WaitForQueue(MessageQueue* queue, DWORD count, const HANDLE* handles, DWOR
         }
         slice = std::min<DWORD>(slice, static_cast<DWORD>(milliseconds - spent));
       }
-      result = WaitForMultipleObjects(count + 1, all, FALSE, slice);
+      all[count + 1] = wake;
+      result = WaitForMultipleObjects(wake ? count + 2 : count + 1, all, FALSE, slice);
+      if (wake && result == WAIT_OBJECT_0 + count + 1) continue;
       if (result != WAIT_TIMEOUT) break;
     }
   }

@@ -16,8 +16,10 @@ std::unordered_map<HDC, HWND>& WindowDCs() {
   return *dcs;
 }
 
-gdi::SurfacePtr& ScreenSurface() {
-  static auto* screen = new gdi::SurfacePtr;
+// The composed screen lives only while a DC of it does: the program asks for one mostly to
+// measure text, and a screen-sized buffer kept for that is memory nobody looks at.
+std::weak_ptr<gdi::Surface>& ScreenSurface() {
+  static auto* screen = new std::weak_ptr<gdi::Surface>;
   return *screen;
 }
 
@@ -256,8 +258,11 @@ HDC GetDC(HWND hwnd) {
     // The screen: what is composed now.
     auto guard = WM().Lock();
     const SIZE size = WM().Backend().ScreenSize();
-    gdi::SurfacePtr& screen = ScreenSurface();
-    if (!screen) screen = std::make_shared<gdi::Surface>(size.cx, size.cy);
+    gdi::SurfacePtr screen = ScreenSurface().lock();
+    if (!screen) {
+      screen = std::make_shared<gdi::Surface>(size.cx, size.cy);
+      ScreenSurface() = screen;
+    }
     if (screen->Width() != size.cx || screen->Height() != size.cy) screen->Resize(size.cx, size.cy);
     ComposeScreen(*screen);
     return gdi::CreateSurfaceDC(screen, POINT{0, 0}, nullptr);

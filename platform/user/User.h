@@ -220,4 +220,9 @@ void SetDisplayChangeResultForTests(bool enabled, LONG result);
 // The modes ChangeDisplaySettingsA was asked for, in order (null requests as all zero).
 int DisplayChangeRequestsForTests(DEVMODEA* out, int capacity);
 
+// The program's own icon (a PNG, JPEG or BMP file; GBK path): what the desktop shows for
+// its windows that carry no icon picture of their own (the stock icons have none). False
+// when the file cannot be read.
+bool SetProgramIconFile(const char* path);
+
 }  // namespace platform

@@ -72,8 +72,10 @@ void SyncSurfaceLocked(Window* w) {
   constexpr int kMaxSide = 16384;
   const int width = std::clamp(w->Width(), 0, kMaxSide);
   const int height = std::clamp(w->Height(), 0, kMaxSide);
-  if (!w->surface)
+  if (!w->surface) {
     w->surface = std::make_shared<gdi::Surface>(width, height);
+    w->surface->TrackDamage(true);  // the display presents only what was drawn
+  }
   else if (w->surface->Width() != width || w->surface->Height() != height)
     w->surface->Resize(width, height);
 }

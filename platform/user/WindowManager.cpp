@@ -266,6 +266,11 @@ DisplayBackend& WindowManager::Backend() {
   return *backend_;
 }
 
+DisplayBackend* WindowManager::BackendIfChosen() {
+  auto guard = Lock();
+  return backend_.get();
+}
+
 void WindowManager::SelectBackend(const std::string& name, int width, int height) {
   auto guard = Lock();
   if (backend_) return;

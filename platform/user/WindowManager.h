@@ -95,6 +95,8 @@ class WindowManager {
   bool appActive = false;
 
   DisplayBackend& Backend();
+  // The display when one is chosen already (the clipboard must not choose it), else null.
+  DisplayBackend* BackendIfChosen();
   // Chooses the backend before the first window exists; later calls are ignored.
   // name: "headless" or "sdl"; empty: from HALL_DISPLAY and DISPLAY.
   void SelectBackend(const std::string& name, int width, int height);

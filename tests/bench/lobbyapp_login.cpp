@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "lobby/app/CLobbyClientApp.h"
 #include "lobby/app/CLobbyClientDlg.h"
@@ -57,13 +58,15 @@ void UseInstallation(unsigned loginPort) {
 
 // Milliseconds from the start of the program to the moment its first window stood painted
 // (it writes that moment into a file, tools/common/FirstPaint.h); -1 when it never did.
-double StartToFirstPaint(const std::string& program) {
+double StartToFirstPaint(const std::string& program,
+                         const std::vector<std::string>& display = {"HALL_DISPLAY=headless"}) {
   const fs::path stamp = Folder() / "first_paint";
   std::error_code error;
   fs::remove(stamp, error);
+  std::vector<std::string> env = display;
+  env.push_back("HALL_SOUND=fake");
   const auto start = Clock::now();
-  testing_support::Child child = testing_support::Child::Start(
-      {program, "--first-paint", stamp.string()}, {"HALL_DISPLAY=headless", "HALL_SOUND=fake"});
+  testing_support::Child child = testing_support::Child::Start({program, "--first-paint", stamp.string()}, env);
   if (!child.Started()) return -1;
   while (!fs::exists(stamp)) {
     if (Clock::now() - start > std::chrono::seconds(20)) return -1;
@@ -96,6 +99,39 @@ void BM_StartToLogInDialogPainted(benchmark::State& state) {
   state.counters["ms"] = client / n;
   state.counters["demo_ms"] = demo / n;
   state.counters["x_demo"] = client / demo;
+}
+
+// The client's start to its painted log-in dialog on a desktop display (a fresh Xvfb, the
+// sdl display) against the same start headless, in turns.
+void BM_StartToLogInDialogDesktop(benchmark::State& state) {
+  if (!testing_support::OnPath("Xvfb")) {
+    state.SkipWithError("Xvfb is not installed");
+    return;
+  }
+  std::string number;
+  testing_support::Child xvfb = testing_support::StartXvfb(&number);
+  if (number.empty()) {
+    state.SkipWithError("Xvfb did not start");
+    return;
+  }
+  UseInstallation(1);
+  const std::string program = (fs::path(HALL_INSTALL_DIR) / "hall").string();
+  double desktop = 0, headless = 0;
+  for (auto _ : state) {
+    const double h = StartToFirstPaint(program);
+    const double d = StartToFirstPaint(program, {"DISPLAY=:" + number, "HALL_DISPLAY=sdl"});
+    if (h < 0 || d < 0) {
+      state.SkipWithError("a program did not paint");
+      return;
+    }
+    state.SetIterationTime(d / 1000);
+    desktop += d;
+    headless += h;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms"] = desktop / n;
+  state.counters["headless_ms"] = headless / n;
+  state.counters["x_headless"] = desktop / headless;
 }
 
 // ---- a log-in click until 5/8 ----
@@ -225,6 +261,7 @@ void BM_LogInClickToHallAnswer(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartToLogInDialogPainted)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToLogInDialogDesktop)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogInClickToHallAnswer)->Iterations(kLogIns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,9 +95,6 @@ bool OnPath(const char* program) {
   return false;
 }
 
-namespace {
-
-// Starts Xvfb on a free display; *number receives its number (empty when it did not start).
 Child StartXvfb(std::string* number) {
   // Xvfb picks a free display number itself and writes it to the pipe (-displayfd).
   number->clear();
@@ -111,8 +108,6 @@ Child StartXvfb(std::string* number) {
   ::close(fds[0]);
   return xvfb;
 }
-
-}  // namespace
 
 int RunUnderXvfb(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* error) {
   std::string number;

@@ -38,6 +38,10 @@ class Child {
 // True when the program is an executable file in a folder of PATH.
 bool OnPath(const char* program);
 
+// Starts Xvfb (1280x1024x24) on a free display; *number receives its number, empty when it
+// did not start.
+Child StartXvfb(std::string* number);
+
 // Runs a program of this layer on a fresh Xvfb display (1280x1024) with the sdl display
 // backend: argv plus "--ready-file FILE", waits up to 20 s for that file, lets the X server
 // show what was presented, and saves the root window as a PNG with ImageMagick's import.

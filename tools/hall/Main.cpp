@@ -21,6 +21,7 @@
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/CLoginDlg.h"
 #include "platform/kernel/Path.h"
+#include "platform/user/User.h"
 #include "tools/common/FirstPaint.h"
 
 namespace {
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!firstPaint.empty()) tools::StampFirstPaint(Absolute(firstPaint));
+  // The picture the desktop shows for the program's windows (task bar, window switcher).
+  platform::SetProgramIconFile("Res/UI/Icon.png");
   hall::DemoLogIn::PutBackInterrupted();
   std::optional<hall::DemoLogIn> demo;
   if (!screenshot.empty()) {
