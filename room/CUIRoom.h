@@ -26,11 +26,13 @@
 #include "lobby/core/CUIGameWnd.h"
 #include "lobby/core/LobbyWire.h"
 #include "lobby/core/VFSocketEventHandle.h"
+#include "platform/app/CImageList.h"
 #include "room/CDesk.h"
 #include "room/CUserList.h"
 #include "ui/standard/OleRichEdit.h"
 #include "ui/standard/UIEdit.h"
 
+class CFaceWnd;
 class CGameManager;
 class CSkinScrollWnd;
 class CUIPage;
@@ -82,8 +84,8 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
 
   // ---- what the main window calls ----
   // The main window hands itself over once its layout is done (null when it goes).
-  void SetHost(IRoomHost* host) { host_ = host; }
-  IRoomHost* GetHost() const { return host_; }
+  void SetRoomHost(IRoomHost* host) { roomHost_ = host; }
+  IRoomHost* GetRoomHost() const { return roomHost_; }
   // Enters the server's room; true when the entry (or the leaving of the room held
   // before, which precedes it) was started.
   bool EnterRoom(VFServer* server);
@@ -138,7 +140,7 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   const DeskLayout& GetLayout() const { return layout_; }
   const MTLN::_ArrayList<CDesk*>& GetDesks() const { return desks_; }
   int GetDesksPerPage() const { return desksPerPage_; }
-  int GetCurrentPage() const { return currentPage_; }
+  int GetCurrentDeskPage() const { return currentPage_; }
   int GetPageCount() const { return pageCount_; }
   CUIRoomPage* GetDeskPage() const { return deskPage_; }
   CUIPage* GetPageStrip() const { return pageStrip_; }
@@ -146,6 +148,8 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   CUIEdit& GetChatInput() { return chatInput_; }
   COleRichEdit& GetChatDisplay() { return chatDisplay_; }
   VFRoomPlayer* GetOwnPlace() const { return ownPlace_; }
+  // The emoticon picker the room made at its load, or null.
+  CFaceWnd* GetFaceWnd() const { return faceWnd_.get(); }
   std::size_t GetPlayerCount() const { return players_.size(); }
   const MTS::_String& GetGameFolder() const { return gameFolder_; }
   std::uint32_t GetGameAddress() const { return gameAddress_; }
@@ -200,7 +204,7 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   void PostGameEnd();
   void CloseGameHandle();
 
-  IRoomHost* host_ = nullptr;
+  IRoomHost* roomHost_ = nullptr;
   VFServer* server_ = nullptr;
   CGameManager* gameManager_;
   VFCliManager* cliManager_;
@@ -221,7 +225,8 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   CUserList userList_;
   CUIEdit chatInput_;
   COleRichEdit chatDisplay_;
-  HIMAGELIST userIcons_ = nullptr;
+  CImageList userIcons_;
+  std::unique_ptr<CFaceWnd> faceWnd_;
   CSkinScrollWnd* listScroll_ = nullptr;
   CSkinScrollWnd* chatScroll_ = nullptr;
   HBITMAP scrollBitmap_ = nullptr;

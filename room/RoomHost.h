@@ -7,6 +7,7 @@
 // Threads: the UI thread.
 
 #include "base/String.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/user/UserTypes.h"
 
 class CWnd;

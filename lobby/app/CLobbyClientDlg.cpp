@@ -9,6 +9,7 @@
 #include "framework/VFFileVarBase.h"
 #include "framework/VFVarRef.h"
 #include "lobby/app/LobbyClasses.h"
+#include "lobby/app/RoomHostLink.h"
 #include "lobby/app/StartupSteps.h"
 #include "lobby/core/AvatarPath.h"
 #include "lobby/core/CGameManager.h"
@@ -28,6 +29,7 @@
 #include "platform/kernel/MessageBox.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "room/CUIRoom.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
@@ -165,6 +167,18 @@ void CLobbyClientDlg::LoadLayout() {
     }
     CUIWnd* control = mgr_.CreateFromNode(m_hWnd, node.Var(), node.Base(), -1);
     if (control) RememberControl(name, control);
+  }
+
+  // The room page has a script node of its own (UIConfig/Room.ini).
+  if (!roomPage_) {
+    const ui::ScriptNode room = ui::ScriptNode::AtPath(MTS::_String("UIRes[房间]"));
+    if (!room.IsEmpty())
+      if (CUIWnd* control = mgr_.CreateFromNode(m_hWnd, room.Var(), room.Base(), -1)) RememberControl("房间", control);
+  }
+  if (auto* room = dynamic_cast<CUIRoom*>(roomPage_)) {
+    roomLink_ = std::make_unique<RoomHostLink>(*this);
+    room->SetRoomHost(roomLink_.get());
+    room->Hide();
   }
 
   if (gameGrid_) gameGrid_->Show();
@@ -438,6 +452,7 @@ BOOL CLobbyClientDlg::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 void CLobbyClientDlg::OnDestroy() {
+  if (auto* room = dynamic_cast<CUIRoom*>(roomPage_)) room->SetRoomHost(nullptr);
   CFixedDialog::OnDestroy();
   lobby::RegisterMainWindow(nullptr);
   // The connection manager outlives the window: no package may reach it any more.
@@ -472,8 +487,12 @@ void CLobbyClientDlg::OnCaptionRButtonUp() {
 
 BOOL CLobbyClientDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-    // Enter goes to the bank's page and the room's chat line once they exist; neither key
-    // reaches the dialog.
+    // Enter in the room's chat input sends the line (the bank's page joins when it
+    // exists); neither key reaches the dialog.
+    auto* room = dynamic_cast<CUIRoom*>(roomPage_);
+    if (msg->wParam == VK_RETURN && room && room->GetChatInput().GetSafeHwnd() &&
+        ::GetFocus() == room->GetChatInput().GetSafeHwnd())
+      room->SendChat();
     return TRUE;
   }
   return CFixedDialog::PreTranslateMessage(msg);

@@ -28,6 +28,7 @@
 #include "ui/frames/FixedDialog.h"
 
 class CGameManager;
+class RoomHostLink;
 class CHtmlBrower;
 class CUIGameShortCut;
 class CUIGameTree;
@@ -118,6 +119,10 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   const MTLN::_ArrayList<VFGameShortCut>& GetRecentGames() const { return recentShown_; }
   const MTLN::_ArrayList<VFGameShortCut>& GetHotGames() const { return hotGames_; }
   bool AreUpdateFilesLoaded() const { return updateFilesLoaded_; }
+  // The 32 x 32 avatars of Face/<n>.bmp the room's tables draw; may be null.
+  HIMAGELIST GetAvatarImages() const { return faceImages_; }
+  // The room view (page "房间"), or null when the script has none.
+  CUIGameWnd* GetRoomPage() const { return roomPage_; }
 
   // The log-in reply has come: the account-lock page shows the new account's state.
   void RefreshSecurity();
@@ -206,4 +211,5 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   bool recentRead_ = false;
   bool updateFilesLoaded_ = false;
   std::unique_ptr<CWaitDlg> waitDlg_;
+  std::unique_ptr<RoomHostLink> roomLink_;
 };

@@ -4,6 +4,8 @@
 #include "lobby/core/CUIGameWnd.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "room/CUIRoom.h"
+#include "room/CUIRoomPage.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -35,5 +37,7 @@ void RegisterLobbyClasses() {
   Enter<CUIGameNode>(registry);
   Enter<CUIServerNode>(registry);
   Enter<CUIGameTree>(registry);
+  Enter<CUIRoom>(registry);
+  Enter<CUIRoomPage>(registry);
   Enter<CUIBoughtItem>(registry);
 }
