@@ -39,6 +39,7 @@ class IRoomHost {
   virtual void EnterGameServer(VFServer* server, bool skipChecks) = 0;
   virtual bool ShowWebPage(const MTS::_String& url, bool scrollBars, bool contextMenu) = 0;
 
- protected:
-  ~IRoomHost() = default;
+ public:
+  // The room's module owns the main window's link.
+  virtual ~IRoomHost() = default;
 };

@@ -33,8 +33,7 @@ void RoomHostLink::UpdateServerCell(VFServer* server) {
 void RoomHostLink::SetScrollText(const MTS::_String& text) { main_.SetScrollText(text); }
 
 bool RoomHostLink::ShowPage(const char* name) {
-  CUIWnd* root = main_.GetUIMgr().GetRoot();
-  auto* page = root ? dynamic_cast<CUIGameWnd*>(root->FindByName(MTS::_String(name))) : nullptr;
+  auto* page = dynamic_cast<CUIGameWnd*>(main_.FindNamedControl(MTS::_String(name)));
   if (!page) return false;
   page->Show();
   return true;
