@@ -176,12 +176,10 @@ Bytes Connected() { return Bytes{8, 0, 2, 1}; }
 // Private memory of the process in kB (Private_Clean + Private_Dirty of every mapping).
 long PrivateKb() {
   std::ifstream in("/proc/self/smaps_rollup");
-  std::string key;
-  long value = 0, total = 0;
-  while (in >> key >> value) {
-    if (key == "Private_Clean:" || key == "Private_Dirty:") total += value;
-    in.ignore(256, '\n');
-  }
+  std::string line;
+  long total = 0;
+  while (std::getline(in, line))
+    if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) total += std::stol(line.substr(14));
   return total;
 }
 
