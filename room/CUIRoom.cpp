@@ -244,7 +244,18 @@ void CUIRoom::OnNotify(int id, int code, CUIWnd* source) {
         break;
       }
       case kEmoticons:
-        if (faceWnd_) faceWnd_->Toggle();
+        if (faceWnd_ && faceWnd_->GetSafeHwnd()) {
+          // The picker opens just above its button, its right edge on the button's.
+          if (!faceWnd_->IsWindowVisible() && faceButton_ && IsWindow(host_)) {
+            const RECT button = faceButton_->GetAbsRect();
+            RECT picker{};
+            faceWnd_->GetWindowRect(&picker);
+            POINT at{button.right - (picker.right - picker.left), button.top - (picker.bottom - picker.top) - 4};
+            ClientToScreen(host_, &at);
+            faceWnd_->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          }
+          faceWnd_->Toggle();
+        }
         break;
       case kSendChat: SendChat(); break;
       // The loudspeaker and the table settings open dialogs the lobby does not have yet.

@@ -21,6 +21,7 @@
 #include "lobby/core/VFRoomPlayer.h"
 #include "platform/shell/ProcessLauncher.h"
 #include "room/CDesk.h"
+#include "room/CFaceWnd.h"
 #include "room/CUIRoom.h"
 #include "room/GameCmdLine.h"
 #include "room/VFGameTree.h"
@@ -341,6 +342,31 @@ TEST_F(RoomTest, ChatLinesKeepTheirLengthAndInterval) {
   EXPECT_NE(chat().find("您发言的最小时间间隔不能小于5秒"), std::string::npos);
   EXPECT_EQ(chat().find("太快了"), std::string::npos);
   EXPECT_EQ(hall_->Violations(), 0u);
+}
+
+TEST_F(RoomTest, TheEmoticonPickerPutsTheFaceUnderThePointerIntoTheChatInput) {
+  IntoHall();
+  InRoom("新手房");
+  h.Run([&] {
+    CFaceWnd* picker = Room()->GetFaceWnd();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->GetFaceList().GetCount(), 20u);
+    Room()->GetChatDisplay().SetWindowText("");
+    // Cells of 24 from (8, 12), ten to a row: the point in column 3 of row 1 is face 13.
+    EXPECT_EQ(picker->FaceAt(8 + 24 * 3 + 1, 12 + 24 + 1), 13);
+    EXPECT_EQ(picker->FaceAt(7, 12), -1);
+    EXPECT_EQ(picker->FaceAt(8 + 240, 12), -1);
+    Room()->OnNotify(CUIRoom::kEmoticons, 0, Room()->FindByName(MTS::_String("表情")));
+    EXPECT_TRUE(picker->IsWindowVisible());
+    Room()->GetChatInput().SetWindowText("你好");
+    Room()->GetChatInput().SetSel(4, 4);  // the caret after the two characters
+    picker->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8 + 24 * 3 + 1, 12 + 24 + 1));
+    EXPECT_FALSE(picker->IsWindowVisible());
+    CString text;
+    Room()->GetChatInput().GetWindowText(text);
+    EXPECT_EQ(std::string(static_cast<const char*>(text)),
+              std::string("你好") + Str(picker->GetFaceList().GetAt(13).code));
+  });
 }
 
 TEST_F(RoomTest, ALostRoomConnectionLeavesTheRoomAfterItsBox) {
