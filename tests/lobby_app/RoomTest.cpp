@@ -427,8 +427,8 @@ TEST_F(RoomTest, ARemovalFromTheServerLeavesTheRoomWithABoxOnlyWhileNoGameRuns) 
 
 TEST(RoomGameCommandLine, IsPrintedAsThirtyTwoBitFieldsAndReadsBack) {
   VFGameCmdLine line;
-  const std::uint8_t address[4] = {1, 0, 0, 0};
-  std::memcpy(&line.address, address, 4);
+  const std::uint8_t bytes[4] = {1, 0, 0, 0};
+  std::memcpy(&line.address, bytes, 4);
   line.port = 80;
   line.key = VField::GSGlobalID{6, 12, 345};
   for (int i = 0; i < 16; ++i) line.block[i] = static_cast<std::uint8_t>(i + 1);
@@ -437,9 +437,12 @@ TEST(RoomGameCommandLine, IsPrintedAsThirtyTwoBitFieldsAndReadsBack) {
   EXPECT_EQ(Str(MakeGameCmdLine(line)).substr(0, 12), "-2147483647;");
   VFGameCmdLine back;
   ASSERT_TRUE(ParseGameCmdLine(MTS::_String("\"C:\\game\\DouDiZhu.exe\" 0x7F000001;17100;6;3;10004;9;8;"), &back));
-  EXPECT_EQ(back.address, 0x7F000001u);
-  EXPECT_EQ(back.port, 17100);
-  EXPECT_EQ(back.key.id, 10004);
+  const std::uint32_t read = back.address;
+  EXPECT_EQ(read, 0x7F000001u);
+  const unsigned port = back.port;
+  EXPECT_EQ(port, 17100u);
+  const std::int64_t id = back.key.id;
+  EXPECT_EQ(id, 10004);
   EXPECT_EQ(back.block[0], 9);
   EXPECT_EQ(back.block[1], 8);
   EXPECT_EQ(back.block[2], 0);  // missing pieces read as 0
