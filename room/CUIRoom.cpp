@@ -40,6 +40,7 @@ constexpr UINT kScrollBitmap = 168;
 constexpr int kUserIconWidth = 26;
 constexpr COLORREF kUserIconMask = 0x0003022C;
 constexpr COLORREF kChatNoticeColor = 0x039200;
+constexpr COLORREF kAnnouncementColor = 0x0001FD;
 
 // The one room view of the process, for the reply timer's callback.
 CUIRoom* g_timerRoom = nullptr;
@@ -582,6 +583,12 @@ void CUIRoom::UpdateUserPanel() {
   // Hundredths shown exactly, never through a float.
   if (CUIStatic* coins = label("平台币")) coins->SetText(FormatHundredths(info.platformCoins), 0, TRANSPARENT);
   userPanel_->Invalidate();
+}
+
+void CUIRoom::AppendAnnouncement(const MTS::_String& text) {
+  if (!chatDisplay_.GetSafeHwnd()) return;
+  const MTS::_String line = MTS::_String("系统公告:") + text;
+  chatDisplay_.AppendMessage(line.GetString(), kAnnouncementColor, true, true);
 }
 
 bool CUIRoom::OfferReturnToServer(const GSServerID& id) {

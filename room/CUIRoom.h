@@ -100,6 +100,8 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   // The chat input's text as one chat line, within the length and interval limits.
   void SendChat();
   void UpdateUserPanel();
+  // A system announcement of the server's text commands (ending in "\n") in the chat box.
+  void AppendAnnouncement(const MTS::_String& text);
   void QuickSit();
   // table and seat 255: any. onTable: the click was on the table, not on a seat.
   void SitDown(int table, int seat, bool onTable);

@@ -394,7 +394,7 @@ void CLobbyClientDlg::OpenWebGame(const MTS::_String& url, int) {
 bool CLobbyClientDlg::ShowWebPage(const MTS::_String&, bool, bool) { return false; }
 
 void CLobbyClientDlg::ShowAnnouncement(const MTS::_String& text) {
-  // The room view's chat box gets it too once rooms are part of the build.
+  if (auto* room = dynamic_cast<CUIRoom*>(FindNamedControl(MTS::_String("房间")))) room->AppendAnnouncement(text);
   SetScrollText(text);
 }
 

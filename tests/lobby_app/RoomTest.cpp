@@ -144,6 +144,8 @@ class RoomTest : public apptest::MainWindowTest {
 
 TEST_F(RoomTest, EnteringShowsTheTablesThePlayersAndTheChatAndLeavingEmptiesTheRoom) {
   IntoHall();
+  // The hall's announcements reach the room's chat box as well.
+  ASSERT_TRUE(apptest::WaitUntil([&] { return ChatText().find("系统公告:欢迎来到演示大厅") != std::string::npos; }, 5000));
   InRoom("新手房");
   // The players, the tables and the chat follow the enter reply.
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Room()->GetPlayerCount(); }) == 9u; }, 5000));
