@@ -133,6 +133,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // A type-definition file of the hall could not be read: its box has been shown, the
   // quit posted, and start-up must end with this window.
   bool HaveTypeFilesFailed() const { return typeFilesFailed_; }
+  // The 32 x 32 avatars of Face/<n>.bmp the room's tables draw; may be null.
+  HIMAGELIST GetAvatarImages() const { return faceImages_; }
 
   // The log-in reply has come: the account-lock page shows the new account's state.
   void RefreshSecurity();

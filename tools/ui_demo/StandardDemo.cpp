@@ -93,7 +93,8 @@ void StandardDemoDialog::MakeControls() {
   VField::VFFileVarBase* faces = nullptr;
   if (VField::LoadDataFile(MTS::_String("Face.ini"), &faces) && faces) {
     MTLN::_ArrayList<VFFace> list;
-    ui::ReadFaces(ui::ScriptNode::AtPath(MTS::_String("表情")), &list);
+    // The file's own variable: a path by name could find a node of the UI scripts first.
+    ui::ReadFaces(ui::ScriptNode(faces, nullptr), &list);
     chat_.SetFaceList(list);
     delete faces;
   }
