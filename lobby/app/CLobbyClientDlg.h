@@ -112,6 +112,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // Update/lastlogin.ini rewritten (at most four) when it was read at start.
   void SaveRecentGames();
   const MTLN::_ArrayList<VFGameShortCut>& GetRecentToSave() const { return recentToSave_; }
+  // The server of the entry whose updater runs (none when idle).
+  const GSServerID& GetPendingServer() const { return pendingServer_; }
 
   // ---- ILobbyMainWindow ----
   CUIWnd* GetBackButton() override { return backButton_; }
