@@ -60,8 +60,9 @@ bool CLobbyClientDlg::IsBusy() {
   return IsUpdaterRunning() || RoomIsBusy();
 }
 
-void CLobbyClientDlg::ShowPage(CUIGameWnd* page) {
-  if (page) page->Show();
+void CLobbyClientDlg::ShowPage(const char* name) {
+  // A page the script (or the build) does not have: the command does nothing.
+  if (auto* page = dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(name)))) page->Show();
 }
 
 bool CLobbyClientDlg::PassServiceGate(int pendingAction, UINT busyText, UINT leftServerTitle) {
@@ -91,18 +92,18 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     case Cmd::kOfficeSite: browse("OfficeSite"); return 0;
     case Cmd::kCustomService: browse("CustomService"); return 0;
     case Cmd::kInfoChange:
-    case Cmd::kInfoChange2: ShowPage(infoChangePage_); return 0;
-    case Cmd::kUserInfo: ShowPage(userInfoPage_); return 0;
-    case Cmd::kMatch: ShowPage(matchPage_); return 0;
-    case Cmd::kSecurity: ShowPage(securityPage_); return 0;
+    case Cmd::kInfoChange2: ShowPage("信息修改页"); return 0;
+    case Cmd::kUserInfo: ShowPage("我的信息页"); return 0;
+    case Cmd::kMatch: ShowPage("比赛信息页"); return 0;
+    case Cmd::kSecurity: ShowPage("账号安全页"); return 0;
     case Cmd::kLottery:
-      if (PassServiceGate(kPendingLottery, 188, 103)) ShowPage(lotteryPage_);
+      if (PassServiceGate(kPendingLottery, 188, 103)) ShowPage("抽奖页");
       return 0;
     case Cmd::kBank:
-      if (PassServiceGate(kPendingBank, 144, 103)) ShowPage(bankPage_);
+      if (PassServiceGate(kPendingBank, 144, 103)) ShowPage("我的银行页");
       return 0;
     case Cmd::kBag:
-      if (PassServiceGate(kPendingBag, 161, 102)) ShowPage(bagPage_);
+      if (PassServiceGate(kPendingBag, 161, 102)) ShowPage("我的背包页");
       return 0;
     case Cmd::kNextPage:
     case Cmd::kNextPage2:

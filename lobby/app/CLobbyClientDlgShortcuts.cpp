@@ -44,9 +44,10 @@ void CLobbyClientDlg::OnRecentShortcut(unsigned index) {
     DisableShortcut(recentShown_.GetAt(index).widget);
     return;
   }
-  if (!gameGrid_) return;
-  gameGrid_->SetCurrentNode(server->GetParent());
-  gameGrid_->Show();
+  CUIGameTree* grid = GetGameGrid();
+  if (!grid) return;
+  grid->SetCurrentNode(server->GetParent());
+  grid->Show();
   EnterGameServer(server, false);
 }
 
@@ -58,9 +59,10 @@ void CLobbyClientDlg::OnHotShortcut(unsigned index) {
     DisableShortcut(hotGames_.GetAt(index).widget);
     return;
   }
-  if (!gameGrid_) return;
-  gameGrid_->SetCurrentNode(game);
-  gameGrid_->Show();
+  CUIGameTree* grid = GetGameGrid();
+  if (!grid) return;
+  grid->SetCurrentNode(game);
+  grid->Show();
 }
 
 bool CLobbyClientDlg::AddRecentGame(VFServer* server) {
