@@ -30,6 +30,7 @@
 #include "platform/kernel/Sync.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "room/CUIRoom.h"
 #include "room/GameGridModule.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
@@ -481,8 +482,12 @@ void CLobbyClientDlg::OnCaptionRButtonUp() {
 
 BOOL CLobbyClientDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-    // Enter goes to the bank's page and the room's chat line once they exist; neither key
-    // reaches the dialog.
+    // Enter in the room's chat input sends the line (the bank's page joins when it
+    // exists); neither key reaches the dialog.
+    auto* room = dynamic_cast<CUIRoom*>(FindNamedControl(MTS::_String("房间")));
+    if (msg->wParam == VK_RETURN && room && room->GetChatInput().GetSafeHwnd() &&
+        ::GetFocus() == room->GetChatInput().GetSafeHwnd())
+      room->SendChat();
     return TRUE;
   }
   return CFixedDialog::PreTranslateMessage(msg);

@@ -151,6 +151,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   const MTLN::_ArrayList<VFGameShortCut>& GetRecentGames() const { return recentShown_; }
   const MTLN::_ArrayList<VFGameShortCut>& GetHotGames() const { return hotGames_; }
   bool AreUpdateFilesLoaded() const { return updateFilesLoaded_; }
+  // The 32 x 32 avatars of Face/<n>.bmp the room's tables draw; may be null.
+  HIMAGELIST GetAvatarImages() const { return faceImages_; }
 
   // The log-in reply has come: the account-lock page shows the new account's state.
   void RefreshSecurity();
