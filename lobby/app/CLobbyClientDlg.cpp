@@ -484,7 +484,7 @@ BOOL CLobbyClientDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
     // Enter in the room's chat input sends the line (the bank's page joins when it
     // exists); neither key reaches the dialog.
-    auto* room = dynamic_cast<CUIRoom*>(FindNamedControl(MTS::_String("房间")));
+    CUIRoom* room = GetRoom();
     if (msg->wParam == VK_RETURN && room && room->GetChatInput().GetSafeHwnd() &&
         ::GetFocus() == room->GetChatInput().GetSafeHwnd())
       room->SendChat();

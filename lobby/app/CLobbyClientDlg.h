@@ -37,6 +37,7 @@
 #include "ui/frames/FixedDialog.h"
 
 class CGameManager;
+class CUIRoom;
 class CHtmlBrower;
 class CUIGameShortCut;
 class CUIGameTree;
@@ -137,6 +138,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   CWnd* GetMainWnd() override { return this; }
 
   // ---- parts, for the pages and the tests ----
+  // The room view (page "房间"), or null when the script has none.
+  CUIRoom* GetRoom();
   VFGameTree& GetGameTree() { return tree_; }
   // The game grid page, or null when the script has none.
   CUIGameTree* GetGameGrid();
@@ -214,15 +217,12 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // The room view enters the server (leaves the room it is in first); null: no entry.
   void EnterRoomOf(VFServer* server);
   void OnHotShortcut(unsigned index);
-  // The room view's answers while it is not part of the build: no room, nothing runs.
-  bool RoomIsBusy() const { return false; }
-  bool RoomInRoom() const { return false; }
-  bool RoomGameRunning() const { return false; }
+  // The room view's answers; without a room page: not busy, not in a room, no game.
+  bool RoomIsBusy();
+  bool RoomInRoom();
+  bool RoomGameRunning();
   // True when the room view sent its leave request with the pending action.
-  bool RoomSendLeave(int pendingAction) {
-    (void)pendingAction;
-    return false;
-  }
+  bool RoomSendLeave(int pendingAction);
   // The launch thread's handle (null when none) and the server it was started for,
   // held by id: the tree may be replaced while the updater runs.
   HANDLE updaterThread_ = nullptr;

@@ -14,6 +14,7 @@
 #include "lobby/core/GSNPCObject.h"
 #include "platform/app/Afx.h"
 #include "platform/kernel/Time.h"
+#include "room/CUIRoom.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -47,9 +48,9 @@ constexpr int kShortcutsPerColumn = 9;
 }  // namespace Cmd
 
 // The actions the room view carries out once it has left its room.
-constexpr int kPendingBag = 2;
-constexpr int kPendingBank = 3;
-constexpr int kPendingLottery = 5;
+constexpr int kPendingBag = CUIRoom::kBagPage;
+constexpr int kPendingBank = CUIRoom::kBankPage;
+constexpr int kPendingLottery = CUIRoom::kLotteryPage;
 
 constexpr char kHallIdSetting[] = "游戏[\"GameSetting\"].HallID";
 
