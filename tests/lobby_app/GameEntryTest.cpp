@@ -14,6 +14,7 @@
 #include "lobby/app/GameFolder.h"
 #include "lobby/core/CGameManager.h"
 #include "platform/shell/ProcessLauncher.h"
+#include "room/CUIRoom.h"
 #include "room/VFTreeNode.h"
 #include "services/CGoldTipDlg.h"
 #include "support/Files.h"
@@ -110,6 +111,10 @@ class GameEntryTest : public apptest::MainWindowTest {
     Post([main, server] { main->EnterGameServer(server, false); });
   }
   bool UpdaterRunning() { return h.Call([&] { return Main()->IsUpdaterRunning(); }); }
+  int RoomState() {
+    return h.Call([&] { return Main()->GetRoom() ? Main()->GetRoom()->GetState() : -1; });
+  }
+  bool WaitRoomState(int state) { return apptest::WaitUntil([&] { return RoomState() == state; }, 10000); }
   std::size_t Starts() { return launcher_->Starts().size(); }
   // The box of the entry: its caption and text, closed with OK.
   std::pair<std::string, std::string> TakeBox() {
@@ -169,10 +174,12 @@ TEST_F(GameEntryTest, TheRoomsLimitsRefuseWithTheirBoxesAndOnlyAPassingEntryRuns
     EXPECT_TRUE(h.Call([&] { return !Main()->GetPendingServer().IsNone(); }));
     start.process->Exit(0);
     EXPECT_TRUE(apptest::WaitUntil([&] { return !UpdaterRunning() && h.Call([&] { return Main()->GetPendingServer().IsNone(); }); }, 5000));
+    // Then the room view enters that server.
+    EXPECT_TRUE(WaitRoomState(CUIRoom::kInRoom)) << passing;
+    EXPECT_EQ(h.Call([&] { return Main()->GetRoom()->GetServer(); }), Server(passing));
     launcher_ = std::make_shared<platform::RecordingProcessLauncher>();
     platform::SetProcessLauncher(launcher_);
   }
-  EXPECT_TRUE(h.Boxes().empty());
 }
 
 TEST_F(GameEntryTest, TheUpdaterGetsItsCommandLineAndWhileItRunsEntriesAndCommandsWait) {
@@ -201,14 +208,60 @@ TEST_F(GameEntryTest, TheUpdaterGetsItsCommandLineAndWhileItRunsEntriesAndComman
   h.WaitIdle();
   EXPECT_EQ(OpenBox(), nullptr);
   EXPECT_EQ(Starts(), 1u);
+  h.Run([&] { CGameManager::GetInstance().currentServer = GSServerID{}; });
 
   first.process->Exit(3);  // the entry goes on whatever the updater answers
   ASSERT_TRUE(apptest::WaitUntil([&] { return !UpdaterRunning(); }, 5000));
   EXPECT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Main()->GetPendingServer().IsNone(); }); }, 5000));
-  PostCommand(18);
-  const auto box = TakeBox();
-  EXPECT_EQ(box.second, "您还没有退出原游戏房间， 不能进行当前操作！");
+  ASSERT_TRUE(WaitRoomState(CUIRoom::kInRoom));
+  EXPECT_EQ(h.Call([&] { return Main()->GetRoom()->GetServer(); }), Server("畅玩房"));
+}
+
+// The gates of the lottery, bank and bag: in a room without a game the room view leaves
+// first and shows the page once the server has let it out; outside a room, a game server
+// the hall still names refuses with box 186.
+TEST_F(GameEntryTest, TheServiceGatesSendTheRoomOutOrRefuseWhileTheHallNamesAGameServer) {
+  EnterLimitsHall();
+  BeginEntry("畅玩房");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return Starts() == 1u; }, 5000));
+  launcher_->Starts()[0].process->Exit(0);
+  ASSERT_TRUE(WaitRoomState(CUIRoom::kInRoom));
+  Command(18);
+  EXPECT_EQ(h.Call([&] { return Main()->GetRoom()->GetPendingAction(); }), CUIRoom::kBankPage);
+  EXPECT_TRUE(hall_->Logged(" REQ 19/12"));
+  EXPECT_TRUE(WaitRoomState(CUIRoom::kIdle));
+  h.WaitIdle();
+  EXPECT_EQ(OpenBox(), nullptr);
+
+  h.Run([&] { CGameManager::GetInstance().currentServer = GSServerID{1, 7}; });
+  const struct {
+    int command;
+    const char* title;
+  } refusals[] = {{18, "提示"}, {15, "提示"}, {20, "警告"}};
+  for (const auto& refusal : refusals) {
+    PostCommand(refusal.command);
+    const auto box = TakeBox();
+    EXPECT_EQ(box.first, refusal.title) << refusal.command;
+    EXPECT_EQ(box.second, "您还没有退出原游戏房间， 不能进行当前操作！") << refusal.command;
+  }
   h.Run([&] { CGameManager::GetInstance().currentServer = GSServerID{}; });
+  // An identifier the main window does not name goes to the frame, which does nothing.
+  Command(109);
+  EXPECT_FALSE(ended_);
+}
+
+// The server is looked up again when the updater ends: a tree replaced meanwhile without
+// it means no entry.
+TEST_F(GameEntryTest, ATreeReplacedWhileTheUpdaterRunsMeansNoEntry) {
+  EnterLimitsHall();
+  BeginEntry("畅玩房");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return Starts() == 1u; }, 5000));
+  h.Run([&] { Main()->GetGameTree().Clear(); });
+  launcher_->Starts()[0].process->Exit(0);
+  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Main()->GetPendingServer().IsNone(); }); }, 5000));
+  h.WaitIdle();
+  EXPECT_EQ(RoomState(), CUIRoom::kIdle);
+  EXPECT_EQ(hall_->Count(" REQ 19/0"), 0u);
 }
 
 TEST_F(GameEntryTest, AnUpdaterThatCannotStartEndsTheWaitWithoutABox) {
