@@ -64,12 +64,12 @@ void CFaceWnd::LoadFaces() {
     MessageBoxA(nullptr, "读取表情脚本配置错误", "文件错误", MB_OK);
     return;
   }
-  ReadFaces();
+  ReadFaces(file);
   AddFaceTips();
   delete file;
 }
 
-void CFaceWnd::ReadFaces() { ui::ReadFaces(ui::ScriptNode::AtPath(MTS::_String("表情")), &faces_); }
+void CFaceWnd::ReadFaces(VField::VFVarBase* file) { ui::ReadFaces(ui::ScriptNode(file, nullptr), &faces_); }
 
 RECT CFaceWnd::CellOf(int index) const {
   const int column = index % perRow_, row = index / perRow_;

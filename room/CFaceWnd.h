@@ -15,6 +15,9 @@
 #include "ui/standard/Face.h"
 
 class CEdit;
+namespace VField {
+class VFVarBase;
+}
 
 class CFaceWnd : public CFixedDialog {
  public:
@@ -34,7 +37,8 @@ class CFaceWnd : public CFixedDialog {
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
 
   void LoadFaces();
-  void ReadFaces();
+  // The faces of the loaded Face.ini (its own variable, the list 表情).
+  void ReadFaces(VField::VFVarBase* file);
   void AddFaceTips();
   // The face under (x, y) in the window, -1 outside the grid; it may be beyond the last face.
   int FaceAt(int x, int y) const;

@@ -273,7 +273,7 @@ bool CUIRoom::EnterRoom(VFServer* server) {
     else if (roomType_ == 1 || roomType_ == 2)
       SitDown(kAny, kAny, false);
     else
-      MakeCurrent();
+      Show();
     return true;
   }
   if (server_ && server != server_) {
@@ -596,7 +596,7 @@ void CUIRoom::SetState(int state) {
   const bool waits = state == kLeaving || state == kEntering || state == kSitting;
   if (waits && window) {
     // Every state that waits for the server starts its own 30 s.
-    SetTimer(window, kReplyTimerId, kReplyTimeoutMs, &CUIRoom::ReplyTimerProc);
+    SetTimer(window, kReplyTimerId, replyTimeoutMs_, &CUIRoom::ReplyTimerProc);
     replyTimer_ = true;
   } else if (replyTimer_) {
     if (window) KillTimer(window, kReplyTimerId);

@@ -157,6 +157,8 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   DWORD GetGameThreadId() const { return gameThreadId_; }
   // The chat clock's time source (the tick count); tests replace it.
   void SetChatClock(DWORD (*clock)()) { chatClock_ = clock; }
+  // How long states 1, 3 and 4 wait for the server (30 s; tests shorten it).
+  void SetReplyTimeout(unsigned milliseconds) { replyTimeoutMs_ = milliseconds; }
 
  private:
   using PlayerKey = std::pair<std::uint8_t, std::uint16_t>;
@@ -252,4 +254,5 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   DWORD (*chatClock_)() = nullptr;
   int pendingAction_ = kNoAction;
   bool replyTimer_ = false;
+  unsigned replyTimeoutMs_ = kReplyTimeoutMs;
 };

@@ -16,8 +16,9 @@ constexpr int kBeginTrackW = -326;
 
 }  // namespace
 
-bool CUserList::BuildColumns(VField::VFVarBase*) {
-  const ui::ScriptNode list = ui::ScriptNode::AtPath(MTS::_String("列表"));
+bool CUserList::BuildColumns(VField::VFVarBase* file) {
+  // The file's own variable: a path by name could find a node of the UI scripts first.
+  const ui::ScriptNode list(file, nullptr);
   if (list.IsEmpty()) return false;
   int i = 0;
   for (const ui::ScriptNode& record : list.Elements()) {

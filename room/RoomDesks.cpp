@@ -84,7 +84,14 @@ bool CUIRoom::LoadDeskConfig(const MTS::_String& file) {
     VField::VFFileVarBase* file;
     ~Release() { delete file; }
   } release{loaded};
-  const ui::ScriptNode params = ui::ScriptNode::AtPath(MTS::_String("桌子[桌子参数]"));
+  // The file's own variable 桌子: a path by name could find a node of the UI scripts.
+  const ui::ScriptNode desk(loaded, nullptr);
+  auto child = [&desk](const char* name) {
+    for (const ui::ScriptNode& element : desk.Elements())
+      if (element.Name() == name) return element;
+    return ui::ScriptNode();
+  };
+  const ui::ScriptNode params = child("桌子参数");
   if (params.IsEmpty()) return false;
   DeskLayout& l = layout_;
   l.type = params.Int("Type", 0);
@@ -110,7 +117,7 @@ bool CUIRoom::LoadDeskConfig(const MTS::_String& file) {
   l.lockImage = GameImage(params.Text("LockImage"));
 
   l.seatList.Clear();
-  const ui::ScriptNode seats = ui::ScriptNode::AtPath(MTS::_String("桌子[座位]"));
+  const ui::ScriptNode seats = child("座位");
   if (seats.IsEmpty()) return false;
   for (const ui::ScriptNode& element : seats.Elements()) {
     CSeat seat;

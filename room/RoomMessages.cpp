@@ -173,7 +173,6 @@ void CUIRoom::OnEnterReply(const VFPayload& p) {
     SetState(kInRoom);
     if (roomType_ == 0) {
       HideWait();
-      MakeCurrent();
       Show();
     } else {
       ShowWait(CWaitDlg::kStartingGame);

@@ -13,6 +13,8 @@
 #include "HallFixture.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/core/CMessageBox.h"
+#include "lobby/core/VFCliConnector.h"
+#include "lobby/core/VFCliManager.h"
 
 namespace apptest {
 

@@ -64,6 +64,16 @@ Canvas DeskPanel() {
   return c;
 }
 
+// The frame around the chat input: a rounded white field with a soft inner edge.
+Canvas InputField() {
+  constexpr int w = 136, h = 30;
+  Canvas c(w, h);
+  c.FillRoundRect(Box{0, 1, w, h}, 5, Paint::Solid(kShadow));
+  c.FillRoundRect(Box{0, 0, w, h - 1}, 5, Paint::Solid(Hex(0xB9CDE4)));
+  c.FillRoundRect(Box{1, 1, w - 1, h - 2}, 4, Paint::Vertical(Hex(0xF4F7FB), p::kWhite, 1, 8));
+  return c;
+}
+
 Canvas Button(int w, int h, const Family& family) {
   return Strip(w, h, {State::Normal, State::Hover, State::Pressed, State::Disabled},
                [&](Canvas& c, const Box& box, State s) { ButtonFace(c, Box{0, 0, box.right, box.bottom - 1}, 5, family, s); });
@@ -182,6 +192,7 @@ const std::vector<Image>& RoomCatalogue() {
         {"Res/Room/TitleBand.png", TitleBand},
         {"Res/Room/DeskPanel.png", DeskPanel},
         {"Res/Room/FaceButton.png", FaceButton},
+        {"Res/Room/InputField.png", InputField},
         {"Res/Room/SendButton.png", [] { return Button(50, 26, Family{p::kOrangeTop, p::kOrangeBottom, p::kOrangeEdge}); }},
         {"Res/Room/QuickButton.png", [] { return Button(96, 26, Family{p::kOrangeTop, p::kOrangeBottom, p::kOrangeEdge}); }},
         {"Res/Room/RuleButton.png", [] { return Button(96, 26, Family{p::kBlueTop, p::kBlueBottom, p::kBlueEdge}); }},
