@@ -115,7 +115,8 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   // A negative index redraws the whole desk page.
   void RefreshDesk(int index);
   void SetDeskState(int table, int state);
-  void ApplyDeskEntry(int table, int lock, int state);
+  // redraw false: the caller redraws the desk page once for many entries.
+  void ApplyDeskEntry(int table, int lock, int state, bool redraw = true);
   bool SeatPlayer(VFRoomPlayer* player, int table, int seat, bool redraw);
   bool StandPlayer(VFRoomPlayer* player);
 
