@@ -22,9 +22,7 @@ void RoomHostLink::ShowHallViews(bool show) {
 
 void RoomHostLink::RefreshUserInfo() { main_.RefreshUserInfo(); }
 
-// The recent games are written with the game entry's shortcuts; until the main window
-// keeps them, an entry is only logged by the room.
-void RoomHostLink::AddRecentGame(VFServer*) {}
+void RoomHostLink::AddRecentGame(VFServer* server) { main_.AddRecentGame(server); }
 
 void RoomHostLink::UpdateServerCell(VFServer* server) {
   if (CUIGameTree* grid = main_.GetGameGrid()) grid->UpdateNodeCell(server);

@@ -51,6 +51,7 @@ class CMessageBox : public CFixedDialog {
   CUIBtn* GetCancelButton() const { return cancel_; }
   CUIStatic* GetCountdownLabel() const { return countdown_; }
   int GetSecondsLeft() const { return seconds_; }
+  int GetKind() const { return kind_; }
   const MTS::_String& GetMessageText() const { return message_; }
   bool IsCountingDown() const { return timer_ != 0; }
   // Where the message is drawn, in client coordinates.

@@ -9,10 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "AppTestSupport.h"
-#include "HallEntry.h"
-#include "MainWindowFixture.h"
-#include "HallFixture.h"
+#include "MainWindowTest.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "base/MD5.h"
 #include "lobby/app/LobbyClasses.h"
@@ -218,7 +215,7 @@ TEST_F(HallWindowTest, AHallWithoutAListForTheUserEndsTheProgramAfterItsBox) {
   Enter(hall, "nolist", "nolist123");
   CMessageBox* box = nullptr;
   ASSERT_TRUE(apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 10000));
-  EXPECT_EQ(h.Call([&] { char caption[64] = {}; box->GetWindowText(caption, sizeof caption); return std::string(caption); }), "网络错误");
+  EXPECT_EQ(Caption(box), "网络错误");
   ClickOk(box);
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(hall.Count(" REQ 5/7"), 0u);
@@ -232,7 +229,7 @@ TEST_F(HallWindowTest, ALostHallConnectionBringsTheWindowForwardWithItsBoxAndEnd
   CMessageBox* box = nullptr;
   ASSERT_TRUE(apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 10000));
   EXPECT_TRUE(MainVisible());
-  EXPECT_EQ(h.Call([&] { char caption[64] = {}; box->GetWindowText(caption, sizeof caption); return std::string(caption); }), "提示");
+  EXPECT_EQ(Caption(box), "提示");
   ClickOk(box);
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(code_, 0);
