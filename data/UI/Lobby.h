@@ -54,3 +54,33 @@ public:
 	VFIntType Unused;
 	VFIntType RowHeight = 28;		//行高
 };
+
+//银行页: 第一个子控件里放 登录子页(1) 和 操作子页(2)
+class CUIBank : public CUIGameWnd
+{
+public:
+};
+
+//银行登录子页: SubList 里的 密码输入框 是编辑框
+class CUIBankLogin : public CUIWnd
+{
+public:
+};
+
+//银行操作子页: 子控件 1 2 是两个标签按钮, 3 是修改密码页, 4 是存取款页
+class CUIBankOperate : public CUIWnd
+{
+public:
+};
+
+//修改银行密码: SubList 里的 原密码输入框 新密码输入框 确认密码输入框 是编辑框
+class CUIBankSetPage : public CUIWnd
+{
+public:
+};
+
+//存取款: 账号金币 银行金币 两个文字, SubList 里的 存款输入 取款输入 是编辑框
+class CUIBankStorePage : public CUIWnd
+{
+public:
+};

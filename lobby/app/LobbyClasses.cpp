@@ -4,6 +4,7 @@
 #include "lobby/core/CUIGameWnd.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "services/bank/CUIBank.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -36,4 +37,5 @@ void RegisterLobbyClasses() {
   Enter<CUIServerNode>(registry);
   Enter<CUIGameTree>(registry);
   Enter<CUIBoughtItem>(registry);
+  RegisterBankClasses();
 }

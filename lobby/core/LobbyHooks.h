@@ -47,6 +47,8 @@ class ILobbyMainWindow {
   // A system announcement of the server's text commands (text ends in "\n"): into the
   // room's chat box and the scrolling notice line.
   virtual void ShowAnnouncement(const MTS::_String& text) = 0;
+  // The user panel from the user's own record, after a service changed it (gold, coins).
+  virtual void RefreshUserInfo() {}
 
  protected:
   ~ILobbyMainWindow() = default;

@@ -1,0 +1,54 @@
+#pragma once
+// The services' end-to-end fixture: the program started on the build's installation and
+// taken into the demo hall (in the test process), the hall connection's replies routed
+// as the main window's page modules route them (command 17 to the bank page, the rest
+// to the main window), and the lobby's boxes found, read and answered.
+
+#include <memory>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "HallEntry.h"
+#include "HallFixture.h"
+#include "lobby/core/VFSocketEventHandle.h"
+
+class CLobbyClientDlg;
+class CMessageBox;
+class CUIBank;
+
+namespace servicetest {
+
+class Router : public VFSocketEventHandle {
+ public:
+  int OnSocketEvent(std::uint16_t code, std::uint8_t* payload) override;
+  CLobbyClientDlg* main = nullptr;
+  CUIBank* bank = nullptr;
+};
+
+class ServiceTest : public apptest::ProgramTest<> {
+ protected:
+  void TearDown() override;
+
+  // Starts the hall (the built-in scenario, or the JSON) and the program, and enters the
+  // hall with the account; the main window is shown.
+  void Enter(const char* account, const char* password, const std::string& scenario = "");
+  halltest::Hall& Hall() { return *hall_; }
+  CLobbyClientDlg* Main();
+
+  // The box of the lobby open now (waited for), its message, and the box answered.
+  CMessageBox* WaitBox(int milliseconds = 10000);
+  std::string BoxText(CMessageBox* box);
+  void ClickOk(CMessageBox* box);
+  // The next box's message, after which it is closed with OK; empty when none came.
+  std::string TakeBox(int milliseconds = 10000);
+  // True when no box opens within the time.
+  bool NoBox(int milliseconds = 300);
+  // Runs fn on the UI thread without waiting (it may open a modal box).
+  void Later(std::function<void()> fn) { Post(std::move(fn)); }
+
+  Router router_;
+  std::unique_ptr<halltest::Hall> hall_;
+  std::unique_ptr<apptest::HallEntry> entry_;
+};
+
+}  // namespace servicetest
