@@ -11,7 +11,6 @@
 #include "platform/crypto/Aes128.h"
 #include "services/bank/BankWire.h"
 #include "services/items/ServiceSupport.h"
-#include "ui/core/UIMgr.h"
 
 namespace {
 
@@ -248,13 +247,4 @@ void CUIBank::OnReturnKey(HWND focused) {
   }
   if (operate_ && operate_->IsVisible() && operate_->GetSetPage() && operate_->GetSetPage()->IsVisible())
     SendChangePassword();
-}
-
-void RegisterBankClasses() {
-  BinderMap<CUIWnd>& registry = CUIMgr::Registry();
-  registry.Register<CUIBank>(CUIBank::StaticClassName());
-  registry.Register<CUIBankLogin>(CUIBankLogin::StaticClassName());
-  registry.Register<CUIBankOperate>(CUIBankOperate::StaticClassName());
-  registry.Register<CUIBankSetPage>(CUIBankSetPage::StaticClassName());
-  registry.Register<CUIBankStorePage>(CUIBankStorePage::StaticClassName());
 }

@@ -5,8 +5,9 @@
 // request (withdrawals and changes carry it) and the digest of a change until the hall
 // confirms it. The bank asks for its password every time the page opens.
 //
-// The replies of hall command 17 (5, 7, 9, 11) come to OnHallReply; the main window's
-// commands 181 to 188 to the operations named in their comments.
+// The replies of hall command 17 (5, 7, 9, 11) come to OnHallReply through the bank's
+// page module (BankModule.h); the main window's commands 181 to 188 to the operations
+// named in their comments.
 //
 // Threads: the UI thread (requests and the replies' WM_NETEVENT alike).
 
@@ -69,6 +70,3 @@ class CUIBank : public CUIGameWnd {
   std::uint8_t kept_[16] = {};
   std::uint8_t pending_[16] = {};
 };
-
-// The bank's control classes entered in the control registry.
-void RegisterBankClasses();

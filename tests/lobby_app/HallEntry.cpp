@@ -64,8 +64,7 @@ int HallEntry::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
       return 0;
     }
     manager->AddConnector(hall);
-    if (hallHandler_) hall->SetEventHandle(hallHandler_);
-    else hall->SetEventHandle(main_);
+    hall->SetEventHandle(main_);
     if (auto* app = dynamic_cast<CLobbyClientApp*>(AfxGetApp()))
       if (CLoginDlg* dialog = app->GetLoginDlg()) dialog->ShowWindow(SW_HIDE);
     main_->RequestHallData();

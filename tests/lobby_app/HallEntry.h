@@ -19,15 +19,8 @@ namespace apptest {
 
 class HallEntry : public VFSocketEventHandle {
  public:
-  // After the entry the hall connection's events go to hallHandler, or to the main window
-  // without one.
-  HallEntry(std::string account, std::string password, std::uint16_t loginPort, CLobbyClientDlg* main,
-            VFSocketEventHandle* hallHandler = nullptr)
-      : account_(std::move(account)),
-        password_(std::move(password)),
-        loginPort_(loginPort),
-        main_(main),
-        hallHandler_(hallHandler) {}
+  HallEntry(std::string account, std::string password, std::uint16_t loginPort, CLobbyClientDlg* main)
+      : account_(std::move(account)), password_(std::move(password)), loginPort_(loginPort), main_(main) {}
 
   // Starts the log-in. UI thread.
   void Begin();
@@ -41,7 +34,6 @@ class HallEntry : public VFSocketEventHandle {
   std::string password_;
   std::uint16_t loginPort_;
   CLobbyClientDlg* main_;
-  VFSocketEventHandle* hallHandler_;
   std::atomic<bool> entered_{false};
   std::atomic<bool> failed_{false};
 };

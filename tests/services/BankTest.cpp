@@ -27,7 +27,10 @@ using testing_support::Str;
 
 class BankTest : public servicetest::ServiceTest {
  protected:
-  CUIBank* Bank() { return router_.bank; }
+  CUIBank* Bank() {
+    if (!bank_) bank_ = Page<CUIBank>("我的银行页");
+    return bank_;
+  }
   CUIBankOperate* Operate() { return h.Call([&] { return Bank()->GetOperatePage(); }); }
   CUIBankSetPage* SetPage() { return h.Call([&] { return Operate()->GetSetPage(); }); }
   CUIBankStorePage* StorePage() { return h.Call([&] { return Operate()->GetStorePage(); }); }
@@ -49,6 +52,8 @@ class BankTest : public servicetest::ServiceTest {
   }
   std::int64_t Gold() { return h.Call([] { return CGameManager::GetInstance().ownPlayer->Info().gold; }); }
   std::int64_t BankGold() { return h.Call([] { return CGameManager::GetInstance().ownPlayer->Info().bank; }); }
+
+  CUIBank* bank_ = nullptr;
 
   // Logs in to the bank with the password and waits for the operate page.
   void LogIn(const std::string& password) {

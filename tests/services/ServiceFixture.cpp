@@ -4,18 +4,10 @@
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
-#include "lobby/core/VFPayload.h"
-#include "services/bank/CUIBank.h"
 #include "support/Text.h"
 #include "ui/core/UIMgr.h"
 
 namespace servicetest {
-
-int Router::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
-  const VFPayload package = VFPayload::OfPackage(payload);
-  if (code == 17 && bank && bank->OnHallReply(package)) return 0;
-  return main ? main->OnSocketEvent(code, payload) : 0;
-}
 
 void ServiceTest::TearDown() {
   // Boxes left open would hold the program's end.
@@ -44,16 +36,13 @@ void ServiceTest::Enter(const char* account, const char* password, const std::st
   hall_ = std::make_unique<halltest::Hall>(scenario);
   Start();
   ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
-  router_.main = Main();
-  router_.bank = h.Call([&] {
-    return dynamic_cast<CUIBank*>(router_.main->GetUIMgr().GetRoot()->FindByName(MTS::_String("我的银行页")));
-  });
-  ASSERT_NE(router_.bank, nullptr);
-  entry_ = std::make_unique<apptest::HallEntry>(account, password, hall_->LoginPort(), router_.main, &router_);
+  main_ = Main();
+  ASSERT_NE(main_, nullptr);
+  entry_ = std::make_unique<apptest::HallEntry>(account, password, hall_->LoginPort(), main_);
   h.Run([&] { entry_->Begin(); });
   ASSERT_TRUE(apptest::WaitUntil([&] { return entry_->Entered() || entry_->Failed(); }, 10000));
   ASSERT_FALSE(entry_->Failed());
-  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return router_.main->IsWindowVisible() != FALSE; }); }, 10000));
+  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return main_->IsWindowVisible() != FALSE; }); }, 10000));
 }
 
 CMessageBox* ServiceTest::WaitBox(int milliseconds) {

@@ -1,8 +1,7 @@
 #pragma once
 // The services' end-to-end fixture: the program started on the build's installation and
-// taken into the demo hall (in the test process), the hall connection's replies routed
-// as the main window's page modules route them (command 17 to the bank page, the rest
-// to the main window), and the lobby's boxes found, read and answered.
+// taken into the demo hall (in the test process), its pages found by name, and the
+// lobby's boxes found, read and answered.
 
 #include <memory>
 #include <string>
@@ -10,20 +9,12 @@
 #include "AppTestSupport.h"
 #include "HallEntry.h"
 #include "HallFixture.h"
-#include "lobby/core/VFSocketEventHandle.h"
+#include "base/String.h"
+#include "lobby/app/CLobbyClientDlg.h"
 
-class CLobbyClientDlg;
 class CMessageBox;
-class CUIBank;
 
 namespace servicetest {
-
-class Router : public VFSocketEventHandle {
- public:
-  int OnSocketEvent(std::uint16_t code, std::uint8_t* payload) override;
-  CLobbyClientDlg* main = nullptr;
-  CUIBank* bank = nullptr;
-};
 
 class ServiceTest : public apptest::ProgramTest<> {
  protected:
@@ -34,6 +25,9 @@ class ServiceTest : public apptest::ProgramTest<> {
   void Enter(const char* account, const char* password, const std::string& scenario = "");
   halltest::Hall& Hall() { return *hall_; }
   CLobbyClientDlg* Main();
+  // The main window's page of that script name.
+  template <class T>
+  T* Page(const char* name);
 
   // The box of the lobby open now (waited for), its message, and the box answered.
   CMessageBox* WaitBox(int milliseconds = 10000);
@@ -46,9 +40,14 @@ class ServiceTest : public apptest::ProgramTest<> {
   // Runs fn on the UI thread without waiting (it may open a modal box).
   void Later(std::function<void()> fn) { Post(std::move(fn)); }
 
-  Router router_;
+  CLobbyClientDlg* main_ = nullptr;
   std::unique_ptr<halltest::Hall> hall_;
   std::unique_ptr<apptest::HallEntry> entry_;
 };
+
+template <class T>
+T* ServiceTest::Page(const char* name) {
+  return h.Call([&] { return dynamic_cast<T*>(main_->FindNamedControl(MTS::_String(name))); });
+}
 
 }  // namespace servicetest
