@@ -52,6 +52,7 @@ class CMessageBox : public CFixedDialog {
   CUIStatic* GetCountdownLabel() const { return countdown_; }
   const MTS::_String& GetMessageText() const { return message_; }
   int GetSecondsLeft() const { return seconds_; }
+  int GetKind() const { return kind_; }
   bool IsCountingDown() const { return timer_ != 0; }
   // Where the message is drawn, in client coordinates.
   RECT MessageRect() const;

@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "AppTestSupport.h"
-#include "HallEntry.h"
-#include "HallFixture.h"
+#include "MainWindowTest.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/LobbyClasses.h"
 #include "lobby/core/CMessageBox.h"
@@ -31,76 +29,7 @@ namespace {
 
 using testing_support::Str;
 
-class HallWindowTest : public apptest::ProgramTest<> {
- protected:
-  void TearDown() override {
-    if (!ended_) {
-      Post([] { PostQuitMessage(0); });
-      WaitEnded();
-    }
-    // The connection manager lives on for the next test's run: its connections go with
-    // this run, before the hall they lead to, and nothing of theirs stays queued.
-    h.Run([] {
-      VFCliManager* manager = VFCliManager::GetInstance();
-      for (VFCliConnector* connector : {manager->GetLoginConnector(), manager->GetHallConnector()}) {
-        if (!connector) continue;
-        connector->SetEventHandle(nullptr);
-        manager->RemoveConnector(connector);
-        if (connector->GetState() == 2) connector->Close(CECloseMode_Program);
-      }
-      manager->Run(0);
-    });
-    hall_.reset();
-    ProgramTest::TearDown();
-  }
-
-  halltest::Hall& StartHall() {
-    hall_ = std::make_unique<halltest::Hall>();
-    return *hall_;
-  }
-
-  CLobbyClientDlg* Main() { return h.Call([&] { return app_->GetMainDlg(); }); }
-  bool MainVisible() {
-    return h.Call([&] { return app_->GetMainDlg() && app_->GetMainDlg()->IsWindowVisible() != FALSE; });
-  }
-
-  // Starts the program and takes it into the hall with the account.
-  void Enter(halltest::Hall& hall, const char* account, const char* password) {
-    Start();
-    ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
-    entry_ = std::make_unique<apptest::HallEntry>(account, password, hall.LoginPort(), Main());
-    h.Run([&] { entry_->Begin(); });
-    ASSERT_TRUE(apptest::WaitUntil([&] { return entry_->Entered() || entry_->Failed(); }, 10000));
-    ASSERT_FALSE(entry_->Failed());
-  }
-
-  // The box of the main window that is open now, or null.
-  CMessageBox* OpenBox() {
-    return h.Call([&]() -> CMessageBox* {
-      HWND box = nullptr;
-      EnumWindows(
-          [](HWND hwnd, LPARAM found) -> BOOL {
-            if (IsWindowVisible(hwnd) && dynamic_cast<CMessageBox*>(CWnd::FromHandlePermanent(hwnd))) {
-              *reinterpret_cast<HWND*>(found) = hwnd;
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&box));
-      return box ? static_cast<CMessageBox*>(CWnd::FromHandlePermanent(box)) : nullptr;
-    });
-  }
-  void ClickOk(CMessageBox* box) {
-    const POINT at = h.Call([&] {
-      const RECT r = box->GetOkButton()->GetAbsRect();
-      return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    });
-    h.Click(box->GetSafeHwnd(), at);
-  }
-
-  std::unique_ptr<halltest::Hall> hall_;
-  std::unique_ptr<apptest::HallEntry> entry_;
-};
+using HallWindowTest = apptest::MainWindowTest;
 
 TEST_F(HallWindowTest, TheLayoutFindsItsControlsAndTheUpdateFilesLoad) {
   Start();
@@ -259,7 +188,7 @@ TEST_F(HallWindowTest, AHallWithoutAListForTheUserEndsTheProgramAfterItsBox) {
   Enter(hall, "nolist", "nolist123");
   CMessageBox* box = nullptr;
   ASSERT_TRUE(apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 10000));
-  EXPECT_EQ(h.Call([&] { char caption[64] = {}; box->GetWindowText(caption, sizeof caption); return std::string(caption); }), "网络错误");
+  EXPECT_EQ(Caption(box), "网络错误");
   ClickOk(box);
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(hall.Count(" REQ 5/7"), 0u);
@@ -273,7 +202,7 @@ TEST_F(HallWindowTest, ALostHallConnectionBringsTheWindowForwardWithItsBoxAndEnd
   CMessageBox* box = nullptr;
   ASSERT_TRUE(apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 10000));
   EXPECT_TRUE(MainVisible());
-  EXPECT_EQ(h.Call([&] { char caption[64] = {}; box->GetWindowText(caption, sizeof caption); return std::string(caption); }), "提示");
+  EXPECT_EQ(Caption(box), "提示");
   ClickOk(box);
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(code_, 0);
