@@ -31,6 +31,7 @@
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
 #include "room/GameGridModule.h"
+#include "services/bank/BankModule.h"
 #include "services/items/CItemCatalogue.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
@@ -486,8 +487,10 @@ void CLobbyClientDlg::OnCaptionRButtonUp() {
 
 BOOL CLobbyClientDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-    // Enter goes to the bank's page and the room's chat line once they exist; neither key
-    // reaches the dialog.
+    // Enter goes to the bank's page (it acts only while it is the current page) and the
+    // room's chat line once it exists; neither key reaches the dialog.
+    if (msg->wParam == VK_RETURN)
+      if (CUIBank* bank = lobby::FindPage<CUIBank>(*this, services::BankModule::kBankPage)) bank->OnReturnKey(::GetFocus());
     return TRUE;
   }
   return CFixedDialog::PreTranslateMessage(msg);

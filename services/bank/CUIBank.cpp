@@ -8,7 +8,9 @@
 #include "lobby/core/GSNPCObject.h"
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPayload.h"
+#include "platform/app/CWnd.h"
 #include "platform/crypto/Aes128.h"
+#include "services/ResultNotices.h"
 #include "services/bank/BankWire.h"
 #include "services/items/ServiceSupport.h"
 
@@ -52,6 +54,27 @@ void CUIBank::Hide() {
   if (login_) login_->Hide();
   if (operate_) operate_->Hide();
   CUIGameWnd::Hide();
+}
+
+bool CUIBank::OnCommand(int id) {
+  CUIBankSetPage* setPage = operate_ ? operate_->GetSetPage() : nullptr;
+  switch (id) {
+    case 181: SendLogin(); return true;
+    case 182: ClearLoginSelection(); return true;
+    case 183:
+      if (operate_) operate_->ShowSetTab();
+      return true;
+    case 184:
+      if (operate_) operate_->ShowStoreTab();
+      return true;
+    case 185: SendChangePassword(); return true;
+    case 186:
+      if (setPage) setPage->ClearEdits();
+      return true;
+    case 187: SendDeposit(); return true;
+    case 188: SendWithdraw(); return true;
+    default: return false;
+  }
 }
 
 // ---- requests ----
@@ -235,8 +258,16 @@ void CUIBank::OnMoneyReply(bool deposit, std::uint8_t code, std::int64_t bankGol
   services::RefreshUserPanel();
   if (deposit) Log("银行存入金币[%" PRId64 "]成功, 玩家当前金币:%" PRId64 ", 银行余额:%" PRId64, amount, purse, bankGold);
   else Log("银行取出金币[%" PRId64 "]成功, 玩家当前金币:%" PRId64 ", 银行余额:%" PRId64, amount, purse, bankGold);
-  // The notices of a deposit and a withdrawal with the amount come with the services'
-  // result notices.
+  CWnd* parent = GetHost() ? CWnd::FromHandle(GetHost()) : nullptr;
+  if (deposit) {
+    CBankStoreOkDlg notice(parent);
+    notice.SetAmount(amount);
+    notice.DoModal();
+  } else {
+    CBankDrawOkDlg notice(parent);
+    notice.SetAmount(amount);
+    notice.DoModal();
+  }
 }
 
 void CUIBank::OnReturnKey(HWND focused) {

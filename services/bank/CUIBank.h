@@ -35,6 +35,9 @@ class CUIBank : public CUIGameWnd {
   void Show() override;
   void Hide() override;
 
+  // The main window's commands of the bank's buttons (181 to 188); false for others.
+  bool OnCommand(int id);
+
   // Command 181.
   void SendLogin();
   // Command 182: the selection of the log-in password field cleared.

@@ -20,6 +20,8 @@
 #include "services/bank/CUIBank.h"
 #include "support/Files.h"
 #include "support/Text.h"
+#include "ui/controls/UIStatic.h"
+#include "ui/core/UIMgr.h"
 
 namespace {
 
@@ -116,6 +118,7 @@ TEST_F(BankTest, LogInMoveGoldBothWaysAndTheBankAsksAgainWhenOpened) {
   EXPECT_EQ(Hall().Count(" REQ 17/6 ") + Hall().Count(" REQ 17/8 "), 0u);
 
   Move(true, "5000", " REQ 17/6 bank-deposit amount=5000 result=0");
+  EXPECT_EQ(TakeNotice("存入金额"), "5000");
   ASSERT_TRUE(apptest::WaitUntil([&] { return Label("银行金币") == "55000"; }, 5000));
   EXPECT_EQ(Label("账号金币"), "15000");
   EXPECT_EQ(Gold(), 15000);
@@ -130,6 +133,7 @@ TEST_F(BankTest, LogInMoveGoldBothWaysAndTheBankAsksAgainWhenOpened) {
   EXPECT_EQ(TakeBox(), "银行钱不足");
   EXPECT_EQ(BankGold(), 55000);  // a refusal changes nothing
   Move(false, "1000", " REQ 17/8 bank-withdraw amount=1000 result=0");
+  EXPECT_EQ(TakeNotice("取出金额"), "1000");
   ASSERT_TRUE(apptest::WaitUntil([&] { return Gold() == 16000; }, 5000));
   EXPECT_EQ(BankGold(), 54000);
 
@@ -197,6 +201,7 @@ TEST_F(BankTest, ThePasswordChangesAndBackAndWithdrawalsFollowIt) {
   // A withdrawal now carries the new password's digest.
   h.Run([&] { Operate()->ShowStoreTab(); });
   Move(false, "10", " REQ 17/8 bank-withdraw amount=10 result=0");
+  EXPECT_EQ(TakeNotice("取出金额"), "10");
   // Return on the deposit tab sends nothing.
   Type(StorePage()->Deposit(), "10");
   h.Run([&] { Bank()->OnReturnKey(StorePage()->Deposit().Handle()); });
@@ -235,6 +240,52 @@ TEST_F(BankTest, TheHallsLimitsAreRefusedWithTheirBoxes) {
   EXPECT_EQ(TakeBox(), "您身上钱已经超出上限");
   EXPECT_EQ(Gold(), 20000);
   EXPECT_EQ(BankGold(), 50000);
+}
+
+TEST_F(BankTest, TheButtonsOfTheScriptReachThePageThroughTheMainWindow) {
+  Enter("demo", "demo123");
+  // The main window's bank command opens the page, unless the user is still on a game
+  // server.
+  h.Run([&] { CGameManager::GetInstance().currentServer = GSServerID{4, 1}; });
+  Later([&] { Main()->OnUICommand(18, nullptr); });
+  EXPECT_EQ(TakeBox(), "您还没有退出原游戏房间， 不能进行当前操作！");
+  EXPECT_FALSE(h.Call([&] { return Bank()->IsVisible(); }));
+  h.Run([&] { CGameManager::GetInstance().currentServer = GSServerID{}; });
+  h.Run([&] { Main()->OnUICommand(18, nullptr); });
+  ASSERT_TRUE(h.Call([&] { return CUIGameWnd::GetCurrentPage() == Bank() && Bank()->IsVisible(); }));
+
+  Type(Bank()->GetLoginPage()->Password(), "123456");
+  ClickControl("登录银行");
+  ASSERT_TRUE(Hall().Logged(" REQ 17/4 bank-open result=0"));
+  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Operate()->IsVisible(); }); }, 5000));
+  ClickControl("修改密码标签");
+  EXPECT_TRUE(h.Call([&] { return SetPage()->IsVisible(); }));
+  Type(SetPage()->OldPassword(), "1");
+  ClickControl("重新填写");
+  EXPECT_EQ(TextOf(SetPage()->OldPassword()), "");
+  ClickControl("存取星币标签");
+  EXPECT_TRUE(h.Call([&] { return StorePage()->IsVisible(); }));
+  Type(StorePage()->Deposit(), "300");
+  ClickControl("存款");
+  ASSERT_TRUE(Hall().Logged(" REQ 17/6 bank-deposit amount=300 result=0"));
+  EXPECT_EQ(TakeNotice("存入金额"), "300");
+  Type(StorePage()->Withdraw(), "200");
+  ClickControl("取款");
+  ASSERT_TRUE(Hall().Logged(" REQ 17/8 bank-withdraw amount=200 result=0"));
+  EXPECT_EQ(TakeNotice("取出金额"), "200");
+  // The user panel follows the purse.
+  ASSERT_TRUE(apptest::WaitUntil([&] { return Gold() == 19900; }, 5000));
+  EXPECT_EQ(h.Call([&] {
+              return Str(static_cast<CUIStatic*>(Main()->GetUIMgr().GetRoot()->FindByName(MTS::_String("星币")))->GetText());
+            }),
+            "19900");
+  // Enter in the log-in field logs in again after the page was opened anew.
+  h.Run([&] { Main()->OnUICommand(18, nullptr); });
+  Type(Bank()->GetLoginPage()->Password(), "123456");
+  h.Run([&] { Bank()->GetLoginPage()->Password().Focus(); });
+  h.Key(VK_RETURN);
+  ASSERT_TRUE(Hall().Logged(" REQ 17/4 bank-open result=0", 2));
+  EXPECT_EQ(Hall().Violations(), 0u);
 }
 
 // A reply of command 17 as the hall would send it: the head, the echoed key, the fields.

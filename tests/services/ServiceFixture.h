@@ -35,8 +35,13 @@ class ServiceTest : public apptest::ProgramTest<> {
   void ClickOk(CMessageBox* box);
   // The next box's message, after which it is closed with OK; empty when none came.
   std::string TakeBox(int milliseconds = 10000);
+  // The result notice open now (waited for): the text of its label, then closed with its
+  // first button; empty when none came.
+  std::string TakeNotice(const char* label, int milliseconds = 10000);
   // True when no box opens within the time.
   bool NoBox(int milliseconds = 300);
+  // Clicks the main window's control of that name (its centre).
+  void ClickControl(const char* name);
   // Runs fn on the UI thread without waiting (it may open a modal box).
   void Later(std::function<void()> fn) { Post(std::move(fn)); }
 
