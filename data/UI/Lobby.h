@@ -84,3 +84,35 @@ class CUIBankStorePage : public CUIWnd
 {
 public:
 };
+
+//背包页: 背包界面 当前页 上页按钮 下页按钮 是它的子控件
+class CUIBag : public CUIGameWnd
+{
+public:
+};
+
+//背包的格子: 子控件 道具槽 是格子的样子, 复制成 Row x Col 个
+class CUIBagPage : public CUIWnd
+{
+public:
+	VFIntType Row;
+	VFIntType Col;
+};
+
+//背包的一格: Image 是两格的底图 (平时, 鼠标在上), Color 是数量的颜色
+class CUIItemSlot : public CUIStatic
+{
+public:
+};
+
+//物品提示窗: Image 是底图 (带透明度)
+class CTipDlg : public CPictureDlg
+{
+public:
+	VFFloatType ShowDelay;			//鼠标停留多少秒后显示
+	VFFloatType ShowHide = 0.5;		//离开后多少秒隐藏
+	VFWORDType FontIndex;
+	VFDWORDType TextColor = 0xFFFFFF;	//内容的颜色
+	VFWORDType TitleFontIndex;
+	VFDWORDType TitleColor = 0xFFFFFF;	//标题的颜色
+};

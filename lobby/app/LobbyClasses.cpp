@@ -6,6 +6,7 @@
 #include "lobby/core/CUIGameWnd.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "services/bag/CUIBag.h"
 #include "services/bank/CUIBank.h"
 #include "ui/core/UIMgr.h"
 
@@ -34,9 +35,9 @@ constexpr struct {
     {"CUIBankOperate", &EnterClass<CUIBankOperate>},
     {"CUIBankSetPage", &EnterClass<CUIBankSetPage>},
     {"CUIBankStorePage", &EnterClass<CUIBankStorePage>},
-    {"CUIBag", nullptr},
-    {"CUIBagPage", nullptr},
-    {"CUIItemSlot", nullptr},
+    {"CUIBag", &EnterClass<CUIBag>},
+    {"CUIBagPage", &EnterClass<CUIBagPage>},
+    {"CUIItemSlot", &EnterClass<CUIItemSlot>},
     {"CUIMatch", nullptr},
     {"CUIWeb", nullptr},
     {"CUINode", &EnterClass<CUINode>},

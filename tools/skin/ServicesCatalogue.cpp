@@ -1,7 +1,10 @@
 // The images of the hall's service pages: the bank's cards, tabs, field frames and safe,
-// drawn in the main window's palette (the right-hand pages are 744 x 398).
+// the bag's places and the tooltip's picture, the items' pictures; drawn in the main
+// window's palette (the right-hand pages are 744 x 398).
 
 #include "ServicesCatalogue.h"
+
+#include <string>
 
 #include "Palette.h"
 #include "Recipes.h"
@@ -69,6 +72,51 @@ Canvas Safe() {
   return c;
 }
 
+// A place of the bag: two cells (normal, hover) of a recessed rounded square.
+Canvas BagSlot(int size) {
+  return Strip(size, size, {State::Normal, State::Hover}, [&](Canvas& c, const Box& box, State s) {
+    const Box face = box.Inset(3);
+    const bool hover = s == State::Hover;
+    c.FillRoundRect(face, 8, Paint::Solid(hover ? p::kOrangeTop : Hex(0xC9D8EA)));
+    c.FillRoundRect(face.Inset(1), 7, Paint::Vertical(hover ? Hex(0xFFF7E8) : Hex(0xF4F8FD), hover ? Hex(0xFFE9C4) : Hex(0xE3ECF7),
+                                                   face.top, face.bottom));
+    c.StrokeRoundRect(face.Inset(4), 5, 1, Paint::Solid(Faded(p::kWhite, 0.8f)));
+  });
+}
+
+// The bag tooltip's picture: a dark blue card with a soft edge, translucent at its rim.
+Canvas TipCard(int w, int h) {
+  Canvas c(w, h);
+  c.FillRoundRect(Box{0, 0, float(w), float(h)}, 8, Paint::Solid(Hex(0x0B1D36, 0.35f)));
+  c.FillRoundRect(Box{2, 2, float(w - 2), float(h - 2)}, 7, Paint::Solid(Hex(0x4A7FC0)));
+  c.FillRoundRect(Box{3, 3, float(w - 3), float(h - 3)}, 6, Paint::Vertical(Hex(0x1F3D66, 0.96f), Hex(0x142A48, 0.96f), 3, float(h)));
+  c.FillRect(Box{12, 32, float(w - 12), 33}, Paint::Solid(Faded(Hex(0x8DC0F5), 0.35f)));
+  return c;
+}
+
+// An item's picture: a rounded tile of the item's colour with its sign on it.
+struct ItemLook {
+  int id;
+  const char* sign;
+  unsigned top, bottom;
+};
+constexpr ItemLook kItems[] = {
+    {1, "喇", 0xFFB04A, 0xF07A12}, {2, "双", 0x62A8F2, 0x2E75CF}, {3, "护", 0x6FD36A, 0x2FA33A},
+    {4, "名", 0xB78CF0, 0x7A4FCB}, {6, "金", 0xFFD25A, 0xE0A100}, {16, "仙", 0xFF8FB8, 0xE0457E},
+    {17, "侠", 0x7FD0E0, 0x2E93AE}, {50, "章", 0xE6C07A, 0xB0823A},
+};
+
+Canvas ItemPicture(const ItemLook& look, int size) {
+  Canvas c(size, size);
+  const float s = float(size), r = s * 0.2f;
+  c.FillRoundRect(Box{1, 2, s - 1, s}, r, Paint::Solid(kShadow));
+  c.FillRoundRect(Box{1, 1, s - 1, s - 2}, r, Paint::Vertical(Hex(look.top), Hex(look.bottom), 1, s - 2));
+  c.FillRoundRect(Box{s * 0.12f, s * 0.08f, s * 0.88f, s * 0.42f}, r * 0.8f, Paint::Solid(Hex(0xFFFFFF, 0.22f)));
+  c.Text(look.sign, Box{0, 1, s, s - 1}, int(s * 0.55f), true, Hex(0x000000, 0.25f), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  c.Text(look.sign, Box{0, 0, s, s - 2}, int(s * 0.55f), true, p::kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
 }  // namespace
 
 const std::vector<Image>& ServicesCatalogue() {
@@ -78,8 +126,22 @@ const std::vector<Image>& ServicesCatalogue() {
       {"Res/Bank/field.png", [] { return FieldFrame(208, 28); }},
       {"Res/Bank/tab.png", [] { return TabStrip(112, 32); }},
       {"Res/Bank/safe.png", Safe},
+      {"Res/Bag/panel.png", [] { return FormCard(492, 264); }},
+      {"Res/Bag/slot.png", [] { return BagSlot(76); }},
+      {"Res/Tip/bag.png", [] { return TipCard(260, 140); }},
   };
-  return images;
+  static const std::vector<Image> all = [] {
+    std::vector<Image> list = images;
+    // The items of the demo hall's catalogue: the bag's and the buy dialog's icon (48)
+    // and the shop's big icon (80).
+    for (const ItemLook& look : kItems) {
+      const std::string id = std::to_string(look.id);
+      list.push_back({"Res/Prop/" + id + ".png", [look] { return ItemPicture(look, 48); }});
+      list.push_back({"Res/Prop/bigicon/" + id + ".png", [look] { return ItemPicture(look, 80); }});
+    }
+    return list;
+  }();
+  return all;
 }
 
 }  // namespace skin
