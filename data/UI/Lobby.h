@@ -116,3 +116,9 @@ public:
 	VFWORDType TitleFontIndex;
 	VFDWORDType TitleColor = 0xFFFFFF;	//标题的颜色
 };
+
+//商城的格子: 子控件 图片 名称 价格1 价格2 和购买按钮
+class CUIStoreItem : public CUIStatic
+{
+public:
+};

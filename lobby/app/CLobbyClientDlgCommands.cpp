@@ -15,6 +15,7 @@
 #include "platform/app/Afx.h"
 #include "platform/kernel/Time.h"
 #include "services/bank/BankModule.h"
+#include "services/shop/CItemStoreDlg.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -116,11 +117,13 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     case Cmd::kBack2:
       if (current) current->GoBack();
       return 0;
-    // The web page (12, 19, 171), the item shop (13), the information page's, the
-    // lottery's and the security page's own buttons (180, 240 to 261) act once those
-    // pages and dialogs are part of the build; without them the commands do nothing.
-    case Cmd::kPay:
     case Cmd::kShop:
+      if (CItemStoreDlg* shop = CItemStoreDlg::GetShop()) shop->ShowShop();
+      return 0;
+    // The web page (12, 19, 171), the information page's, the lottery's and the
+    // security page's own buttons (180, 240 to 261) act once those pages and dialogs are
+    // part of the build; without them the commands do nothing.
+    case Cmd::kPay:
     case Cmd::kPromote:
     case Cmd::kVip: return 0;
     default: break;

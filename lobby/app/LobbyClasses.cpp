@@ -8,6 +8,7 @@
 #include "room/CUIGameTree.h"
 #include "services/bag/CUIBag.h"
 #include "services/bank/CUIBank.h"
+#include "services/shop/CItemStoreDlg.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -48,7 +49,7 @@ constexpr struct {
     {"CUIRoomPage", nullptr},
     {"CUIShowPage", nullptr},
     {"CUIShowSlot", nullptr},
-    {"CUIStoreItem", nullptr},
+    {"CUIStoreItem", &EnterClass<CUIStoreItem>},
     {"CUIBoughtItem", &EnterClass<CUIBoughtItem>},
     {"CUILottery", nullptr},
     {"CUILotteryWnd", nullptr},

@@ -4,6 +4,7 @@
 #include "room/GameGridModule.h"
 #include "services/bag/BagModule.h"
 #include "services/bank/BankModule.h"
+#include "services/shop/ShopModule.h"
 
 namespace lobby {
 
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& win
   modules.push_back(std::make_unique<room::GameGridModule>());
   modules.push_back(std::make_unique<services::BankModule>());
   modules.push_back(std::make_unique<services::BagModule>());
+  modules.push_back(std::make_unique<services::ShopModule>());
   return modules;
 }
 

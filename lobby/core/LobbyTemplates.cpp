@@ -42,4 +42,6 @@ void RegisterLobbyTemplates() {
   tip.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
   DialogTemplates::Register(LobbyTemplate::kItemTip, tip);
   DialogTemplates::Register(LobbyTemplate::kItemTipText, tip);
+  DialogTemplates::Register(LobbyTemplate::kItemShop, Frame(460, 330, "宋体"));
+  DialogTemplates::Register(LobbyTemplate::kBuy, Frame(206, 140, "宋体"));
 }

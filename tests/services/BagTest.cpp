@@ -12,6 +12,8 @@
 #include "ServiceFixture.h"
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/GSNPCObject.h"
+#include "lobby/core/VFCliConnector.h"
+#include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPayload.h"
 #include "services/ResultNotices.h"
 #include "services/bag/CUIBag.h"
@@ -47,6 +49,16 @@ class BagTest : public servicetest::ServiceTest {
   CUIBag* bag_ = nullptr;
 };
 
+std::vector<std::uint8_t> UseReply(std::uint8_t place, std::uint8_t code) {
+  std::vector<std::uint8_t> bytes(651, 0);
+  bytes[0] = 15;
+  bytes[2] = 13;
+  bytes[15] = place;
+  bytes[16] = 1;
+  bytes[18] = code;
+  return bytes;
+}
+
 TEST_F(BagTest, TheDemoItemsShowPageByPageAndAUseComesBackWithTheNewRecord) {
   Enter("demo", "demo123");
   OpenBag();
@@ -59,8 +71,8 @@ TEST_F(BagTest, TheDemoItemsShowPageByPageAndAUseComesBackWithTheNewRecord) {
     std::int64_t count;
   } shown[] = {{0, 1, 3}, {1, 2, 1}, {2, 6, 2}, {3, 16, 1}};
   for (const auto& s : shown) {
-    EXPECT_EQ(EntryOf(s.id).itemId, s.item) << s.id;
-    EXPECT_EQ(EntryOf(s.id).count, s.count) << s.id;
+    EXPECT_EQ(+EntryOf(s.id).itemId, s.item) << s.id;
+    EXPECT_EQ(+EntryOf(s.id).count, s.count) << s.id;
     EXPECT_NE(h.Call([&] { return Slot(s.id)->GetIcon(); }), nullptr) << s.id;
   }
   EXPECT_TRUE(h.Call([&] { return Slot(4)->IsEmptySlot(); }));
@@ -72,7 +84,7 @@ TEST_F(BagTest, TheDemoItemsShowPageByPageAndAUseComesBackWithTheNewRecord) {
   EXPECT_TRUE(h.Call([&] { return Slot(0)->IsEmptySlot(); }));
   EXPECT_TRUE(h.Call([&] { return Bag()->FindByName(MTS::_String("上页按钮"))->IsEnabled(); }));
   ClickControl("上页按钮");
-  EXPECT_EQ(EntryOf(0).itemId, 1);
+  EXPECT_EQ(+EntryOf(0).itemId, 1);
 
   // A left click uses nothing; a right click uses the gold bag, which gives 1000 gold.
   h.Click(MainHwnd(), SlotCentre(2));
@@ -81,24 +93,12 @@ TEST_F(BagTest, TheDemoItemsShowPageByPageAndAUseComesBackWithTheNewRecord) {
   EXPECT_EQ(Hall().Count(" REQ 15/12 "), 1u);
   EXPECT_EQ(TakeNotice("(none)"), "(no label)");
   EXPECT_EQ(Gold(), 21000);
-  EXPECT_EQ(EntryOf(2).count, 1);
+  EXPECT_EQ(+EntryOf(2).count, 1);
   EXPECT_FALSE(h.Call([&] { return Bag()->IsLocked(2); }));
 
-  // A second use before the reply: the place is locked, nothing more is sent.
-  Later([&] {
-    Bag()->OnNotify(2, 1, Slot(2));
-    Bag()->OnNotify(2, 1, Slot(2));
-  });
-  EXPECT_EQ(TakeBox(), "物品正在使用中, 已被锁定");
-  ASSERT_TRUE(Hall().Logged(" REQ 15/12 use-item place=2 result=6", 2));
-  EXPECT_EQ(TakeNotice("(none)"), "(no label)");
-  EXPECT_EQ(Hall().Count(" REQ 15/12 "), 2u);
-  // The last gold bag is gone: the avatar item moved up to place 2.
-  ASSERT_TRUE(apptest::WaitUntil([&] { return EntryOf(2).itemId == 16; }, 5000));
-  EXPECT_EQ(Gold(), 22000);
-
+  // The bag now: 小喇叭 x3, 双倍积分卡, 金币礼包 x1, 仙女头像.
   // The avatar item is never sent: its warning first, and Cancel does nothing.
-  h.DoubleClick(MainHwnd(), SlotCentre(2));
+  h.DoubleClick(MainHwnd(), SlotCentre(3));
   CHeadPropTipDlg* warning = nullptr;
   ASSERT_TRUE(apptest::WaitUntil([&] {
     warning = h.Call([&] { return dynamic_cast<CHeadPropTipDlg*>(CWnd::FromHandlePermanent(GetForegroundWindow())); });
@@ -108,18 +108,36 @@ TEST_F(BagTest, TheDemoItemsShowPageByPageAndAUseComesBackWithTheNewRecord) {
   // A place past the pack, and one of another page than the pack reaches.
   Later([&] { Bag()->OnNotify(5, 1, Slot(5)); });
   EXPECT_EQ(TakeBox(), "无效物品");
-  EXPECT_EQ(Hall().Count(" REQ 15/12 "), 2u);
+  EXPECT_EQ(Hall().Count(" REQ 15/12 "), 1u);
   EXPECT_EQ(Hall().Violations(), 0u);
 }
 
-std::vector<std::uint8_t> UseReply(std::uint8_t place, std::uint8_t code) {
-  std::vector<std::uint8_t> bytes(651, 0);
-  bytes[0] = 15;
-  bytes[2] = 13;
-  bytes[15] = place;
-  bytes[16] = 1;
-  bytes[18] = code;
-  return bytes;
+// Takes the hall connection's events while it lives, dropping them.
+class Dropping : public VFSocketEventHandle {
+ public:
+  int OnSocketEvent(std::uint16_t, std::uint8_t*) override { return 0; }
+};
+
+TEST_F(BagTest, APlaceStaysLockedUntilItsReplyComes) {
+  Enter("demo", "demo123");
+  OpenBag();
+  Dropping dropping;
+  VFCliConnector* hall = VFCliManager::GetInstance()->GetHallConnector();
+  h.Run([&] { hall->SetEventHandle(&dropping); });
+  h.Run([&] { Bag()->OnNotify(0, 1, Slot(0)); });
+  ASSERT_TRUE(Hall().Logged(" REQ 15/12 use-item place=0 result=6"));
+  // The reply is lost: the place stays locked, and nothing more is sent.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Later([&] { Bag()->OnNotify(0, 1, Slot(0)); });
+    EXPECT_EQ(TakeBox(), "物品正在使用中, 已被锁定");
+  }
+  h.Run([&] { hall->SetEventHandle(Main()); });
+  EXPECT_EQ(Hall().Count(" REQ 15/12 "), 1u);
+  // Its reply unlocks it.
+  const std::vector<std::uint8_t> refused = UseReply(0, 9);
+  Later([this, refused] { Bag()->OnUseItemReply(VFPayload(refused.data(), static_cast<int>(refused.size()))); });
+  EXPECT_EQ(TakeBox(), "物品数量不够");
+  EXPECT_FALSE(h.Call([&] { return Bag()->IsLocked(0); }));
 }
 
 TEST_F(BagTest, EveryRefusalShowsItsBoxAndShortRepliesAreDropped) {
@@ -141,7 +159,7 @@ TEST_F(BagTest, EveryRefusalShowsItsBoxAndShortRepliesAreDropped) {
   EXPECT_FALSE(h.Call([&] { return Bag()->OnUseItemReply(VFPayload(cut.data(), static_cast<int>(cut.size()))); }));
   EXPECT_TRUE(NoBox());
   EXPECT_EQ(Gold(), gold);
-  EXPECT_EQ(EntryOf(0).count, 3);
+  EXPECT_EQ(+EntryOf(0).count, 3);
 }
 
 TEST_F(BagTest, TheTooltipComesAfterTheMouseRestsAndGoesWhenItLeaves) {
@@ -155,7 +173,7 @@ TEST_F(BagTest, TheTooltipComesAfterTheMouseRestsAndGoesWhenItLeaves) {
   CUpdateManager& updaters = CResMgr::GetInstance().GetUpdateManager();
   EXPECT_TRUE(updaters.IsRegistered(Slot(1)));
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return tip->IsShown(); }); }, 5000));
-  EXPECT_EQ(h.Call([&] { return tip->GetEntry().itemId; }), 2);
+  EXPECT_EQ(h.Call([&] { return +tip->GetEntry().itemId; }), 2);
   // At the mouse, 20 pixels right and down.
   POINT screen = at;
   h.Run([&] { ClientToScreen(Main()->GetSafeHwnd(), &screen); });

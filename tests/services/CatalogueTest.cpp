@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "framework/DataFile.h"
 #include "framework/TypeFile.h"
-#include "framework/VFFileVarBase.h"
+#include "framework/VFTextReader.h"
+#include "framework/VFVarBase.h"
 #include "framework/VFTypeManager.h"
 #include "lobby/core/VFCliManager.h"
 #include "services/items/CItemCatalogue.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "support/Text.h"
 
@@ -20,27 +22,25 @@ namespace {
 
 using testing_support::Str;
 
+// The type system is shared with the program runs of the other tests of this process:
+// the hall's types are loaded when missing, and the lists are read from their text
+// (loaded data files would stay in the framework's cache of files).
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    VField::ResetTypeSystem();
-    ASSERT_TRUE(VField::LoadTypeFiles(MTS::_String(HALL_INSTALL_DIR "/Update/GameServer.h"), MTS::_String()));
+    if (!VField::FindTypeByName(MTS::_String("VFPropInfoType")))
+      ASSERT_TRUE(VField::LoadTypeFiles(MTS::_String(HALL_INSTALL_DIR "/Update/GameServer.h"), MTS::_String()));
     CItemCatalogue::GetInstance().Clear();
   }
-  void TearDown() override {
-    CItemCatalogue::GetInstance().Clear();
-    VField::ResetTypeSystem();
-  }
+  void TearDown() override { CItemCatalogue::GetInstance().Clear(); }
 
   int LoadFile(const std::string& path) {
-    VField::VFFileVarBase* file = nullptr;
-    if (!VField::LoadDataFile(MTS::_String(path.c_str()), &file) || !file) {
-      delete file;
-      return -1;
-    }
-    const int taken = CItemCatalogue::GetInstance().Load(VField::VFVarRef{file, nullptr});
-    delete file;
-    return taken;
+    const std::string text = testing_support::ReadFile(path);
+    std::unique_ptr<VField::VFVarBase, void (*)(VField::VFVarBase*)> variable(
+        new VField::VFVarBase(), [](VField::VFVarBase* v) { delete v; });
+    VField::VFTextReader reader(MTS::_String(text.c_str(), static_cast<int>(text.size())), "\n");
+    if (text.empty() || !variable->ReadText(reader, nullptr, false)) return -1;
+    return CItemCatalogue::GetInstance().Load(VField::VFVarRef{variable.get(), nullptr});
   }
   // A list of the given elements (GBK text of the data language).
   int LoadElements(const std::string& elements, int count) {
@@ -68,8 +68,8 @@ TEST_F(CatalogueTest, TheInstallationsListIsFoundByIdInFileOrder) {
   EXPECT_FLOAT_EQ(horn->Price, 2.0f);
   EXPECT_EQ(horn->YuanBao, 0);
   const VFItemKey key = horn->Key();
-  EXPECT_EQ(key.kind, 7);
-  EXPECT_EQ(key.id, 1);
+  EXPECT_EQ(+key.kind, 7);
+  EXPECT_EQ(+key.id, 1);
   ASSERT_NE(catalogue.FindItem(16), nullptr);
   EXPECT_EQ(catalogue.FindItem(16)->AvatarGranted(), 16);
   EXPECT_EQ(catalogue.FindItem(2)->AvatarGranted(), -1);

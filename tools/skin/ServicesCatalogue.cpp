@@ -117,6 +117,36 @@ Canvas ItemPicture(const ItemLook& look, int size) {
   return c;
 }
 
+// A light dialog frame of that width, in the three pieces of a CFixedDialog.
+Canvas FramePiece(int width, int which) {
+  constexpr int kH = 80;
+  const Canvas frame = DialogFrame(width, kH, 6, p::kBody, p::kBodyLine);
+  switch (which) {
+    case 0: return Cut(frame, 0, 0, width, frame::kTitle);
+    case 1: return Cut(frame, 0, frame::kTitle + 8, width, 8);
+    default: return Cut(frame, 0, kH - frame::kBottom, width, frame::kBottom);
+  }
+}
+
+Canvas ButtonStrip(int w, int h, const Family& family) {
+  return Strip(w, h, {State::Normal, State::Hover, State::Pressed, State::Disabled},
+               [&](Canvas& c, const Box& box, State s) { ButtonFace(c, Box{0, 0, box.right, box.bottom - 1}, 5, family, s); });
+}
+
+// A shop cell: a white card with a pale band under the picture.
+Canvas ShopCell(int w, int h, bool selected) {
+  Canvas c(w, h);
+  if (selected) {
+    c.StrokeRoundRect(Box{1, 1, float(w - 1), float(h - 1)}, 8, 2.5f, Paint::Solid(p::kAccent));
+    return c;
+  }
+  c.FillRoundRect(Box{0, 1, float(w), float(h)}, 8, Paint::Solid(kShadow));
+  c.FillRoundRect(Box{0, 0, float(w), float(h - 1)}, 8, Paint::Solid(kCardLine));
+  c.FillRoundRect(Box{1, 1, float(w - 1), float(h - 2)}, 7, Paint::Solid(p::kWhite));
+  c.FillRoundRect(Box{14, 6, float(w - 14), 92}, 6, Paint::Vertical(Hex(0xF4F8FD), Hex(0xE6EEF8), 6, 92));
+  return c;
+}
+
 }  // namespace
 
 const std::vector<Image>& ServicesCatalogue() {
@@ -129,6 +159,21 @@ const std::vector<Image>& ServicesCatalogue() {
       {"Res/Bag/panel.png", [] { return FormCard(492, 264); }},
       {"Res/Bag/slot.png", [] { return BagSlot(76); }},
       {"Res/Tip/bag.png", [] { return TipCard(260, 140); }},
+      // The item shop and its purchase dialog.
+      {"Res/itemshop/top.png", [] { return FramePiece(700, 0); }},
+      {"Res/itemshop/mid.png", [] { return FramePiece(700, 1); }},
+      {"Res/itemshop/bottom.png", [] { return FramePiece(700, 2); }},
+      {"Res/itemshop/buytop.png", [] { return FramePiece(320, 0); }},
+      {"Res/itemshop/buymid.png", [] { return FramePiece(320, 1); }},
+      {"Res/itemshop/buybottom.png", [] { return FramePiece(320, 2); }},
+      {"Res/itemshop/tab.png", [] { return TabStrip(96, 32); }},
+      {"Res/itemshop/itemback.png", [] { return ShopCell(116, 168, false); }},
+      {"Res/itemshop/itemback_selected.png", [] { return ShopCell(116, 168, true); }},
+      {"Res/itemshop/buy.png", [] { return ButtonStrip(60, 22, Family{p::kOrangeTop, p::kOrangeBottom, p::kOrangeEdge}); }},
+      {"Res/itemshop/small.png", [] { return ButtonStrip(28, 24, Family{p::kBlueTop, p::kBlueBottom, p::kBlueEdge}); }},
+      {"Res/itemshop/showcase.png", [] { return FormCard(176, 200); }},
+      {"Res/itemshop/jump.png", [] { return FieldFrame(52, 24); }},
+      {"Res/itemshop/tip.png", [] { return TipCard(220, 120); }},
   };
   static const std::vector<Image> all = [] {
     std::vector<Image> list = images;
