@@ -167,7 +167,9 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
       UINT text = 181;
       if (result == kHallOk) {
         if (VFPlayerObject* self = gameManager_->ownPlayer) {
-          WireFloatToInt64(coins, &self->Info().platformCoins);
+          // A balance that no 64-bit value holds is kept as it was.
+          if (!WireFloatToInt64(coins, &self->Info().platformCoins))
+            cliManager_->LogPrintf("购买道具返回的鹭川币无效(%g), 余额不变", static_cast<double>(coins));
           self->Info().ingots = ingots;
         }
         RefreshUserInfo();
