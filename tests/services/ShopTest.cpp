@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "ServiceFixture.h"
+#include "framework/VFRNetBuffer.h"
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/GSNPCObject.h"
 #include "services/items/CItemCatalogue.h"
@@ -119,6 +123,41 @@ TEST_F(ShopTest, APurchaseLowersTheCoinsAndEveryRefusalHasItsBox) {
   EXPECT_TRUE(Hall().Logged(" REQ 5/10 buy item=99 count=1 result=29"));
   EXPECT_EQ(Coins(), 11745);
   EXPECT_EQ(Hall().Violations(), 0u);
+}
+
+// A purchase reply 5/11 as the hall's connection would hand it to the main window.
+void DeliverPurchaseReply(CLobbyClientDlg* main, float coins, std::int64_t ingots, std::uint8_t result) {
+  auto package = std::make_unique<VField::VFRNetBuffer>();
+  package->PrepareHead();
+  std::uint8_t* p = package->payload;
+  std::memset(p, 0, 31);
+  p[0] = 5;
+  p[2] = 11;
+  std::memcpy(p + 18, &coins, 4);
+  std::memcpy(p + 22, &ingots, 8);
+  p[30] = result;
+  package->length = 31;
+  main->OnSocketEvent(5, p);
+}
+
+TEST_F(ShopTest, ARepliedBalanceWithoutA64BitValueIsKeptAndAnUnknownCodeFails) {
+  Enter("demo", "demo123");
+  OpenShop();
+  const std::int64_t coins = Coins();
+  const struct {
+    float coins;
+    std::uint8_t result;
+    const char* box;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 24, "购买成功!"},
+               {std::numeric_limits<float>::infinity(), 24, "购买成功!"},
+               {1e30f, 24, "购买成功!"},
+               {500.0f, 0, "购买失败!"},
+               {500.0f, 77, "购买失败!"}};
+  for (const auto& c : cases) {
+    Later([this, c] { DeliverPurchaseReply(Main(), c.coins, 88, c.result); });
+    EXPECT_EQ(TakeBox(), c.box) << int(c.result);
+    EXPECT_EQ(Coins(), coins) << c.coins;
+  }
 }
 
 TEST_F(ShopTest, AGuestIsShortOfCoinsAndIngots) {
