@@ -76,20 +76,26 @@ void CStoreTipDlg::SetItem(const VFPropInfo* item) {
       b = valid.bottom;
     }
   }
-  const int t = b - kTop;
-  const int height = t + kTop + kBottom;
+  // A picture too low for its top and bottom bands is drawn whole, at its own size.
+  const bool whole = h < kTop + kBottom;
+  const int t = whole ? h - kTop - kBottom : b - kTop;
+  const int height = whole ? h : t + kTop + kBottom;
   SetWindowPos(nullptr, 0, 0, w, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CMemoryDIB canvas;
   if (canvas.Create(screen, w, height)) {
     HDC dc = canvas.GetDC();
     const int middle = h - kTop - kBottom;
-    ui::DrawImage(dc, image_, 0, 0, w, kTop, 0, 0, w, kTop);
-    // The middle rows stretched when the text is taller, else the first t rows taken.
-    if (t > 0 && middle > 0) {
-      if (middle < t) ui::DrawImage(dc, image_, 0, kTop, w, t, 0, kTop, w, middle);
-      else ui::DrawImage(dc, image_, 0, kTop, w, t, 0, kTop, w, t);
+    if (whole) {
+      ui::DrawImage(dc, image_, 0, 0);
+    } else {
+      ui::DrawImage(dc, image_, 0, 0, w, kTop, 0, 0, w, kTop);
+      // The middle rows stretched when the text is taller, else the first t rows taken.
+      if (t > 0 && middle > 0) {
+        if (middle < t) ui::DrawImage(dc, image_, 0, kTop, w, t, 0, kTop, w, middle);
+        else ui::DrawImage(dc, image_, 0, kTop, w, t, 0, kTop, w, t);
+      }
+      ui::DrawImage(dc, image_, 0, kTop + t, w, kBottom, 0, h - kBottom, w, kBottom);
     }
-    ui::DrawImage(dc, image_, 0, kTop + t, w, kBottom, 0, h - kBottom, w, kBottom);
     ui::BkMode mode(dc, TRANSPARENT);
     {
       ui::SelectedObject font(dc, title);

@@ -2,8 +2,9 @@
 // CStoreTipDlg: the shop's item tooltip, a top-level layered window drawn from the picture
 // of "UIRes[商城提示窗]": the picture's top 38 and bottom 12 rows frame the item's
 // description, whose height the window takes (the middle rows cut or stretched), with the
-// name above and the validity below, all drawn opaque on the per-pixel-alpha surface. It
-// takes no input; the shop shows, moves and hides it.
+// name above and the validity below, all drawn opaque on the per-pixel-alpha surface; a
+// picture lower than those bands is drawn whole at its own size. It takes no input; the
+// shop shows, moves and hides it.
 //
 // Threads: the UI thread.
 

@@ -11,6 +11,8 @@
 
 #include "ServiceFixture.h"
 #include "framework/VFRNetBuffer.h"
+#include "framework/VFTextReader.h"
+#include "framework/VFVarBase.h"
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/GSNPCObject.h"
 #include "services/items/CItemCatalogue.h"
@@ -193,6 +195,21 @@ TEST_F(ShopTest, TheTooltipFollowsThePictureAndTakesTheDescriptionsHeight) {
   EXPECT_TRUE(h.Call([&] { return tip.IsWindowVisible() != FALSE; }));
   h.Run([&] { Shop()->SendMessage(CUIStoreItem::kTipHide, 4, reinterpret_cast<LPARAM>(horn)); });
   EXPECT_FALSE(h.Call([&] { return tip.IsWindowVisible() != FALSE; }));
+  // A picture lower than its bands (the 24-pixel icon) is drawn at its own size.
+  VField::VFVarBase* small = new VField::VFVarBase();
+  const std::string text = "x = [CPictureDlg]\n{\nImage = \"Res/UI/Icon.png\"\n}\n";
+  VField::VFTextReader reader(MTS::_String(text.c_str(), static_cast<int>(text.size())), "\n");
+  ASSERT_TRUE(h.Call([&] { return small->ReadText(reader, nullptr, false); }));
+  const RECT shrunk = h.Call([&] {
+    tip.Load(tip.GetSafeHwnd(), small, nullptr);
+    tip.SetItem(other);
+    RECT w;
+    tip.GetWindowRect(&w);
+    return w;
+  });
+  EXPECT_EQ(shrunk.right - shrunk.left, 24);
+  EXPECT_EQ(shrunk.bottom - shrunk.top, 24);
+  h.Run([&] { delete small; });
 }
 
 }  // namespace
