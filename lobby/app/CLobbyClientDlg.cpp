@@ -31,6 +31,8 @@
 #include "room/CUIGameTree.h"
 #include "room/CUIRoom.h"
 #include "room/GameGridModule.h"
+#include "services/bank/BankModule.h"
+#include "services/items/CItemCatalogue.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
@@ -275,9 +277,13 @@ void CLobbyClientDlg::LoadUpdateFiles() {
   if (!LoadShortcutColumn("Update/lastlogin.ini", "配置文件lastlogin.ini读取错误", true)) return;
   if (!LoadShortcutColumn("Update/hotnewgame.ini", "配置文件hotnewgame.ini读取错误", false)) return;
   if (CUIGameTree* grid = GetGameGrid()) grid->SetRoot(tree_.GetRoot());
-  // The catalogue keeps the items' definitions once the services' shop is part of the
-  // build; until then the file is only checked.
-  if (!LoadUpdateData("Update/PropInfoList.ini", "配置文件PropInfoList.ini读取错误")) return;
+  {
+    const auto items = LoadUpdateData("Update/PropInfoList.ini", "配置文件PropInfoList.ini读取错误");
+    if (!items) return;
+    CItemCatalogue& catalogue = CItemCatalogue::GetInstance();
+    catalogue.Load(VField::VFVarRef{items.get(), nullptr});
+    cliManager_->SetItemCatalogue(&catalogue);
+  }
   updateFilesLoaded_ = true;
 }
 
@@ -428,6 +434,7 @@ BOOL CLobbyClientDlg::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 void CLobbyClientDlg::OnDestroy() {
+  for (const auto& module : modules_) module->OnTornDown();
   SaveRecentGames();
   // The launch thread is left to end by itself: it holds nothing of this window but its
   // handle, and its last post to it is dropped once the window has gone.
@@ -435,7 +442,6 @@ void CLobbyClientDlg::OnDestroy() {
     CloseHandle(updaterThread_);
     updaterThread_ = nullptr;
   }
-  for (const auto& module : modules_) module->OnTornDown();
   CFixedDialog::OnDestroy();
   lobby::RegisterMainWindow(nullptr);
   // The connection manager outlives the window: no package may reach it any more.
@@ -470,12 +476,15 @@ void CLobbyClientDlg::OnCaptionRButtonUp() {
 
 BOOL CLobbyClientDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-    // Enter in the room's chat input sends the line (the bank's page joins when it
-    // exists); neither key reaches the dialog.
-    CUIRoom* room = GetRoom();
-    if (msg->wParam == VK_RETURN && room && room->GetChatInput().GetSafeHwnd() &&
-        ::GetFocus() == room->GetChatInput().GetSafeHwnd())
-      room->SendChat();
+    // Enter in the room's chat input sends the line; elsewhere it goes to the bank's page
+    // (which acts only while it is the current page). Neither key reaches the dialog.
+    if (msg->wParam == VK_RETURN) {
+      CUIRoom* room = GetRoom();
+      if (room && room->GetChatInput().GetSafeHwnd() && ::GetFocus() == room->GetChatInput().GetSafeHwnd())
+        room->SendChat();
+      else if (CUIBank* bank = lobby::FindPage<CUIBank>(*this, services::BankModule::kBankPage))
+        bank->OnReturnKey(::GetFocus());
+    }
     return TRUE;
   }
   return CFixedDialog::PreTranslateMessage(msg);

@@ -105,7 +105,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // Repaints the window at once, then starts (from time 0) or stops the notice line.
   void SetScrollRunning(bool run);
   // The user panel from the user's own record.
-  void RefreshUserInfo();
+  void RefreshUserInfo() override;
 
   // ---- the controls' commands (CLobbyClientDlgCommands.cpp) ----
   LRESULT OnUICommand(int id, CUIWnd* source) override;

@@ -15,6 +15,8 @@
 #include "platform/app/Afx.h"
 #include "platform/kernel/Time.h"
 #include "room/CUIRoom.h"
+#include "services/bank/BankModule.h"
+#include "services/shop/CItemStoreDlg.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -117,12 +119,13 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     case Cmd::kBack2:
       if (current) current->GoBack();
       return 0;
-    // The web page (12, 19, 171), the item shop (13), the bank's, the information
-    // page's, the lottery's and the security page's own buttons (180 to 188, 240 to 261)
-    // act once those pages and dialogs are part of the build; without them the commands
-    // do nothing.
-    case Cmd::kPay:
     case Cmd::kShop:
+      if (CItemStoreDlg* shop = CItemStoreDlg::GetShop()) shop->ShowShop();
+      return 0;
+    // The web page (12, 19, 171), the information page's, the lottery's and the
+    // security page's own buttons (180, 240 to 261) act once those pages and dialogs are
+    // part of the build; without them the commands do nothing.
+    case Cmd::kPay:
     case Cmd::kPromote:
     case Cmd::kVip: return 0;
     default: break;
@@ -141,7 +144,11 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     OnHotShortcut(static_cast<unsigned>(id - kHotFirstId));
     return 0;
   }
-  if ((id >= 180 && id <= 188) || (id >= 240 && id <= 261)) return 0;
+  if (id >= 181 && id <= 188) {
+    if (CUIBank* bank = lobby::FindPage<CUIBank>(*this, services::BankModule::kBankPage)) bank->OnCommand(id);
+    return 0;
+  }
+  if (id == 180 || (id >= 240 && id <= 261)) return 0;
   return CFixedDialog::OnUICommand(id, source);
 }
 

@@ -177,7 +177,9 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
       UINT text = Text::kNotBought;
       if (reply->result == HallResult::kOk) {
         if (VFPlayerObject* self = gameManager_->ownPlayer) {
-          WireFloatToInt64(reply->platformCoins, &self->Info().platformCoins);
+          // A balance that no 64-bit value holds is kept as it was.
+          if (!WireFloatToInt64(reply->platformCoins, &self->Info().platformCoins))
+            cliManager_->LogPrintf("购买道具返回的鹭川币无效(%g), 余额不变", static_cast<double>(reply->platformCoins));
           self->Info().ingots = reply->ingots;
         }
         RefreshUserInfo();

@@ -8,6 +8,9 @@
 #include "room/CUIGameTree.h"
 #include "room/CUIRoom.h"
 #include "room/CUIRoomPage.h"
+#include "services/bag/CUIBag.h"
+#include "services/bank/CUIBank.h"
+#include "services/shop/CItemStoreDlg.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -30,14 +33,14 @@ constexpr struct {
     {"CUIGameShortCut", &EnterClass<CUIGameShortCut>},
     {"CUIUserInfo", nullptr},
     {"CUIUserInfoChange", nullptr},
-    {"CUIBank", nullptr},
-    {"CUIBankLogin", nullptr},
-    {"CUIBankOperate", nullptr},
-    {"CUIBankSetPage", nullptr},
-    {"CUIBankStorePage", nullptr},
-    {"CUIBag", nullptr},
-    {"CUIBagPage", nullptr},
-    {"CUIItemSlot", nullptr},
+    {"CUIBank", &EnterClass<CUIBank>},
+    {"CUIBankLogin", &EnterClass<CUIBankLogin>},
+    {"CUIBankOperate", &EnterClass<CUIBankOperate>},
+    {"CUIBankSetPage", &EnterClass<CUIBankSetPage>},
+    {"CUIBankStorePage", &EnterClass<CUIBankStorePage>},
+    {"CUIBag", &EnterClass<CUIBag>},
+    {"CUIBagPage", &EnterClass<CUIBagPage>},
+    {"CUIItemSlot", &EnterClass<CUIItemSlot>},
     {"CUIMatch", nullptr},
     {"CUIWeb", nullptr},
     {"CUINode", &EnterClass<CUINode>},
@@ -48,7 +51,7 @@ constexpr struct {
     {"CUIRoomPage", &EnterClass<CUIRoomPage>},
     {"CUIShowPage", nullptr},
     {"CUIShowSlot", nullptr},
-    {"CUIStoreItem", nullptr},
+    {"CUIStoreItem", &EnterClass<CUIStoreItem>},
     {"CUIBoughtItem", &EnterClass<CUIBoughtItem>},
     {"CUILottery", nullptr},
     {"CUILotteryWnd", nullptr},

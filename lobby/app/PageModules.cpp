@@ -4,6 +4,9 @@
 #include "lobby/app/RoomHostLink.h"
 #include "room/GameGridModule.h"
 #include "room/RoomModule.h"
+#include "services/bag/BagModule.h"
+#include "services/bank/BankModule.h"
+#include "services/shop/ShopModule.h"
 
 namespace lobby {
 
@@ -12,6 +15,9 @@ std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& win
   // One line per module (README.md, "Adding a page").
   modules.push_back(std::make_unique<room::GameGridModule>());
   modules.push_back(std::make_unique<room::RoomModule>(std::make_unique<RoomHostLink>(window)));
+  modules.push_back(std::make_unique<services::BankModule>());
+  modules.push_back(std::make_unique<services::BagModule>());
+  modules.push_back(std::make_unique<services::ShopModule>());
   return modules;
 }
 

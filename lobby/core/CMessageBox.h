@@ -50,9 +50,9 @@ class CMessageBox : public CFixedDialog {
   CUIBtn* GetOkButton() const { return ok_; }
   CUIBtn* GetCancelButton() const { return cancel_; }
   CUIStatic* GetCountdownLabel() const { return countdown_; }
+  const MTS::_String& GetMessageText() const { return message_; }
   int GetSecondsLeft() const { return seconds_; }
   int GetKind() const { return kind_; }
-  const MTS::_String& GetMessageText() const { return message_; }
   bool IsCountingDown() const { return timer_ != 0; }
   // Where the message is drawn, in client coordinates.
   RECT MessageRect() const;

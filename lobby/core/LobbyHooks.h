@@ -48,6 +48,8 @@ class ILobbyMainWindow {
   // A system announcement of the server's text commands (text ends in "\n"): into the
   // room's chat box and the scrolling notice line.
   virtual void ShowAnnouncement(const MTS::_String& text) = 0;
+  // The user panel from the user's own record, after a service changed it (gold, coins).
+  virtual void RefreshUserInfo() {}
   // The control made from the main window's script node of that name ("UIRes[大厅UI]",
   // a page or another named control), or null: the script has none, or it is gone.
   // lobby::FindPage (PageModule.h) is the typed form.

@@ -37,4 +37,11 @@ void RegisterLobbyTemplates() {
 
   DialogTemplates::Register(LobbyTemplate::kWait, Frame(160, 60, "宋体"));
   DialogTemplates::Register(LobbyTemplate::kFixedDialog, Frame(206, 100, "宋体"));
+  // The tooltips size themselves from their pictures; they never take the focus.
+  DialogTemplate tip = Frame(100, 60, "宋体");
+  tip.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+  DialogTemplates::Register(LobbyTemplate::kItemTip, tip);
+  DialogTemplates::Register(LobbyTemplate::kItemTipText, tip);
+  DialogTemplates::Register(LobbyTemplate::kItemShop, Frame(460, 330, "宋体"));
+  DialogTemplates::Register(LobbyTemplate::kBuy, Frame(206, 140, "宋体"));
 }

@@ -11,6 +11,10 @@ inline constexpr unsigned kMainWindow = 129;   // CLobbyClientDlg
 inline constexpr unsigned kLogin = 137;        // CLoginDlg
 inline constexpr unsigned kWait = 146;         // CWaitDlg
 inline constexpr unsigned kFixedDialog = 158;  // CMessageBox and the services' result notices
+inline constexpr unsigned kItemTip = 163;      // the item tooltips (layered, no input)
+inline constexpr unsigned kItemTipText = 164;  // the bag tooltip's text window
+inline constexpr unsigned kItemShop = 170;     // the item shop
+inline constexpr unsigned kBuy = 171;          // the shop's purchase dialog
 
 // The log-in dialog's standard controls.
 inline constexpr int kAccountBox = 1044;

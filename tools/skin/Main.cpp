@@ -8,6 +8,7 @@
 
 #include "Catalogue.h"
 #include "HallCatalogue.h"
+#include "ServicesCatalogue.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (const auto* catalogue :
        {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::ControlsCatalogue(), &skin::HallCatalogue(),
-        &skin::LoginCatalogue(), &skin::RoomCatalogue()}) {
+        &skin::LoginCatalogue(), &skin::RoomCatalogue(), &skin::ServicesCatalogue()}) {
     for (const skin::Image& image : *catalogue) {
       const std::filesystem::path file = root / image.file;
       std::error_code error;
