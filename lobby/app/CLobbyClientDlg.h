@@ -103,6 +103,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   void OpenWebGame(const MTS::_String& url, int number) override;
   bool ShowWebPage(const MTS::_String& url, bool scrollBars, bool contextMenu) override;
   void ShowAnnouncement(const MTS::_String& text) override;
+  void RefreshUserPanel() override { RefreshUserInfo(); }
 
   // ---- parts, for the pages and the tests ----
   VFGameTree& GetGameTree() { return tree_; }

@@ -4,6 +4,8 @@
 #include "lobby/core/CUIGameWnd.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "services/lottery/CUILottery.h"
+#include "services/lottery/CUILotteryWnd.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -36,4 +38,6 @@ void RegisterLobbyClasses() {
   Enter<CUIServerNode>(registry);
   Enter<CUIGameTree>(registry);
   Enter<CUIBoughtItem>(registry);
+  Enter<CUILottery>(registry);
+  Enter<CUILotteryWnd>(registry);
 }

@@ -47,6 +47,7 @@ class CMessageBox : public CFixedDialog {
   LRESULT OnUICommand(int id, CUIWnd* source) override;
   void PaintDialog(CDC* dc) override;
 
+  const MTS::_String& GetMessageText() const { return message_; }
   CUIBtn* GetOkButton() const { return ok_; }
   CUIBtn* GetCancelButton() const { return cancel_; }
   CUIStatic* GetCountdownLabel() const { return countdown_; }

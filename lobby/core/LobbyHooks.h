@@ -47,6 +47,8 @@ class ILobbyMainWindow {
   // A system announcement of the server's text commands (text ends in "\n"): into the
   // room's chat box and the scrolling notice line.
   virtual void ShowAnnouncement(const MTS::_String& text) = 0;
+  // The user panel shown again from the own record (after the services changed it).
+  virtual void RefreshUserPanel() {}
 
  protected:
   ~ILobbyMainWindow() = default;

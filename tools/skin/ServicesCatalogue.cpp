@@ -1,0 +1,205 @@
+#include "ServicesCatalogue.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "Palette.h"
+#include "Recipes.h"
+
+namespace skin {
+
+namespace p = palette;
+
+namespace {
+
+const Rgba kGold = Hex(0xFFC83D);
+const Rgba kGoldDeep = Hex(0xD98E04);
+const Rgba kWheelTop = Hex(0x2A5597);
+const Rgba kWheelBottom = Hex(0x163766);
+const Rgba kInk = Hex(0x2B3A4E);
+
+// ---- the lottery ----
+
+// The page's panel: a white card with a band along its top and the page's title.
+Canvas LotteryPanel() {
+  constexpr float w = 744, h = 398;
+  Canvas c(744, 398);
+  c.FillRoundRect(Box{0, 0, w, h}, 10, Paint::Solid(Hex(0xD3DFEC)));
+  c.FillRoundRect(Box{1, 1, w - 1, h - 1}, 9, Paint::Vertical(Hex(0xFFFFFF), Hex(0xEEF4FB), 0, h));
+  c.FillRoundRect(Box{12, 10, 180, 40}, 6, Paint::Vertical(p::kOrangeTop, p::kOrangeBottom, 10, 40));
+  c.Text("每日抽奖", Box{12, 10, 180, 40}, 16, true, p::kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const char* const left[] = {"每天都有免费的抽奖机会.", "三个转轮停下后,", "中间一行就是你的奖品."};
+  for (int i = 0; i < 3; ++i)
+    c.Text(left[i], Box{20, 52.0f + 20 * i, 186, 70.0f + 20 * i}, 12, false, kInk, DT_LEFT | DT_SINGLELINE);
+  c.FillRoundRect(Box{568, 48, 728, 100}, 6, Paint::Solid(Hex(0xFFF3E0)));
+  c.Text("转到奖品翻倍,", Box{580, 54, 724, 72}, 12, true, p::kAccent, DT_LEFT | DT_SINGLELINE);
+  c.Text("这一次的奖品加倍!", Box{580, 74, 724, 92}, 12, true, p::kAccent, DT_LEFT | DT_SINGLELINE);
+  return c;
+}
+
+// The wheel's background: a dark rounded frame with three reel windows.
+Canvas LotteryWheel() {
+  constexpr float w = 360, h = 300;
+  Canvas c(360, 300);
+  c.FillRoundRect(Box{0, 0, w, h}, 14, Paint::Solid(Hex(0x0F2A52)));
+  c.FillRoundRect(Box{2, 2, w - 2, h - 2}, 12, Paint::Vertical(kWheelTop, kWheelBottom, 0, h));
+  c.StrokeRoundRect(Box{6, 6, w - 6, h - 6}, 10, 2, Paint::Solid(Faded(kGold, 0.7f)));
+  for (int r = 0; r < 3; ++r) {
+    const float x = 24.0f + r * 108.0f;
+    const Box reel{x - 4, 14, x + 100, 278};
+    c.FillRoundRect(reel, 8, Paint::Solid(Hex(0x0B1F3D)));
+    c.FillRoundRect(reel.Inset(2), 6,
+                    Paint::Vertical(Hex(0xDDE6F2), Hex(0xFFFFFF), reel.top, (reel.top + reel.bottom) / 2));
+    // The lower half darkens again, so the reel looks round.
+    c.FillRect(Box{reel.left + 2, (reel.top + reel.bottom) / 2, reel.right - 2, reel.bottom - 8},
+               Paint::Vertical(Hex(0xFFFFFF), Hex(0xDDE6F2), (reel.top + reel.bottom) / 2, reel.bottom));
+  }
+  return c;
+}
+
+// The result line over the middle row after a stop: a golden frame with two arrows.
+Canvas LotteryLine() {
+  constexpr float w = 336, h = 96;
+  Canvas c(336, 96);
+  c.StrokeRoundRect(Box{8, 2, w - 8, h - 2}, 8, 3, Paint::Solid(kGold));
+  c.StrokeRoundRect(Box{10, 4, w - 10, h - 4}, 6, 1, Paint::Solid(Faded(p::kWhite, 0.7f)));
+  c.FillPolygon({{0, 36}, {9, 48}, {0, 60}}, Paint::Solid(kGold));
+  c.FillPolygon({{w, 36}, {w - 9, 48}, {w, 60}}, Paint::Solid(kGold));
+  return c;
+}
+
+// A prize card of 96 x 80: a tinted tile, a picture and a caption.
+Canvas PrizeCard(Rgba tint, const char* caption, const std::function<void(Canvas&)>& picture) {
+  Canvas c(96, 80);
+  c.FillRoundRect(Box{2, 2, 94, 78}, 8, Paint::Vertical(Lighter(tint, 0.55f), Lighter(tint, 0.2f), 2, 78));
+  c.StrokeRoundRect(Box{2, 2, 94, 78}, 8, 1, Paint::Solid(Darker(tint, 0.2f)));
+  picture(c);
+  c.Text(caption, Box{2, 54, 94, 76}, 13, true, kInk, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
+void Coins(Canvas& c, int stack) {
+  for (int i = 0; i < stack; ++i) {
+    const float cx = 48 + (i - (stack - 1) / 2.0f) * 12, cy = 30 - (i % 2) * 3;
+    c.FillCircle(cx, cy, 13, Paint::Solid(kGoldDeep));
+    c.FillCircle(cx, cy - 1, 12, Paint::Vertical(Hex(0xFFE38A), kGold, cy - 12, cy + 12));
+    c.StrokeCircle(cx, cy - 1, 8, 1.2f, Paint::Solid(Faded(kGoldDeep, 0.8f)));
+  }
+}
+
+Canvas GoldPrize(const char* caption, int stack) {
+  return PrizeCard(Hex(0xFFD56B), caption, [stack](Canvas& c) { Coins(c, stack); });
+}
+
+Canvas ItemPrize(const char* caption, Rgba box) {
+  return PrizeCard(Hex(0x9EC9F5), caption, [box](Canvas& c) {
+    c.FillRoundRect(Box{30, 18, 66, 48}, 4, Paint::Vertical(Lighter(box, 0.2f), box, 18, 48));
+    c.FillRect(Box{45, 18, 51, 48}, Paint::Solid(kGold));
+    c.FillRoundRect(Box{27, 12, 69, 22}, 3, Paint::Vertical(Lighter(box, 0.35f), Lighter(box, 0.1f), 12, 22));
+    c.FillRect(Box{45, 12, 51, 22}, Paint::Solid(kGold));
+    c.FillCircle(42, 10, 5, Paint::Solid(kGold));
+    c.FillCircle(54, 10, 5, Paint::Solid(kGold));
+  });
+}
+
+Canvas DoublePrize() {
+  return PrizeCard(Hex(0xF7A1A1), "奖品翻倍", [](Canvas& c) {
+    c.FillCircle(48, 28, 20, Paint::Vertical(Hex(0xFF7A59), Hex(0xE0352B), 8, 48));
+    c.Text("×2", Box{28, 10, 68, 46}, 20, true, p::kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  });
+}
+
+Canvas ThanksPrize() {
+  return PrizeCard(Hex(0xC9D3DF), "谢谢参与", [](Canvas& c) {
+    c.FillCircle(48, 28, 18, Paint::Vertical(Hex(0xFFF1B8), Hex(0xFFD86B), 10, 46));
+    const Paint ink = Paint::Solid(Hex(0x6B4E16));
+    c.FillCircle(41, 24, 2, ink);
+    c.FillCircle(55, 24, 2, ink);
+    c.Line(40, 33, 48, 37, 1.6f, ink);
+    c.Line(48, 37, 56, 33, 1.6f, ink);
+  });
+}
+
+std::vector<Image> Build() {
+  return {
+      {"Res/Lottery/panel.png", LotteryPanel},
+      {"Res/Lottery/wheel.png", LotteryWheel},
+      {"Res/Lottery/line.png", LotteryLine},
+      {"Res/Lottery/gold100.png", [] { return GoldPrize("100 星币", 1); }},
+      {"Res/Lottery/gold500.png", [] { return GoldPrize("500 星币", 2); }},
+      {"Res/Lottery/gold1000.png", [] { return GoldPrize("1000 星币", 3); }},
+      {"Res/Lottery/gold2000.png", [] { return GoldPrize("2000 星币", 4); }},
+      {"Res/Lottery/item1.png", [] { return ItemPrize("小喇叭", Hex(0x3E8EE0)); }},
+      {"Res/Lottery/item3.png", [] { return ItemPrize("道具礼包", Hex(0x8E5BD8)); }},
+      {"Res/Lottery/double.png", DoublePrize},
+      {"Res/Lottery/thanks.png", ThanksPrize},
+  };
+}
+
+// ---- sounds: a rising run of notes to start, a bright chord to end ----
+
+std::vector<short> Tone(const std::vector<std::pair<double, double>>& notes, double seconds) {
+  std::vector<short> out(static_cast<std::size_t>(seconds * kSoundRate));
+  double start = 0;
+  for (const auto& [frequency, length] : notes) {
+    const std::size_t from = static_cast<std::size_t>(start * kSoundRate);
+    const std::size_t count = static_cast<std::size_t>(length * kSoundRate);
+    for (std::size_t i = 0; i < count && from + i < out.size(); ++i) {
+      const double t = static_cast<double>(i) / kSoundRate;
+      // A quick attack and an exponential fall, with one overtone.
+      const double envelope = std::min(1.0, t * 200) * std::exp(-t * 6 / length);
+      const double v = std::sin(2 * M_PI * frequency * t) + 0.3 * std::sin(4 * M_PI * frequency * t);
+      const double mixed = out[from + i] + 9000 * envelope * v;
+      out[from + i] = static_cast<short>(std::clamp(mixed, -32767.0, 32767.0));
+    }
+    start += length * 0.6;
+  }
+  return out;
+}
+
+std::vector<short> StartSound() { return Tone({{523.25, 0.12}, {659.25, 0.12}, {783.99, 0.12}, {1046.5, 0.2}}, 0.5); }
+std::vector<short> EndSound() {
+  std::vector<short> a = Tone({{783.99, 0.6}}, 0.7), b = Tone({{987.77, 0.6}}, 0.7), c = Tone({{1174.66, 0.6}}, 0.7);
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<short>((a[i] + b[i] + c[i]) / 3);
+  return a;
+}
+
+void Put(std::FILE* f, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+}
+
+}  // namespace
+
+const std::vector<Image>& ServicesCatalogue() {
+  static const std::vector<Image> images = Build();
+  return images;
+}
+
+const std::vector<Sound>& ServicesSounds() {
+  static const std::vector<Sound> sounds = {{"Res/Lottery/start", StartSound}, {"Res/Lottery/end", EndSound}};
+  return sounds;
+}
+
+bool SaveWave(const std::string& nativePath, const std::vector<short>& samples) {
+  std::FILE* f = std::fopen(nativePath.c_str(), "wb");
+  if (!f) return false;
+  const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
+  std::fputs("RIFF", f);
+  Put(f, 36 + data, 4);
+  std::fputs("WAVEfmt ", f);
+  Put(f, 16, 4);
+  Put(f, 1, 2);  // PCM
+  Put(f, 1, 2);  // mono
+  Put(f, kSoundRate, 4);
+  Put(f, kSoundRate * 2, 4);
+  Put(f, 2, 2);
+  Put(f, 16, 2);
+  std::fputs("data", f);
+  Put(f, data, 4);
+  for (short s : samples) Put(f, static_cast<std::uint16_t>(s), 2);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace skin
