@@ -9,6 +9,7 @@
 #include "framework/VFFileVarBase.h"
 #include "framework/VFVarRef.h"
 #include "lobby/app/LobbyClasses.h"
+#include "lobby/app/PageModules.h"
 #include "lobby/app/StartupSteps.h"
 #include "lobby/core/AvatarPath.h"
 #include "lobby/core/CGameManager.h"
@@ -28,9 +29,11 @@
 #include "platform/kernel/MessageBox.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "room/GameGridModule.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
+#include "ui/core/FindControl.h"
 #include "ui/core/ScriptNode.h"
 #include "ui/core/UIMgr.h"
 #include "ui/res/ResMgr.h"
@@ -63,9 +66,12 @@ END_MESSAGE_MAP()
 CLobbyClientDlg::CLobbyClientDlg()
     : CFixedDialog(LobbyTemplate::kMainWindow, nullptr),
       gameManager_(&CGameManager::GetInstance()),
-      cliManager_(VFCliManager::GetInstance()) {
+      cliManager_(VFCliManager::GetInstance()),
+      modules_(lobby::CreatePageModules(*this)) {
   lobby::SwapSelfUpdate();
   lobby::AppendCurrentFolderToPath();
+  AddHallRoutes();
+  for (const auto& module : modules_) module->AddRoutes(router_);
 }
 
 CLobbyClientDlg::~CLobbyClientDlg() {
@@ -164,11 +170,13 @@ void CLobbyClientDlg::LoadLayout() {
       continue;
     }
     CUIWnd* control = mgr_.CreateFromNode(m_hWnd, node.Var(), node.Base(), -1);
-    if (control) RememberControl(name, control);
+    if (!control) continue;
+    named_.push_back(NamedControl{name, control});
+    RememberControl(name, control);
   }
 
-  if (gameGrid_) gameGrid_->Show();
   LinkPages();
+  for (const auto& module : modules_) module->OnBuilt(*this);
   PlaceTitleButtons();
   if (settingsButton_ && tooltip_) {
     const RECT r = settingsButton_->GetAbsRect();
@@ -193,44 +201,39 @@ void CLobbyClientDlg::RememberControl(const MTS::_String& name, CUIWnd* control)
     control->SetCursor(nullptr);
   } else if (name == "大厅左视图") {
     leftView_ = control;
-    auto find = [control](const char* child) { return control->FindByName(MTS::_String(child)); };
-    avatar_ = dynamic_cast<CUIStatic*>(find("形象"));
-    nickname_ = dynamic_cast<CUIStatic*>(find("用户名字"));
-    level_ = dynamic_cast<CUIStatic*>(find("等级"));
-    expBar_ = dynamic_cast<CUIProgress*>(find("经验条"));
-    coins_ = dynamic_cast<CUIStatic*>(find("星币"));
-    ingots_ = dynamic_cast<CUIStatic*>(find("元宝"));
-    platformCoins_ = dynamic_cast<CUIStatic*>(find("积分"));
-    shortcutTemplate_ = dynamic_cast<CUIGameShortCut*>(find("游戏条目"));
+    const char* const where = "UIRes[大厅UI][大厅左视图]";
+    avatar_ = ui::FindControl<CUIStatic>(control, "形象", where);
+    nickname_ = ui::FindControl<CUIStatic>(control, "用户名字", where);
+    level_ = ui::FindControl<CUIStatic>(control, "等级", where);
+    expBar_ = ui::FindControl<CUIProgress>(control, "经验条", where);
+    coins_ = ui::FindControl<CUIStatic>(control, "星币", where);
+    ingots_ = ui::FindControl<CUIStatic>(control, "元宝", where);
+    platformCoins_ = ui::FindControl<CUIStatic>(control, "积分", where);
+    shortcutTemplate_ = ui::FindControl<CUIGameShortCut>(control, "游戏条目", where);
   } else if (name == "滚动字") {
-    scrollLine_ = dynamic_cast<CUIMoveText*>(control);
-  } else if (name == "游戏树") {
-    gameGrid_ = dynamic_cast<CUIGameTree*>(control);
+    scrollLine_ = ui::ExpectControl<CUIMoveText>(control, "UIRes[大厅UI]", "滚动字");
   } else if (name == "返回按钮") {
     backButton_ = control;
-  } else {
-    static const struct {
-      const char* name;
-      CUIGameWnd* CLobbyClientDlg::*page;
-    } kPages[] = {{"我的信息页", &CLobbyClientDlg::userInfoPage_}, {"信息修改页", &CLobbyClientDlg::infoChangePage_},
-                  {"我的银行页", &CLobbyClientDlg::bankPage_},     {"我的背包页", &CLobbyClientDlg::bagPage_},
-                  {"比赛信息页", &CLobbyClientDlg::matchPage_},    {"浏览器页", &CLobbyClientDlg::webPage_},
-                  {"抽奖页", &CLobbyClientDlg::lotteryPage_},      {"房间", &CLobbyClientDlg::roomPage_},
-                  {"账号安全页", &CLobbyClientDlg::securityPage_}};
-    for (const auto& entry : kPages)
-      if (name == entry.name) this->*entry.page = dynamic_cast<CUIGameWnd*>(control);
   }
 }
 
+CUIWnd* CLobbyClientDlg::FindNamedControl(const MTS::_String& name) {
+  for (const NamedControl& named : named_)
+    if (named.control && named.name == name) return named.control;
+  return nullptr;
+}
+
+CUIGameTree* CLobbyClientDlg::GetGameGrid() { return lobby::FindPage<CUIGameTree>(*this, room::GameGridModule::kGridPage); }
+
 void CLobbyClientDlg::LinkPages() {
-  const struct {
-    CUIGameWnd* page;
-    CUIGameWnd* back;
-  } links[] = {{userInfoPage_, gameGrid_},   {infoChangePage_, userInfoPage_}, {bankPage_, gameGrid_},
-               {bagPage_, gameGrid_},        {matchPage_, userInfoPage_},      {webPage_, gameGrid_},
-               {roomPage_, gameGrid_},       {lotteryPage_, gameGrid_},        {securityPage_, gameGrid_}};
-  for (const auto& link : links)
-    if (link.page && link.back) link.page->SetBackLink(link.back);
+  for (const auto& module : modules_) {
+    for (const lobby::PageName& page : module->Pages()) {
+      if (!page.backLink) continue;
+      auto* linked = dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(page.name)));
+      auto* back = dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(page.backLink)));
+      if (linked && back) linked->SetBackLink(back);
+    }
+  }
 }
 
 void CLobbyClientDlg::PlaceTitleButtons() {
@@ -279,7 +282,7 @@ void CLobbyClientDlg::LoadUpdateFiles() {
   }
   if (!LoadShortcutColumn("Update/lastlogin.ini", "配置文件lastlogin.ini读取错误", true)) return;
   if (!LoadShortcutColumn("Update/hotnewgame.ini", "配置文件hotnewgame.ini读取错误", false)) return;
-  if (gameGrid_) gameGrid_->SetRoot(tree_.GetRoot());
+  if (CUIGameTree* grid = GetGameGrid()) grid->SetRoot(tree_.GetRoot());
   // The catalogue keeps the items' definitions once the services' shop is part of the
   // build; until then the file is only checked.
   if (!LoadUpdateData("Update/PropInfoList.ini", "配置文件PropInfoList.ini读取错误")) return;
@@ -438,6 +441,7 @@ BOOL CLobbyClientDlg::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 void CLobbyClientDlg::OnDestroy() {
+  for (const auto& module : modules_) module->OnTornDown();
   CFixedDialog::OnDestroy();
   lobby::RegisterMainWindow(nullptr);
   // The connection manager outlives the window: no package may reach it any more.

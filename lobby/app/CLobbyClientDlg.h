@@ -6,6 +6,11 @@
 // grid is the first. Start-up creates it hidden and makes it the application's main
 // window; the hall's answer 5/8 (or a lost hall connection) shows it first.
 //
+// It is the place where the page modules meet (lobby/core/PageModule.h, the list in
+// PageModules.cpp): it builds their pages from its script, links them back, tells the
+// modules when it is built and torn down, and routes the hall's replies through its
+// router to its own steps and then to theirs.
+//
 // It is the window every connector of the lobby names for its WM_NETEVENT, which it
 // hands to the handler the package's connector names; for the hall connection that is
 // the main window itself after the entry into the hall (its hall events live in
@@ -18,13 +23,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/ArrayList.h"
 #include "lobby/core/CExpTab.h"
+#include "lobby/core/HallRouter.h"
 #include "lobby/core/LobbyHooks.h"
+#include "lobby/core/PageModule.h"
 #include "lobby/core/VFSocketEventHandle.h"
 #include "ui/standard/ODMenu.h"
 #include "room/VFGameTree.h"
+#include "ui/core/UIRef.h"
 #include "ui/frames/FixedDialog.h"
 
 class CGameManager;
@@ -104,10 +113,13 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   bool ShowWebPage(const MTS::_String& url, bool scrollBars, bool contextMenu) override;
   void ShowAnnouncement(const MTS::_String& text) override;
   void RefreshUserPanel() override { RefreshUserInfo(); }
+  CUIWnd* FindNamedControl(const MTS::_String& name) override;
+  CWnd* GetMainWnd() override { return this; }
 
   // ---- parts, for the pages and the tests ----
   VFGameTree& GetGameTree() { return tree_; }
-  CUIGameTree* GetGameGrid() const { return gameGrid_; }
+  // The game grid page, or null when the script has none.
+  CUIGameTree* GetGameGrid();
   CUIWnd* GetLeftView() const { return leftView_; }
   CUIWnd* GetSettingsButton() const { return settingsButton_; }
   CHtmlBrower* GetAdView() const { return adView_.get(); }
@@ -139,7 +151,10 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   void LoadFaceImages();
   void LoadLayout();
   void RememberControl(const MTS::_String& name, CUIWnd* control);
+  // Every module's pages linked back, by the names their modules give.
   void LinkPages();
+  // The main window's own steps of the hall's replies (CLobbyClientDlgHall.cpp).
+  void AddHallRoutes();
   void PlaceTitleButtons();
   void LoadUpdateFiles();
   struct VarDeleter {
@@ -175,30 +190,28 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   ODMenu captionMenu_;
   HIMAGELIST faceImages_ = nullptr;
 
-  // Named controls of the layout; null when the script has none.
-  CUIWnd* settingsButton_ = nullptr;
-  CUIWnd* leftView_ = nullptr;
-  CUIStatic* avatar_ = nullptr;
-  CUIStatic* nickname_ = nullptr;
-  CUIStatic* level_ = nullptr;
-  CUIProgress* expBar_ = nullptr;
-  CUIStatic* coins_ = nullptr;
-  CUIStatic* ingots_ = nullptr;
-  CUIStatic* platformCoins_ = nullptr;
-  CUIGameShortCut* shortcutTemplate_ = nullptr;
-  CUIMoveText* scrollLine_ = nullptr;
-  CUIWnd* backButton_ = nullptr;
-  CUIGameTree* gameGrid_ = nullptr;
-  // The pages the services and the room add; linked back when they exist.
-  CUIGameWnd* userInfoPage_ = nullptr;
-  CUIGameWnd* infoChangePage_ = nullptr;
-  CUIGameWnd* bankPage_ = nullptr;
-  CUIGameWnd* bagPage_ = nullptr;
-  CUIGameWnd* matchPage_ = nullptr;
-  CUIGameWnd* webPage_ = nullptr;
-  CUIGameWnd* lotteryPage_ = nullptr;
-  CUIGameWnd* roomPage_ = nullptr;
-  CUIGameWnd* securityPage_ = nullptr;
+  // The page modules and the steps of the hall's replies, made with the window.
+  std::vector<std::unique_ptr<lobby::IPageModule>> modules_;
+  lobby::HallRouter router_;
+
+  // Named controls of the layout; null when the script has none or they are gone.
+  struct NamedControl {
+    MTS::_String name;
+    ui::UIRef<CUIWnd> control;
+  };
+  std::vector<NamedControl> named_;
+  ui::UIRef<CUIWnd> settingsButton_;
+  ui::UIRef<CUIWnd> leftView_;
+  ui::UIRef<CUIStatic> avatar_;
+  ui::UIRef<CUIStatic> nickname_;
+  ui::UIRef<CUIStatic> level_;
+  ui::UIRef<CUIProgress> expBar_;
+  ui::UIRef<CUIStatic> coins_;
+  ui::UIRef<CUIStatic> ingots_;
+  ui::UIRef<CUIStatic> platformCoins_;
+  ui::UIRef<CUIGameShortCut> shortcutTemplate_;
+  ui::UIRef<CUIMoveText> scrollLine_;
+  ui::UIRef<CUIWnd> backButton_;
 
   CExpTab expTab_;
   MTLN::_ArrayList<VFGameShortCut> recentShown_;

@@ -55,18 +55,26 @@ static_assert(sizeof(TreeRequest) == 17, "5/4 is 17 bytes");
 
 }  // namespace
 
-int CLobbyClientDlg::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
-  const VFPayload package = VFPayload::OfPackage(payload);
-  if (package.Length() < 3) return 0;
-  switch (code) {
-    case LobbyCode::kLobby: OnHallMsg(package); break;
-    case LobbyCode::kSocketEvent: OnConnectionEvent(package); break;
-    case LobbyCode::kUserInfo: OnUserInfoMsg(package); break;
-    case LobbyCode::kMoneyInfo: OnBankMsg(package); break;
-    case LobbyCode::kChat: OnChatMsg(package); break;
-    default: break;
-  }
+int CLobbyClientDlg::OnSocketEvent(std::uint16_t, std::uint8_t* payload) {
+  // The code is the payload's own first field; the router reads it there.
+  router_.Deliver(VFPayload::OfPackage(payload));
   return 0;
+}
+
+void CLobbyClientDlg::AddHallRoutes() {
+  // Each of the main window's handlers picks its sub-commands itself; the pages' steps of
+  // a reply follow them.
+  const struct {
+    std::uint16_t code;
+    void (CLobbyClientDlg::*handler)(const VFPayload&);
+  } kOwn[] = {{LobbyCode::kLobby, &CLobbyClientDlg::OnHallMsg},
+              {LobbyCode::kSocketEvent, &CLobbyClientDlg::OnConnectionEvent},
+              {LobbyCode::kUserInfo, &CLobbyClientDlg::OnUserInfoMsg},
+              {LobbyCode::kMoneyInfo, &CLobbyClientDlg::OnBankMsg},
+              {LobbyCode::kChat, &CLobbyClientDlg::OnChatMsg}};
+  for (const auto& own : kOwn)
+    router_.AddCode(own.code, [this, handler = own.handler](const VFPayload& package) { (this->*handler)(package); },
+                    lobby::HallRouter::Step::kMainWindow);
 }
 
 void CLobbyClientDlg::RequestHallData() {
@@ -208,7 +216,7 @@ void CLobbyClientDlg::OnServerInHall(const VFPayload& package) {
   cliManager_->LogPrintf("玩家第一次进入大厅获取玩家所处游戏服务器返回, MemID:%d!", id.number);
   if (!IsWindowVisible()) {
     // The tree is complete now; the grid is pointed at it before it is seen.
-    if (gameGrid_) gameGrid_->SetRoot(tree_.GetRoot());
+    if (CUIGameTree* grid = GetGameGrid()) grid->SetRoot(tree_.GetRoot());
     BringForward();
   }
   gameManager_->currentServer = id;

@@ -1,5 +1,7 @@
 #include "lobby/app/LobbyClasses.h"
 
+#include <iterator>
+
 #include "lobby/core/CUIBoughtItem.h"
 #include "lobby/core/CUIGameWnd.h"
 #include "room/CUIGameNode.h"
@@ -10,34 +12,63 @@
 
 namespace {
 
+using Enter = void (*)(BinderMap<CUIWnd>& registry, const char* name);
+
 template <class T>
-void Enter(BinderMap<CUIWnd>& registry) {
-  registry.Register<T>(T::StaticClassName());
+void EnterClass(BinderMap<CUIWnd>& registry, const char* name) {
+  registry.Register<T>(MTS::_String(name));
 }
+
+// The lobby's classes in the lobby's order, each with the function that enters it, or
+// null while its page is not part of the build (its module brings the class along: the
+// null becomes &EnterClass<T>). The names and the registrations both come from here.
+constexpr struct {
+  const char* name;
+  Enter enter;
+} kLobbyClasses[] = {
+    {"CUIGameWnd", &EnterClass<CUIGameWnd>},
+    {"CUIGameShortCut", &EnterClass<CUIGameShortCut>},
+    {"CUIUserInfo", nullptr},
+    {"CUIUserInfoChange", nullptr},
+    {"CUIBank", nullptr},
+    {"CUIBankLogin", nullptr},
+    {"CUIBankOperate", nullptr},
+    {"CUIBankSetPage", nullptr},
+    {"CUIBankStorePage", nullptr},
+    {"CUIBag", nullptr},
+    {"CUIBagPage", nullptr},
+    {"CUIItemSlot", nullptr},
+    {"CUIMatch", nullptr},
+    {"CUIWeb", nullptr},
+    {"CUINode", &EnterClass<CUINode>},
+    {"CUIGameNode", &EnterClass<CUIGameNode>},
+    {"CUIServerNode", &EnterClass<CUIServerNode>},
+    {"CUIGameTree", &EnterClass<CUIGameTree>},
+    {"CUIRoom", nullptr},
+    {"CUIRoomPage", nullptr},
+    {"CUIShowPage", nullptr},
+    {"CUIShowSlot", nullptr},
+    {"CUIStoreItem", nullptr},
+    {"CUIBoughtItem", &EnterClass<CUIBoughtItem>},
+    {"CUILottery", &EnterClass<CUILottery>},
+    {"CUILotteryWnd", &EnterClass<CUILotteryWnd>},
+    {"CUISecurityPage", nullptr},
+};
+static_assert(std::size(kLobbyClasses) == 27, "the lobby has 27 classes");
 
 }  // namespace
 
 const std::vector<const char*>& LobbyClassNames() {
-  static const std::vector<const char*> names = {
-      "CUIGameWnd",       "CUIGameShortCut", "CUIUserInfo",   "CUIUserInfoChange", "CUIBank",      "CUIBankLogin",
-      "CUIBankOperate",   "CUIBankSetPage",  "CUIBankStorePage", "CUIBag",         "CUIBagPage",   "CUIItemSlot",
-      "CUIMatch",         "CUIWeb",          "CUINode",       "CUIGameNode",       "CUIServerNode", "CUIGameTree",
-      "CUIRoom",          "CUIRoomPage",     "CUIShowPage",   "CUIShowSlot",       "CUIStoreItem", "CUIBoughtItem",
-      "CUILottery",       "CUILotteryWnd",   "CUISecurityPage"};
+  static const std::vector<const char*> names = [] {
+    std::vector<const char*> all;
+    for (const auto& entry : kLobbyClasses) all.push_back(entry.name);
+    return all;
+  }();
   return names;
 }
 
 void RegisterLobbyClasses() {
   BinderMap<CUIWnd>& registry = CUIMgr::Registry();
-  // In the lobby's order; the pages of the services and the room view join as they are
-  // built.
-  Enter<CUIGameWnd>(registry);
-  Enter<CUIGameShortCut>(registry);
-  Enter<CUINode>(registry);
-  Enter<CUIGameNode>(registry);
-  Enter<CUIServerNode>(registry);
-  Enter<CUIGameTree>(registry);
-  Enter<CUIBoughtItem>(registry);
-  Enter<CUILottery>(registry);
-  Enter<CUILotteryWnd>(registry);
+  for (const auto& entry : kLobbyClasses)
+    if (entry.enter) entry.enter(registry, entry.name);
 }

@@ -14,6 +14,7 @@
 struct VFPropInfo;
 // A control of the toolkit, a game server of the game tree (the rooms' model).
 class CUIWnd;
+class CWnd;
 class VFServer;
 
 // The item catalogue as the connection manager's object lookup sees it (item keys of
@@ -49,6 +50,15 @@ class ILobbyMainWindow {
   virtual void ShowAnnouncement(const MTS::_String& text) = 0;
   // The user panel shown again from the own record (after the services changed it).
   virtual void RefreshUserPanel() {}
+  // The control made from the main window's script node of that name ("UIRes[大厅UI]",
+  // a page or another named control), or null: the script has none, or it is gone.
+  // lobby::FindPage (PageModule.h) is the typed form.
+  virtual CUIWnd* FindNamedControl(const MTS::_String& name) {
+    (void)name;
+    return nullptr;
+  }
+  // The window itself, the owner of the dialogs that modules create.
+  virtual CWnd* GetMainWnd() { return nullptr; }
 
  protected:
   ~ILobbyMainWindow() = default;

@@ -6,3 +6,5 @@ target_compile_definitions(test_lobby_core PRIVATE HALL_DATA_DIR="${PROJECT_SOUR
 # The notices' tests use the installation's UI scripts, fonts and images.
 target_compile_definitions(test_lobby_core PRIVATE HALL_INSTALL_DIR="${HALL_INSTALL_DIR}")
 add_dependencies(test_lobby_core hall_installation)
+# The layer check reads the repository's sources.
+target_compile_definitions(test_lobby_core PRIVATE HALL_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")

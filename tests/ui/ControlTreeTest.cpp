@@ -1,6 +1,7 @@
 // Windowless controls and their manager: creation by class name from a script, the
 // registry, hit tests and clicks that reach the host as WM_UICOMMAND, the routing of
-// hover and press, searches, and controls destroyed while their own click is handled.
+// hover and press, searches, the typed lookup of named children, the references that
+// clear themselves, and controls destroyed while their own click is handled.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include "UiTest.h"
 #include "ui/controls/UIBtn.h"
 #include "ui/controls/UIStatic.h"
+#include "ui/core/FindControl.h"
+#include "ui/core/UIRef.h"
 
 namespace uitest {
 namespace {
@@ -183,6 +186,54 @@ TEST_F(ControlTree, NamesAreFoundWithoutRegardToCaseDirectChildrenFirst) {
   EXPECT_EQ(h.Call([&] { return panel->FindByName(MTS::_String("没有")); }), nullptr);
 }
 
+TEST_F(ControlTree, TheTypedLookupGivesOnlyItsClassAndNamesAMissingOrMistypedPieceOnce) {
+  h.Run([&] {
+    EXPECT_EQ(ui::FindControl<CUIBtn>(panel, "Button", "面板"), panel->GetChildList().GetAt(0));
+    // A derived class serves a lookup of its base: the deep "button" is a CUIStatic.
+    EXPECT_NE(ui::FindControl<CUIWnd>(panel, "容器", "面板"), nullptr);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(ui::FindControl<CUIStatic>(panel, "容器", "面板"), nullptr);
+      EXPECT_EQ(ui::FindControl<CUIStatic>(panel, "没有", "面板"), nullptr);
+    }
+    EXPECT_EQ(ui::FindControl<CUIStatic>(nullptr, "没有", "别处"), nullptr);
+  });
+  std::vector<std::string> lines;
+  for (const std::string& line : LogLines())
+    if (line.find("不用它的功能") != std::string::npos) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << "one line per place and name, however often it is looked up";
+  EXPECT_NE(lines[0].find("容器"), std::string::npos);
+  EXPECT_NE(lines[0].find("CUIWnd"), std::string::npos) << "the class the script made";
+  EXPECT_NE(lines[0].find("CUIStatic"), std::string::npos) << "the class that was wanted";
+  EXPECT_NE(lines[1].find("没有"), std::string::npos);
+  EXPECT_NE(lines[2].find("别处"), std::string::npos);
+}
+
+TEST_F(ControlTree, ReferencesClearThemselvesWhenTheirControlOrItsManagerGoes) {
+  h.Run([&] {
+    ui::UIRef<CUIWnd> container = panel->FindByName(MTS::_String("容器"));
+    ui::UIRef<CUIStatic> deep = dynamic_cast<CUIStatic*>(container->FindByName(MTS::_String("button")));
+    ui::UIRef<CUIStatic> copy = deep;
+    ui::UIRef<CUIBtn> button = dynamic_cast<CUIBtn*>(panel->FindByName(MTS::_String("Button")));
+    ASSERT_TRUE(container && deep && copy && button);
+    {
+      ui::UIRef<CUIBtn> gone = button.Get();  // one that goes first lets go of its control
+    }
+    host->mgr().DestroyControl(container);
+    EXPECT_FALSE(container);
+    EXPECT_FALSE(deep) << "a control destroyed with its parent's subtree";
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(button.Get(), panel->GetChildList().GetAt(0));
+    // Pointed elsewhere, the reference follows its new control only.
+    copy = dynamic_cast<CUIStatic*>(panel->GetChildList().GetAt(1));
+    ASSERT_TRUE(copy);
+    host->mgr().DestroyControl(button);
+    EXPECT_FALSE(button);
+    EXPECT_TRUE(copy);
+    host->mgr().OnDestroy();
+    EXPECT_FALSE(copy) << "the window's tree went";
+  });
+}
+
 TEST_F(ControlTree, InitSizesTheRootFromTheClientAreaAndKeepsItAfterwards) {
   h.Run([&] {
     CUIWnd* root = host->mgr().GetRoot();
@@ -222,6 +273,30 @@ TEST_F(ControlTree, AControlDestroyedByItsOwnClickGoesAfterTheDispatch) {
   EXPECT_EQ(panel->GetChildList().GetCount(), 2u);
   EXPECT_NE(button, nullptr);
   EXPECT_EQ(h.Call([&] { return host->mgr().GetHovered(); }), nullptr);
+}
+
+TEST_F(ControlTree, AReferenceClearsAtOnceWhenItsControlIsDestroyedDuringItsClick) {
+  static ui::UIRef<CUIWnd> held;
+  static bool clearedInHandler = false;
+  held = h.Call([&] { return panel->FindByName(MTS::_String("Button")); });
+  h.Run([&] {
+    SetWindowLongPtrA(host->hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      auto* self = reinterpret_cast<Host*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+      if (m == WM_UICOMMAND) {
+        self->mgr().DestroyControl(reinterpret_cast<CUIWnd*>(l));
+        clearedInHandler = !held;
+        return 0;
+      }
+      const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
+      if (m == WM_LBUTTONDOWN) self->mgr().OnLButtonDown(0, x, y);
+      if (m == WM_LBUTTONUP) self->mgr().OnLButtonUp(0, x, y);
+      if (m == WM_MOUSEMOVE) self->mgr().OnMouseMove(0, x, y);
+      return DefWindowProcA(hwnd, m, w, l);
+    }));
+  });
+  Click(25, 25);
+  EXPECT_TRUE(clearedInHandler) << "cleared while the control still waits for the dispatch's end";
+  EXPECT_FALSE(h.Call([&] { return static_cast<bool>(held); }));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ class CUIMoveText : public CUIStatic, public IUpdater {
   CUIMoveText() = default;
   ~CUIMoveText() override;
 
-  MTS::_String GetClassName() const override { return MTS::_String("CUIMoveText"); }
+  static MTS::_String StaticClassName() { return MTS::_String("CUIMoveText"); }
+  MTS::_String GetClassName() const override { return StaticClassName(); }
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
   void Draw(HDC dc, int dx, int dy) override;
   CUIWnd* CopyFrom(CUIWnd* source) override;

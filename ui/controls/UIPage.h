@@ -14,7 +14,8 @@
 
 class CUIPage : public CUIStatic {
  public:
-  MTS::_String GetClassName() const override { return MTS::_String("CUIPage"); }
+  static MTS::_String StaticClassName() { return MTS::_String("CUIPage"); }
+  MTS::_String GetClassName() const override { return StaticClassName(); }
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
   void Draw(HDC dc, int dx, int dy) override;
   CUIWnd* CopyFrom(CUIWnd* source) override;

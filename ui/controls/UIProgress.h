@@ -25,7 +25,8 @@ class CUIProgress : public CUIStatic, public IUpdater {
   CUIProgress();
   ~CUIProgress() override;
 
-  MTS::_String GetClassName() const override { return MTS::_String("CUIProgress"); }
+  static MTS::_String StaticClassName() { return MTS::_String("CUIProgress"); }
+  MTS::_String GetClassName() const override { return StaticClassName(); }
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
   void Draw(HDC dc, int dx, int dy) override;
   CUIWnd* CopyFrom(CUIWnd* source) override;

@@ -5,6 +5,7 @@
 
 #include "platform/kernel/Thread.h"
 #include "ui/core/ScriptNode.h"
+#include "ui/core/UIRef.h"
 #include "ui/core/UIWnd.h"
 #include "ui/core/UiLog.h"
 
@@ -40,6 +41,9 @@ CUIMgr::~CUIMgr() {
   // A manager that goes while one of its events is dispatched takes its doomed controls along.
   for (CUIWnd* control : doomed_) DeleteNow(control);
   doomed_.clear();
+  // Controls that never joined the tree outlive their manager: their references let go.
+  for (auto& [control, ref] : refs_) ref->Drop();
+  refs_.clear();
 }
 
 void CUIMgr::CheckThread() const { assert(thread_ == 0 || thread_ == GetCurrentThreadId()); }
@@ -113,6 +117,24 @@ void CUIMgr::Forget(CUIWnd* control) {
   if (pressed_ == control) pressed_ = nullptr;
   if (focus_ == control) focus_ = nullptr;
   if (lastHit_ == control) lastHit_ = nullptr;
+  const auto [first, last] = refs_.equal_range(control);
+  for (auto it = first; it != last; ++it) it->second->Drop();
+  refs_.erase(first, last);
+}
+
+void CUIMgr::Track(ui::UIRefBase* ref, CUIWnd* control) {
+  CheckThread();
+  refs_.emplace(control, ref);
+}
+
+void CUIMgr::Untrack(ui::UIRefBase* ref, CUIWnd* control) {
+  const auto [first, last] = refs_.equal_range(control);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == ref) {
+      refs_.erase(it);
+      return;
+    }
+  }
 }
 
 void CUIMgr::DestroyControl(CUIWnd* control) {

@@ -2,8 +2,9 @@
 // CUIMgr: the control manager of one skinned window. It owns the root of the window's
 // windowless controls, creates and destroys controls by class name through the control
 // registry, and routes the window's mouse, cursor, size and paint messages into the tree:
-// one hovered, one pressed, one focus and one last-hit control. These are plain
-// references that the manager clears when the control they point at goes away; a control
+// one hovered, one pressed, one focus and one last-hit control. These, and every
+// ui::UIRef that a dialog or page keeps to one of the manager's controls, are references
+// that the manager clears when the control they point at goes away; a control
 // destroyed while one of its own events is being handled (a click whose command closes
 // the page it sits on) is deleted once that event's dispatch has ended.
 //
@@ -12,6 +13,7 @@
 // Threads: the UI thread; the mutators check it in debug builds. The control registry is
 // used from the UI thread only.
 
+#include <unordered_map>
 #include <vector>
 
 #include "base/String.h"
@@ -19,6 +21,10 @@
 #include "ui/core/Binder.h"
 
 class CUIWnd;
+
+namespace ui {
+class UIRefBase;
+}
 
 namespace VField {
 class VFVarBase;
@@ -75,6 +81,7 @@ class CUIMgr {
   CUIWnd* GetFocus() const { return focus_; }
 
  private:
+  friend class ui::UIRefBase;
   class Dispatch;
   CUIWnd* Hit(int x, int y) const;
   // The point in the control's parent coordinates.
@@ -82,6 +89,9 @@ class CUIMgr {
   // A press or click that goes to the control under the point and nowhere else.
   void DeliverToHit(void (CUIWnd::*handler)(UINT, int, int), UINT flags, int x, int y);
   void Forget(CUIWnd* control);
+  // The references that hold each control.
+  void Track(ui::UIRefBase* ref, CUIWnd* control);
+  void Untrack(ui::UIRefBase* ref, CUIWnd* control);
   void CheckThread() const;
   void DeleteNow(CUIWnd* control);
 
@@ -94,4 +104,5 @@ class CUIMgr {
   DWORD thread_ = 0;
   int dispatching_ = 0;
   std::vector<CUIWnd*> doomed_;  // destroyed during a dispatch, deleted after it
+  std::unordered_multimap<CUIWnd*, ui::UIRefBase*> refs_;
 };

@@ -1,0 +1,16 @@
+#include "lobby/app/PageModules.h"
+
+#include "lobby/app/CLobbyClientDlg.h"
+#include "room/GameGridModule.h"
+
+namespace lobby {
+
+std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& window) {
+  (void)window;  // for modules that need the main window's model (its game tree)
+  std::vector<std::unique_ptr<IPageModule>> modules;
+  // One line per module (README.md, "Adding a page").
+  modules.push_back(std::make_unique<room::GameGridModule>());
+  return modules;
+}
+
+}  // namespace lobby
