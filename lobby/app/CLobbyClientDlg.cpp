@@ -31,6 +31,7 @@
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
 #include "room/GameGridModule.h"
+#include "services/lottery/CUILotteryWnd.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
@@ -63,6 +64,7 @@ ON_WM_DESTROY()
 ON_MESSAGE(WM_NETEVENT, &CLobbyClientDlg::OnNetEvent)
 ON_MESSAGE(WM_GAMEEXITED, &CLobbyClientDlg::OnGameExited)
 ON_MESSAGE(WM_UPDATEDONE, &CLobbyClientDlg::OnUpdateDone)
+ON_MESSAGE(WM_LOTTERYSPUN, &CLobbyClientDlg::OnLotterySpun)
 END_MESSAGE_MAP()
 
 CLobbyClientDlg::CLobbyClientDlg()

@@ -41,6 +41,7 @@ class CHtmlBrower;
 class CUIGameShortCut;
 class CUIGameTree;
 class CUIGameWnd;
+class CUILottery;
 class CUIMoveText;
 class CUIProgress;
 class CUIStatic;
@@ -111,6 +112,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // Busy: the updater runs, the room view is leaving, connecting, entering or sitting
   // down, or the lottery draws; commands above the title buttons wait.
   bool IsBusy();
+  // The lottery page of the layout, or null.
+  CUILottery* GetLotteryPage();
   // The official site's link signed with the user's id and password digest (the digest
   // makes the text a secret: never logged). Empty before the log-in.
   MTS::_String BuildConfirmUrl(const MTS::_String& key, bool web) const;
@@ -157,6 +160,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
  protected:
   LRESULT OnNetEvent(WPARAM code, LPARAM payload);
   LRESULT OnGameExited(WPARAM, LPARAM);
+  // The lottery's wheel has stopped: the page goes on with its series.
+  LRESULT OnLotterySpun(WPARAM, LPARAM);
   LRESULT OnUpdateDone(WPARAM exitCode, LPARAM);
   void OnSize(UINT type, int cx, int cy);
   void OnMove(int x, int y);

@@ -14,6 +14,8 @@
 #include "lobby/core/GSNPCObject.h"
 #include "platform/app/Afx.h"
 #include "platform/kernel/Time.h"
+#include "services/lottery/CUILottery.h"
+#include "services/lottery/LotteryModule.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -42,6 +44,7 @@ constexpr int kOfficialFirst = 173;
 constexpr int kOfficialLast = 177;
 constexpr int kSecurity = 178;
 constexpr int kBack2 = 237;
+constexpr int kDraw = 250;
 constexpr int kNothing2 = 243;
 constexpr int kShortcutsPerColumn = 9;
 }  // namespace Cmd
@@ -56,8 +59,17 @@ constexpr char kHallIdSetting[] = "游戏[\"GameSetting\"].HallID";
 }  // namespace
 
 bool CLobbyClientDlg::IsBusy() {
-  // The lottery's draw joins these once the lottery page is part of the build.
-  return IsUpdaterRunning() || RoomIsBusy();
+  CUILottery* lottery = GetLotteryPage();
+  return IsUpdaterRunning() || RoomIsBusy() || (lottery && lottery->IsBusy());
+}
+
+CUILottery* CLobbyClientDlg::GetLotteryPage() {
+  return dynamic_cast<CUILottery*>(FindNamedControl(MTS::_String(services::LotteryModule::kPage)));
+}
+
+LRESULT CLobbyClientDlg::OnLotterySpun(WPARAM, LPARAM) {
+  if (CUILottery* lottery = GetLotteryPage()) lottery->OnSpinEnd();
+  return 0;
 }
 
 void CLobbyClientDlg::ShowPage(const char* name) {
@@ -117,7 +129,7 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
       if (current) current->GoBack();
       return 0;
     // The web page (12, 19, 171), the item shop (13), the bank's, the information
-    // page's, the lottery's and the security page's own buttons (180 to 188, 240 to 261)
+    // page's and the security page's own buttons (180 to 188, 240 to 261)
     // act once those pages and dialogs are part of the build; without them the commands
     // do nothing.
     case Cmd::kPay:
@@ -138,6 +150,10 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
   }
   if (id >= kHotFirstId && id < kHotFirstId + Cmd::kShortcutsPerColumn) {
     OnHotShortcut(static_cast<unsigned>(id - kHotFirstId));
+    return 0;
+  }
+  if (id == Cmd::kDraw) {
+    if (CUILottery* lottery = GetLotteryPage()) lottery->SendDraw();
     return 0;
   }
   if ((id >= 180 && id <= 188) || (id >= 240 && id <= 261)) return 0;

@@ -2,6 +2,7 @@
 
 #include "lobby/app/CLobbyClientDlg.h"
 #include "room/GameGridModule.h"
+#include "services/lottery/LotteryModule.h"
 
 namespace lobby {
 
@@ -10,6 +11,7 @@ std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& win
   std::vector<std::unique_ptr<IPageModule>> modules;
   // One line per module (README.md, "Adding a page").
   modules.push_back(std::make_unique<room::GameGridModule>());
+  modules.push_back(std::make_unique<services::LotteryModule>());
   return modules;
 }
 

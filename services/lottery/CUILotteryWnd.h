@@ -18,14 +18,12 @@
 #include <vector>
 
 #include "base/Lock.h"
+#include "lobby/core/LobbyMessages.h"
 #include "services/lottery/LotteryWire.h"
 #include "ui/core/UIWnd.h"
 #include "ui/res/UpdateManager.h"
 
 class CTImage;
-
-// The wheel's stop message to its host window (wParam 0, lParam 0).
-inline constexpr UINT WM_LOTTERYSPUN = WM_USER + 2;
 
 class CUILotteryWnd : public CUIWnd, public IUpdater {
  public:

@@ -7,7 +7,6 @@
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "support/Text.h"
-#include "ui/core/ScriptNode.h"
 #include "ui/core/UIMgr.h"
 
 namespace servicetest {
@@ -29,7 +28,6 @@ void AccountPagesTest::TearDown() {
     }
     manager->Run(0);
   });
-  router_.reset();
   hall_.reset();
   ProgramTest::TearDown();
 }
@@ -41,7 +39,7 @@ void AccountPagesTest::StartProgram() {
 
 CLobbyClientDlg* AccountPagesTest::Main() { return h.Call([&] { return app_->GetMainDlg(); }); }
 
-void AccountPagesTest::EnterHall(const char* account, const char* password, Step step, const std::string& scenario) {
+void AccountPagesTest::EnterHall(const char* account, const char* password, const std::string& scenario) {
   hall_ = std::make_unique<halltest::Hall>(scenario);
   StartProgram();
   CLobbyClientDlg* main = Main();
@@ -49,23 +47,20 @@ void AccountPagesTest::EnterHall(const char* account, const char* password, Step
   h.Run([&] { entry_->Begin(); });
   ASSERT_TRUE(apptest::WaitUntil([&] { return entry_->Entered() || entry_->Failed(); }, 10000));
   ASSERT_FALSE(entry_->Failed());
-  router_ = std::make_unique<Router>(main, std::move(step));
-  h.Run([&] { VFCliManager::GetInstance()->GetHallConnector()->SetEventHandle(router_.get()); });
+  // The hall's answer 5/8 shows the window; clicks count from then on.
+  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return main->IsWindowVisible() != FALSE; }); }, 10000));
 }
 
-int AccountPagesTest::Router::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
-  main_->OnSocketEvent(code, payload);
-  if (step_) step_(VFPayload::OfPackage(payload));
-  return 0;
+CUIWnd* AccountPagesTest::Page(const char* name) {
+  return h.Call([&] { return app_->GetMainDlg()->FindNamedControl(MTS::_String(name)); });
 }
 
-CUIWnd* AccountPagesTest::MakePage(const char* name) {
-  return h.Call([&]() -> CUIWnd* {
-    const ui::ScriptNode node = ui::ScriptNode::AtPath(MTS::_String("UIRes[") + name + "]");
-    if (node.IsEmpty()) return nullptr;
-    CLobbyClientDlg* main = app_->GetMainDlg();
-    return main->GetUIMgr().CreateFromNode(main->GetSafeHwnd(), node.Var(), node.Base(), -1);
+void AccountPagesTest::ClickControl(CUIWnd* control) {
+  const POINT at = h.Call([&] {
+    const RECT r = control->GetAbsRect();
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   });
+  h.Click(Main()->GetSafeHwnd(), at);
 }
 
 void AccountPagesTest::SendHall(const std::vector<std::uint8_t>& request) {

@@ -1,9 +1,7 @@
 #pragma once
 // The fixture of the account pages' tests: the program runs on the build's installation,
-// a page is made from its node of the installation's UI script into the main window, and
-// (for the end-to-end cases) the program is taken into the demo hall in the test process.
-// The hall's replies reach the main window first and then the page's steps, through a
-// handler that stands in for the main window's router.
+// and (for the end-to-end cases) is taken into the demo hall in the test process, whose
+// replies reach the pages through the main window's router as they will in the program.
 
 #include <functional>
 #include <memory>
@@ -13,7 +11,6 @@
 #include "HallEntry.h"
 #include "HallFixture.h"
 #include "lobby/core/VFPayload.h"
-#include "lobby/core/VFSocketEventHandle.h"
 
 class CLobbyClientDlg;
 class CMessageBox;
@@ -23,20 +20,20 @@ namespace servicetest {
 
 class AccountPagesTest : public apptest::ProgramTest<> {
  protected:
-  using Step = std::function<void(const VFPayload&)>;
-
   void TearDown() override;
 
   // Starts the program and waits for its log-in dialog (the main window stands hidden).
   void StartProgram();
   // Starts the demo hall (scenario JSON, or the built-in one) and takes the program into
-  // it with the account; afterwards the hall's replies go to the main window, then to step.
-  void EnterHall(const char* account, const char* password, Step step, const std::string& scenario = "");
+  // it with the account; returns once the main window shows.
+  void EnterHall(const char* account, const char* password, const std::string& scenario = "");
   halltest::Hall& Hall() { return *hall_; }
 
   CLobbyClientDlg* Main();
-  // The control made from UIRes[name] in the main window (UI thread inside).
-  CUIWnd* MakePage(const char* name);
+  // The main window's page (or other named control) of that node name.
+  CUIWnd* Page(const char* name);
+  // Clicks the middle of a control of the main window.
+  void ClickControl(CUIWnd* control);
   // Sends a hall request from the UI thread.
   void SendHall(const std::vector<std::uint8_t>& request);
 
@@ -49,19 +46,8 @@ class AccountPagesTest : public apptest::ProgramTest<> {
   std::string BoxOf(std::function<void()> fn);
 
  private:
-  class Router : public VFSocketEventHandle {
-   public:
-    Router(CLobbyClientDlg* main, Step step) : main_(main), step_(std::move(step)) {}
-    int OnSocketEvent(std::uint16_t code, std::uint8_t* payload) override;
-
-   private:
-    CLobbyClientDlg* main_;
-    Step step_;
-  };
-
   std::unique_ptr<halltest::Hall> hall_;
   std::unique_ptr<apptest::HallEntry> entry_;
-  std::unique_ptr<Router> router_;
 };
 
 // Little-endian writing of a reply.

@@ -16,10 +16,10 @@
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CSoundManager.h"
+#include "lobby/core/GSNPCObject.h"
 #include "lobby/core/VFPayload.h"
 #include "services/lottery/CUILottery.h"
 #include "services/lottery/CUILotteryWnd.h"
-#include "services/lottery/LotteryReplies.h"
 #include "support/Text.h"
 #include "ui/controls/UIStatic.h"
 #include "ui/core/UIMgr.h"
@@ -78,7 +78,7 @@ Bytes Results(std::uint16_t count, const std::vector<VFLotteryOnce>& records) {
 class LotteryTest : public servicetest::AccountPagesTest {
  protected:
   void MakeLottery() {
-    page_ = dynamic_cast<CUILottery*>(MakePage("抽奖页"));
+    page_ = dynamic_cast<CUILottery*>(Page("抽奖页"));
     ASSERT_NE(page_, nullptr);
     wheel_ = page_->GetWheel();
     ASSERT_NE(wheel_, nullptr);
@@ -310,41 +310,38 @@ TEST_F(LotteryTest, TheDrawRepliesShowTheirBoxesAndHostileResultsAreClamped) {
 }
 
 TEST_F(LotteryTest, ASeriesOfDrawsAgainstTheHallStopsOnItsResults) {
-  EnterHall("demo", "demo123", [this](const VFPayload& p) {
-    if (page_) DeliverLotteryReply(*page_, p);
-  });
+  EnterHall("demo", "demo123");
   MakeLottery();
-  h.Run([&] { page_->Show(); });
-  // The entry's requests went before the page was there: asked again.
-  for (std::uint8_t sub : {LotterySub::kAskDrawsLeft, LotterySub::kAskPrizes}) SendRequest(sub);
+  // The entry's requests brought the prize list and the draws left.
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return wheel_->GetPrizeCount(); }) == 8; }, 5000));
   ASSERT_TRUE(apptest::WaitUntil(
       [&] { return h.Call([&] { return Str(page_->GetLabel()->GetText()); }) == "今天剩余抽奖次数：3"; }, 5000));
-
-  // Ends the spin as the main window's handler of the wheel's stop message does.
-  auto finishSpin = [&] {
-    EXPECT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return wheel_->IsStopped(); }); }, 8000));
-    h.Run([&] { page_->OnSpinEnd(); });
-  };
   EXPECT_TRUE(h.Call([] {
     CSoundManager& sounds = CSoundManager::GetInstance();
     return !sounds.HasDevice() || sounds.GetSound(MTS::_String(CUILottery::kStartSound), false) != nullptr;
   }));
-  // First series: one draw (0, 4, 6): 100 + 1000 + 0 gold.
-  h.Run([&] { page_->SendDraw(); });
+  h.Run([&] { page_->Show(); });
+  CUIWnd* button = page_->GetDrawButton();
+  ASSERT_NE(button, nullptr);
+  auto idle = [&](int ms) { return apptest::WaitUntil([&] { return !h.Call([&] { return page_->IsBusy(); }); }, ms); };
 
-  EXPECT_TRUE(h.Call([&] { return page_->IsBusy() && !page_->GetDrawButton()->IsEnabled(); }));
+  // First series: one draw (0, 4, 6): 100 + 1000 + 0 gold. The button's click is the
+  // main window's command 250; the wheel's stop message brings the totals.
+  ClickControl(button);
   ASSERT_TRUE(Hall().Logged("5/16"));
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return wheel_->IsSpinning(); }); }, 5000));
-  EXPECT_TRUE(h.Call([&] { return page_->IsBusy(); }));
-  finishSpin();
+  EXPECT_TRUE(h.Call([&] { return page_->IsBusy() && Main()->IsBusy() && !button->IsEnabled(); }));
+  // While the wheel turns every command waits: a second click sends nothing.
+  ClickControl(button);
+  ASSERT_TRUE(idle(8000));
+  EXPECT_EQ(Hall().Count("5/16"), 1u);
   h.Run([&] {
     const auto reels = wheel_->GetReels();
     EXPECT_EQ(reels[0].shown, 0);
     EXPECT_EQ(reels[1].shown, 4);
     EXPECT_EQ(reels[2].shown, 6);
-    EXPECT_FALSE(page_->IsBusy());
-    EXPECT_TRUE(page_->GetDrawButton()->IsEnabled());
+    EXPECT_TRUE(wheel_->IsStopped());
+    EXPECT_TRUE(button->IsEnabled());
     EXPECT_EQ(Str(page_->GetLabel()->GetText()), "今天剩余抽奖次数：2");
   });
   ASSERT_EQ(notices_.totals.size(), 1u);
@@ -352,39 +349,29 @@ TEST_F(LotteryTest, ASeriesOfDrawsAgainstTheHallStopsOnItsResults) {
   EXPECT_EQ(notices_.again, 0);
 
   // Second series: (2, 3, 1) doubled, then (7, 7, 7); the notice between the two draws.
-  h.Run([&] { page_->SendDraw(); });
-  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return wheel_->IsSpinning(); }); }, 5000));
-  finishSpin();
-  EXPECT_EQ(notices_.again, 1);
-  EXPECT_TRUE(h.Call([&] { return page_->IsBusy() && page_->GetDrawIndex() == 1; }));
-  finishSpin();
-  h.Run([&] {
-    const auto reels = wheel_->GetReels();
-    EXPECT_EQ(reels[0].shown, 7);
-    EXPECT_FALSE(page_->IsBusy());
-  });
+  ClickControl(button);
+  ASSERT_TRUE(apptest::WaitUntil([&] { return notices_.again == 1; }, 8000));
+  ASSERT_TRUE(idle(8000));
+  h.Run([&] { EXPECT_EQ(wheel_->GetReels()[0].shown, 7); });
   ASSERT_EQ(notices_.totals.size(), 2u);
   EXPECT_EQ(notices_.totals[1].gold, 2 * 500 + 3 * 2000);
   ASSERT_EQ(notices_.totals[1].items.size(), 1u);
   EXPECT_EQ(notices_.totals[1].items[0].itemId, 1);
   EXPECT_EQ(notices_.totals[1].items[0].count, 2);
+  // The hall's record of the series reached the user panel.
+  EXPECT_EQ(h.Call([] { return CGameManager::GetInstance().ownPlayer->Info().gold; }), 20000 + 1100 + 7000);
   EXPECT_EQ(Hall().Violations(), 0u);
 }
 
 TEST_F(LotteryTest, AUserWithoutDrawsIsRefusedByTheHall) {
-  EnterHall("back", "back123", [this](const VFPayload& p) {
-    if (page_) DeliverLotteryReply(*page_, p);
-  });
+  EnterHall("back", "back123");
   MakeLottery();
-  std::string text = BoxOf([&] { page_->SendDraw(); });
-  // The box comes with the reply; the click only sends.
-  if (text.empty()) {
-    CMessageBox* box = nullptr;
-    ASSERT_TRUE(apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 5000));
-    text = BoxText(box);
-    ClickOk(box);
-  }
-  EXPECT_EQ(text, "您的抽奖次数已用完！");
+  h.Run([&] { page_->Show(); });
+  ClickControl(page_->GetDrawButton());
+  CMessageBox* box = nullptr;
+  ASSERT_TRUE(apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 5000));
+  EXPECT_EQ(BoxText(box), "您的抽奖次数已用完！");
+  ClickOk(box);
   EXPECT_TRUE(h.Call([&] { return !page_->IsBusy() && !page_->GetDrawButton()->IsEnabled(); }));
 }
 
