@@ -21,3 +21,9 @@ public:
 	VFFloatType AniTime;			//一次抽奖转几秒
 	VFIntType MinCircles;			//第一个转轮至少转几圈
 };
+
+//账号安全页: 锁定状态 未锁定状态 锁定 未锁定 是它的子控件
+class CUISecurityPage : public CUIGameWnd
+{
+public:
+};

@@ -32,6 +32,7 @@
 #include "room/CUIGameTree.h"
 #include "room/GameGridModule.h"
 #include "services/lottery/CUILotteryWnd.h"
+#include "services/security/SecurityModule.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
@@ -400,7 +401,10 @@ void CLobbyClientDlg::ShowAnnouncement(const MTS::_String& text) {
 // ---- window messages ----
 
 // The account-lock page comes with the account services.
-void CLobbyClientDlg::RefreshSecurity() {}
+void CLobbyClientDlg::RefreshSecurity() {
+  if (auto* page = dynamic_cast<CUISecurityPage*>(FindNamedControl(MTS::_String(services::SecurityModule::kPage))))
+    page->Refresh();
+}
 
 LRESULT CLobbyClientDlg::OnNetEvent(WPARAM code, LPARAM payload) { return VFCliConnector::RouteNetEvent(code, payload); }
 

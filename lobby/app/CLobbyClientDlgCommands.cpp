@@ -16,6 +16,7 @@
 #include "platform/kernel/Time.h"
 #include "services/lottery/CUILottery.h"
 #include "services/lottery/LotteryModule.h"
+#include "services/security/SecurityModule.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -45,6 +46,8 @@ constexpr int kOfficialLast = 177;
 constexpr int kSecurity = 178;
 constexpr int kBack2 = 237;
 constexpr int kDraw = 250;
+constexpr int kLock = 260;
+constexpr int kUnlock = 261;
 constexpr int kNothing2 = 243;
 constexpr int kShortcutsPerColumn = 9;
 }  // namespace Cmd
@@ -150,6 +153,11 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
   }
   if (id >= kHotFirstId && id < kHotFirstId + Cmd::kShortcutsPerColumn) {
     OnHotShortcut(static_cast<unsigned>(id - kHotFirstId));
+    return 0;
+  }
+  if (id == Cmd::kLock || id == Cmd::kUnlock) {
+    if (auto* page = dynamic_cast<CUISecurityPage*>(FindNamedControl(MTS::_String(services::SecurityModule::kPage))))
+      page->SendLock(id == Cmd::kLock);
     return 0;
   }
   if (id == Cmd::kDraw) {

@@ -200,7 +200,10 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
       std::uint8_t lock = 0, result = 0;
       if (!package.Read(kReplyBody, lock) || !package.Read(kReplyBody + 1, result)) return;
       const bool ok = result == 0;
-      if (ok) gameManager_->accountLocked = lock;
+      if (ok) {
+        gameManager_->accountLocked = lock;
+        RefreshSecurity();
+      }
       const char* text = lock == 1 ? (ok ? "防盗号设置成功！" : "防盗号设置失败！")
                                    : (ok ? "解除防盗号设置成功！" : "解除防盗号设置失败！");
       ShowBox("账号设置", text);

@@ -8,6 +8,7 @@
 #include "room/CUIGameTree.h"
 #include "services/lottery/CUILottery.h"
 #include "services/lottery/CUILotteryWnd.h"
+#include "services/security/CUISecurityPage.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -52,7 +53,7 @@ constexpr struct {
     {"CUIBoughtItem", &EnterClass<CUIBoughtItem>},
     {"CUILottery", &EnterClass<CUILottery>},
     {"CUILotteryWnd", &EnterClass<CUILotteryWnd>},
-    {"CUISecurityPage", nullptr},
+    {"CUISecurityPage", &EnterClass<CUISecurityPage>},
 };
 static_assert(std::size(kLobbyClasses) == 27, "the lobby has 27 classes");
 

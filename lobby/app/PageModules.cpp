@@ -3,6 +3,7 @@
 #include "lobby/app/CLobbyClientDlg.h"
 #include "room/GameGridModule.h"
 #include "services/lottery/LotteryModule.h"
+#include "services/security/SecurityModule.h"
 
 namespace lobby {
 
@@ -12,6 +13,7 @@ std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& win
   // One line per module (README.md, "Adding a page").
   modules.push_back(std::make_unique<room::GameGridModule>());
   modules.push_back(std::make_unique<services::LotteryModule>());
+  modules.push_back(std::make_unique<services::SecurityModule>());
   return modules;
 }
 

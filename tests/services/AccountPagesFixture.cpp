@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/VFRNetBuffer.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/VFCliConnector.h"
@@ -61,6 +62,27 @@ void AccountPagesTest::ClickControl(CUIWnd* control) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   });
   h.Click(Main()->GetSafeHwnd(), at);
+}
+
+void AccountPagesTest::Deliver(const std::vector<std::uint8_t>& payload) {
+  Post([this, payload] {
+    auto package = std::make_unique<VField::VFRNetBuffer>();
+    package->PrepareHead();
+    package->length = static_cast<std::uint32_t>(payload.size());
+    package->source = VFCliManager::GetInstance()->GetHallConnector();
+    std::memcpy(package->payload, payload.data(), payload.size());
+    app_->GetMainDlg()->OnSocketEvent(package->GetCode(), package->payload);
+  });
+}
+
+std::string AccountPagesTest::DeliverBox(const std::vector<std::uint8_t>& payload) {
+  Deliver(payload);
+  CMessageBox* box = nullptr;
+  if (!apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 3000)) return "";
+  const std::string text = BoxText(box);
+  ClickOk(box);
+  apptest::WaitUntil([&] { return OpenBox() == nullptr; }, 3000);
+  return text;
 }
 
 void AccountPagesTest::SendHall(const std::vector<std::uint8_t>& request) {

@@ -34,6 +34,12 @@ class AccountPagesTest : public apptest::ProgramTest<> {
   CUIWnd* Page(const char* name);
   // Clicks the middle of a control of the main window.
   void ClickControl(CUIWnd* control);
+  // Hands the main window a hall reply as the dispatcher would (from the hall connection),
+  // on the UI thread without waiting: its box may stay open. Wait for it with BoxOf's
+  // partner OpenBox, or use DeliverBox.
+  void Deliver(const std::vector<std::uint8_t>& payload);
+  // Delivers the reply and returns the message of the box it opened ("" without box).
+  std::string DeliverBox(const std::vector<std::uint8_t>& payload);
   // Sends a hall request from the UI thread.
   void SendHall(const std::vector<std::uint8_t>& request);
 

@@ -22,14 +22,19 @@ const Rgba kInk = Hex(0x2B3A4E);
 
 // ---- the lottery ----
 
-// The page's panel: a white card with a band along its top and the page's title.
-Canvas LotteryPanel() {
+// A page's panel where the game grid stands: a white card with the page's title badge.
+Canvas PagePanel(const char* title) {
   constexpr float w = 744, h = 398;
   Canvas c(744, 398);
   c.FillRoundRect(Box{0, 0, w, h}, 10, Paint::Solid(Hex(0xD3DFEC)));
   c.FillRoundRect(Box{1, 1, w - 1, h - 1}, 9, Paint::Vertical(Hex(0xFFFFFF), Hex(0xEEF4FB), 0, h));
   c.FillRoundRect(Box{12, 10, 180, 40}, 6, Paint::Vertical(p::kOrangeTop, p::kOrangeBottom, 10, 40));
-  c.Text("每日抽奖", Box{12, 10, 180, 40}, 16, true, p::kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  c.Text(title, Box{12, 10, 180, 40}, 16, true, p::kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
+Canvas LotteryPanel() {
+  Canvas c = PagePanel("每日抽奖");
   const char* const left[] = {"每天都有免费的抽奖机会.", "三个转轮停下后,", "中间一行就是你的奖品."};
   for (int i = 0; i < 3; ++i)
     c.Text(left[i], Box{20, 52.0f + 20 * i, 186, 70.0f + 20 * i}, 12, false, kInk, DT_LEFT | DT_SINGLELINE);
@@ -122,6 +127,35 @@ Canvas ThanksPrize() {
   });
 }
 
+// ---- the account security page ----
+
+Canvas SecurityPanel() {
+  Canvas c = PagePanel("账号安全");
+  c.FillRect(Box{40, 318, 704, 319}, Paint::Solid(Hex(0xD3DFEC)));
+  c.Text("锁定后, 本账号只能在这台电脑上登录; 换电脑之前, 请先在这里解除锁定.", Box{40, 326, 704, 350}, 12, false,
+         Hex(0x6E7B8C), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
+// A state of the lock: a shield with a padlock, closed or open, and two lines.
+Canvas LockState(bool locked) {
+  Canvas c(440, 128);
+  const Rgba tint = locked ? Hex(0x2FA33A) : Hex(0xF07A12);
+  c.FillRoundRect(Box{0, 0, 440, 128}, 10, Paint::Solid(Lighter(tint, 0.86f)));
+  c.StrokeRoundRect(Box{0.5f, 0.5f, 439.5f, 127.5f}, 10, 1, Paint::Solid(Lighter(tint, 0.5f)));
+  c.FillPolygon({{64, 16}, {104, 30}, {104, 64}, {64, 112}, {24, 64}, {24, 30}},
+                Paint::Vertical(Lighter(tint, 0.25f), tint, 16, 112));
+  const Paint white = Paint::Solid(p::kWhite);
+  c.FillRoundRect(Box{48, 56, 80, 82}, 3, white);
+  c.StrokeRoundRect(locked ? Box{53, 40, 75, 66} : Box{61, 34, 83, 60}, 10, 4, white);
+  c.FillCircle(64, 68, 3.5f, Paint::Solid(tint));
+  c.Text(locked ? "本账号已锁定在这台电脑上" : "本账号还没有锁定", Box{128, 30, 430, 60}, 18, true, Hex(0x2B3A4E),
+         DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  c.Text(locked ? "其他电脑无法登录本账号, 账号更安全." : "锁定之后, 只有这台电脑可以登录本账号.", Box{128, 66, 430, 94},
+         13, false, Hex(0x5A6778), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
 std::vector<Image> Build() {
   return {
       {"Res/Lottery/panel.png", LotteryPanel},
@@ -135,6 +169,9 @@ std::vector<Image> Build() {
       {"Res/Lottery/item3.png", [] { return ItemPrize("道具礼包", Hex(0x8E5BD8)); }},
       {"Res/Lottery/double.png", DoublePrize},
       {"Res/Lottery/thanks.png", ThanksPrize},
+      {"Res/Security/panel.png", SecurityPanel},
+      {"Res/Security/locked.png", [] { return LockState(true); }},
+      {"Res/Security/unlocked.png", [] { return LockState(false); }},
   };
 }
 
