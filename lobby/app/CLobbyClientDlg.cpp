@@ -33,6 +33,7 @@
 #include "room/GameGridModule.h"
 #include "services/lottery/CUILotteryWnd.h"
 #include "services/security/SecurityModule.h"
+#include "services/items/CItemCatalogue.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
 #include "ui/controls/UIProgress.h"
@@ -288,9 +289,13 @@ void CLobbyClientDlg::LoadUpdateFiles() {
   if (!LoadShortcutColumn("Update/lastlogin.ini", "配置文件lastlogin.ini读取错误", true)) return;
   if (!LoadShortcutColumn("Update/hotnewgame.ini", "配置文件hotnewgame.ini读取错误", false)) return;
   if (CUIGameTree* grid = GetGameGrid()) grid->SetRoot(tree_.GetRoot());
-  // The catalogue keeps the items' definitions once the services' shop is part of the
-  // build; until then the file is only checked.
-  if (!LoadUpdateData("Update/PropInfoList.ini", "配置文件PropInfoList.ini读取错误")) return;
+  {
+    const auto items = LoadUpdateData("Update/PropInfoList.ini", "配置文件PropInfoList.ini读取错误");
+    if (!items) return;
+    CItemCatalogue& catalogue = CItemCatalogue::GetInstance();
+    catalogue.Load(VField::VFVarRef{items.get(), nullptr});
+    cliManager_->SetItemCatalogue(&catalogue);
+  }
   updateFilesLoaded_ = true;
 }
 
