@@ -27,3 +27,31 @@ class CUISecurityPage : public CUIGameWnd
 {
 public:
 };
+
+//我的信息页: 第一个子控件是面板, 面板里有 秀 昵称 性别 城市 手机 邮箱 手机验证 绑定手机 邮箱验证 绑定邮箱 在线时间 我的星币 我的元宝 平台币 称号
+class CUIUserInfo : public CUIGameWnd
+{
+public:
+};
+
+//信息修改页: 第一个子控件是面板 (男 女 秀 更改头像); SubList 里的 省 市 地区 是下拉框
+class CUIUserInfoChange : public CUIGameWnd
+{
+public:
+};
+
+//头像窗的格子页: 头像框 是格子的样子, 程序照它排出 Row 行 Col 列
+class CUIShowPage : public CUIWnd
+{
+public:
+	VFIntType Row;
+	VFIntType Col;
+	VFIntType SpaceX;
+	VFIntType SpaceY;
+};
+
+//头像窗的一个格子: 子控件 头像 显示头像
+class CUIShowSlot : public CUIStatic
+{
+public:
+};

@@ -33,6 +33,7 @@
 #include "room/GameGridModule.h"
 #include "services/lottery/CUILotteryWnd.h"
 #include "services/security/SecurityModule.h"
+#include "services/userinfo/UserInfoModule.h"
 #include "services/items/CItemCatalogue.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
@@ -473,6 +474,14 @@ void CLobbyClientDlg::OnCancel() {
 }
 
 BOOL CLobbyClientDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int box = LOWORD(wParam);
+  if (HIWORD(wParam) == CBN_SELCHANGE &&
+      (box == CUIUserInfoChange::kProvinceBoxId || box == CUIUserInfoChange::kCityBoxId ||
+       box == CUIUserInfoChange::kDistrictBoxId)) {
+    if (services::UserInfoModule* info = GetUserInfoModule())
+      if (CUIUserInfoChange* change = info->GetChangePage()) change->OnBoxChanged(box);
+    return TRUE;
+  }
   if (lParam == 0) {
     switch (LOWORD(wParam)) {
       case kMenuExit: OnCancel(); return TRUE;

@@ -42,6 +42,9 @@ class CUIGameShortCut;
 class CUIGameTree;
 class CUIGameWnd;
 class CUILottery;
+namespace services {
+class UserInfoModule;
+}
 class CUIMoveText;
 class CUIProgress;
 class CUIStatic;
@@ -114,6 +117,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   bool IsBusy();
   // The lottery page of the layout, or null.
   CUILottery* GetLotteryPage();
+  // The user information pages' module (its pages and the avatar picker).
+  services::UserInfoModule* GetUserInfoModule();
   // The official site's link signed with the user's id and password digest (the digest
   // makes the text a secret: never logged). Empty before the log-in.
   MTS::_String BuildConfirmUrl(const MTS::_String& key, bool web) const;
@@ -135,6 +140,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   bool ShowWebPage(const MTS::_String& url, bool scrollBars, bool contextMenu) override;
   void ShowAnnouncement(const MTS::_String& text) override;
   void RefreshUserPanel() override { RefreshUserInfo(); }
+  const CExpTab* GetExpTable() override { return &expTab_; }
   CUIWnd* FindNamedControl(const MTS::_String& name) override;
   CWnd* GetMainWnd() override { return this; }
 

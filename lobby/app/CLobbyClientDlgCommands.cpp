@@ -17,6 +17,7 @@
 #include "services/lottery/CUILottery.h"
 #include "services/lottery/LotteryModule.h"
 #include "services/security/SecurityModule.h"
+#include "services/userinfo/UserInfoModule.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -47,6 +48,11 @@ constexpr int kSecurity = 178;
 constexpr int kBack2 = 237;
 constexpr int kDraw = 250;
 constexpr int kLock = 260;
+constexpr int kAvatarPicker = 240;
+constexpr int kMale = 241;
+constexpr int kFemale = 242;
+constexpr int kSubmitInfo = 244;
+constexpr int kInfoBack = 245;
 constexpr int kUnlock = 261;
 constexpr int kNothing2 = 243;
 constexpr int kShortcutsPerColumn = 9;
@@ -64,6 +70,12 @@ constexpr char kHallIdSetting[] = "游戏[\"GameSetting\"].HallID";
 bool CLobbyClientDlg::IsBusy() {
   CUILottery* lottery = GetLotteryPage();
   return IsUpdaterRunning() || RoomIsBusy() || (lottery && lottery->IsBusy());
+}
+
+services::UserInfoModule* CLobbyClientDlg::GetUserInfoModule() {
+  for (const auto& module : modules_)
+    if (auto* info = dynamic_cast<services::UserInfoModule*>(module.get())) return info;
+  return nullptr;
 }
 
 CUILottery* CLobbyClientDlg::GetLotteryPage() {
@@ -153,6 +165,16 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
   }
   if (id >= kHotFirstId && id < kHotFirstId + Cmd::kShortcutsPerColumn) {
     OnHotShortcut(static_cast<unsigned>(id - kHotFirstId));
+    return 0;
+  }
+  if (id >= Cmd::kAvatarPicker && id <= Cmd::kInfoBack) {
+    services::UserInfoModule* info = GetUserInfoModule();
+    CUIUserInfoChange* change = info ? info->GetChangePage() : nullptr;
+    if (id == Cmd::kAvatarPicker && info && info->GetPicker()) info->GetPicker()->Toggle();
+    if (!change) return 0;
+    if (id == Cmd::kMale || id == Cmd::kFemale) change->SetSex(id == Cmd::kFemale ? 1 : 0);
+    if (id == Cmd::kSubmitInfo) change->Submit();
+    if (id == Cmd::kInfoBack) change->GoBack();
     return 0;
   }
   if (id == Cmd::kLock || id == Cmd::kUnlock) {

@@ -8,7 +8,10 @@
 #include "room/CUIGameTree.h"
 #include "services/lottery/CUILottery.h"
 #include "services/lottery/CUILotteryWnd.h"
+#include "services/avatar/CUIShowPage.h"
 #include "services/security/CUISecurityPage.h"
+#include "services/userinfo/CUIUserInfo.h"
+#include "services/userinfo/CUIUserInfoChange.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -29,8 +32,8 @@ constexpr struct {
 } kLobbyClasses[] = {
     {"CUIGameWnd", &EnterClass<CUIGameWnd>},
     {"CUIGameShortCut", &EnterClass<CUIGameShortCut>},
-    {"CUIUserInfo", nullptr},
-    {"CUIUserInfoChange", nullptr},
+    {"CUIUserInfo", &EnterClass<CUIUserInfo>},
+    {"CUIUserInfoChange", &EnterClass<CUIUserInfoChange>},
     {"CUIBank", nullptr},
     {"CUIBankLogin", nullptr},
     {"CUIBankOperate", nullptr},
@@ -47,8 +50,8 @@ constexpr struct {
     {"CUIGameTree", &EnterClass<CUIGameTree>},
     {"CUIRoom", nullptr},
     {"CUIRoomPage", nullptr},
-    {"CUIShowPage", nullptr},
-    {"CUIShowSlot", nullptr},
+    {"CUIShowPage", &EnterClass<CUIShowPage>},
+    {"CUIShowSlot", &EnterClass<CUIShowSlot>},
     {"CUIStoreItem", nullptr},
     {"CUIBoughtItem", &EnterClass<CUIBoughtItem>},
     {"CUILottery", &EnterClass<CUILottery>},

@@ -4,6 +4,7 @@
 #include "room/GameGridModule.h"
 #include "services/lottery/LotteryModule.h"
 #include "services/security/SecurityModule.h"
+#include "services/userinfo/UserInfoModule.h"
 
 namespace lobby {
 
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& win
   modules.push_back(std::make_unique<room::GameGridModule>());
   modules.push_back(std::make_unique<services::LotteryModule>());
   modules.push_back(std::make_unique<services::SecurityModule>());
+  modules.push_back(std::make_unique<services::UserInfoModule>());
   return modules;
 }
 

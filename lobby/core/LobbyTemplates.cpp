@@ -37,4 +37,5 @@ void RegisterLobbyTemplates() {
 
   DialogTemplates::Register(LobbyTemplate::kWait, Frame(160, 60, "宋体"));
   DialogTemplates::Register(LobbyTemplate::kFixedDialog, Frame(206, 100, "宋体"));
+  DialogTemplates::Register(LobbyTemplate::kAvatarPicker, Frame(200, 150, "宋体"));
 }

@@ -11,6 +11,7 @@ inline constexpr unsigned kMainWindow = 129;   // CLobbyClientDlg
 inline constexpr unsigned kLogin = 137;        // CLoginDlg
 inline constexpr unsigned kWait = 146;         // CWaitDlg
 inline constexpr unsigned kFixedDialog = 158;  // CMessageBox and the services' result notices
+inline constexpr unsigned kAvatarPicker = 166; // CShowDlg
 
 // The log-in dialog's standard controls.
 inline constexpr int kAccountBox = 1044;

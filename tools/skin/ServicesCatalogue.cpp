@@ -156,6 +156,47 @@ Canvas LockState(bool locked) {
   return c;
 }
 
+// ---- the user information pages and the avatar picker ----
+
+// The information page: a frame for the avatar and a line under the profile.
+Canvas InfoPanel(const char* title) {
+  Canvas c = PagePanel(title);
+  c.FillRoundRect(Box{36, 62, 116, 142}, 8, Paint::Solid(Hex(0xD3DFEC)));
+  c.FillRoundRect(Box{38, 64, 114, 140}, 7, Paint::Solid(p::kWhite));
+  c.FillRect(Box{440, 66, 441, 220}, Paint::Solid(Hex(0xE1E8F1)));
+  c.FillRect(Box{40, 300, 704, 301}, Paint::Solid(Hex(0xE1E8F1)));
+  return c;
+}
+
+Canvas ChangePanel() {
+  Canvas c = PagePanel("修改资料");
+  c.FillRoundRect(Box{112, 62, 192, 142}, 8, Paint::Solid(Hex(0xD3DFEC)));
+  c.FillRoundRect(Box{114, 64, 190, 140}, 7, Paint::Solid(p::kWhite));
+  c.Text("选好头像, 性别和地区以后, 点保存.", Box{120, 250, 704, 270}, 12, false, Hex(0x6E7B8C),
+         DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  c.FillRect(Box{40, 300, 704, 301}, Paint::Solid(Hex(0xE1E8F1)));
+  return c;
+}
+
+// The verified badge: a green pill with a tick.
+Canvas VerifiedBadge() {
+  Canvas c(56, 20);
+  c.FillRoundRect(Box{0, 1, 56, 19}, 9, Paint::Vertical(p::kGreenTop, p::kGreenBottom, 1, 19));
+  c.Line(7, 10, 10, 13, 1.8f, Paint::Solid(p::kWhite));
+  c.Line(10, 13, 15, 7, 1.8f, Paint::Solid(p::kWhite));
+  c.Text("已验证", Box{16, 0, 54, 20}, 12, true, p::kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
+// A slot of the avatar picker: a rounded card that frames a 64 x 64 avatar.
+Canvas AvatarSlot() {
+  Canvas c(88, 96);
+  c.FillRoundRect(Box{0, 0, 88, 96}, 10, Paint::Solid(Hex(0xD3DFEC)));
+  c.FillRoundRect(Box{1, 1, 87, 95}, 9, Paint::Vertical(p::kWhite, Hex(0xEEF4FB), 0, 96));
+  c.Text("点击选用", Box{0, 78, 88, 94}, 12, false, Hex(0x6E7B8C), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
 std::vector<Image> Build() {
   return {
       {"Res/Lottery/panel.png", LotteryPanel},
@@ -170,6 +211,10 @@ std::vector<Image> Build() {
       {"Res/Lottery/double.png", DoublePrize},
       {"Res/Lottery/thanks.png", ThanksPrize},
       {"Res/Security/panel.png", SecurityPanel},
+      {"Res/UserInfo/panel.png", [] { return InfoPanel("我的信息"); }},
+      {"Res/UserInfo/change.png", ChangePanel},
+      {"Res/UserInfo/verified.png", VerifiedBadge},
+      {"Res/UserInfo/slot.png", AvatarSlot},
       {"Res/Security/locked.png", [] { return LockState(true); }},
       {"Res/Security/unlocked.png", [] { return LockState(false); }},
   };
