@@ -55,3 +55,15 @@ class CUIShowSlot : public CUIStatic
 {
 public:
 };
+
+//浏览器页: SubList 里的 窗口 和 窗口2 是两个网页 (位置相对主窗口); vipicon promoteicon 是两个图标
+class CUIWeb : public CUIGameWnd
+{
+public:
+};
+
+//比赛信息页: 表格 日期 星期
+class CUIMatch : public CUIGameWnd
+{
+public:
+};

@@ -34,6 +34,7 @@
 #include "services/lottery/CUILotteryWnd.h"
 #include "services/security/SecurityModule.h"
 #include "services/userinfo/UserInfoModule.h"
+#include "services/web/WebModule.h"
 #include "services/items/CItemCatalogue.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
@@ -397,7 +398,17 @@ void CLobbyClientDlg::RefreshUserInfo() {
   }
 }
 
-bool CLobbyClientDlg::ShowWebPage(const MTS::_String&, bool, bool) { return false; }
+bool CLobbyClientDlg::ShowWebPage(const MTS::_String& url, bool scrollBars, bool contextMenu) {
+  CUIWeb* web = GetWebPage();
+  if (!web) return false;
+  web->Show();
+  web->OpenUrl(url, scrollBars, contextMenu);
+  return true;
+}
+
+CUIWeb* CLobbyClientDlg::GetWebPage() {
+  return dynamic_cast<CUIWeb*>(FindNamedControl(MTS::_String(services::WebModule::kWebPage)));
+}
 
 void CLobbyClientDlg::ShowAnnouncement(const MTS::_String& text) {
   // The room view's chat box gets it too once rooms are part of the build.

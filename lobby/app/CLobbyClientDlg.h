@@ -42,6 +42,7 @@ class CUIGameShortCut;
 class CUIGameTree;
 class CUIGameWnd;
 class CUILottery;
+class CUIWeb;
 namespace services {
 class UserInfoModule;
 }
@@ -117,6 +118,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   bool IsBusy();
   // The lottery page of the layout, or null.
   CUILottery* GetLotteryPage();
+  // The web page of the layout, or null.
+  CUIWeb* GetWebPage();
   // The user information pages' module (its pages and the avatar picker).
   services::UserInfoModule* GetUserInfoModule();
   // The official site's link signed with the user's id and password digest (the digest

@@ -18,6 +18,7 @@
 #include "services/lottery/LotteryModule.h"
 #include "services/security/SecurityModule.h"
 #include "services/userinfo/UserInfoModule.h"
+#include "services/web/CUIWeb.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -143,14 +144,29 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     case Cmd::kBack2:
       if (current) current->GoBack();
       return 0;
-    // The web page (12, 19, 171), the item shop (13), the bank's, the information
-    // page's and the security page's own buttons (180 to 188, 240 to 261)
-    // act once those pages and dialogs are part of the build; without them the commands
-    // do nothing.
     case Cmd::kPay:
-    case Cmd::kShop:
+      if (CUIWeb* web = GetWebPage()) {
+        web->Show();
+        const auto user = static_cast<std::uint64_t>(gameManager_->userKey.id);
+        const MTS::_String address = strings.GetURL(MTS::_String("PaySite")) +
+                                     MTS::_String::Format("?%llu", static_cast<unsigned long long>(user));
+        web->OpenUrl2(address, false, false);
+      }
+      return 0;
     case Cmd::kPromote:
-    case Cmd::kVip: return 0;
+    case Cmd::kVip:
+      if (CUIWeb* web = GetWebPage()) {
+        if (current != web) {
+          web->Show();
+          if (id == Cmd::kPromote) web->ShowPromoteIcon();
+          else web->ShowVipIcon();
+        }
+        web->OpenUrl(strings.GetURL(MTS::_String(id == Cmd::kPromote ? "MyPromote2" : "VIP")), false, false);
+      }
+      return 0;
+    // The item shop (13) and the bank's buttons (180 to 188) act once those pages and
+    // dialogs are part of the build; without them the commands do nothing.
+    case Cmd::kShop: return 0;
     default: break;
   }
   if (id >= Cmd::kOfficialFirst && id <= Cmd::kOfficialLast) {

@@ -12,6 +12,7 @@
 #include "services/security/CUISecurityPage.h"
 #include "services/userinfo/CUIUserInfo.h"
 #include "services/userinfo/CUIUserInfoChange.h"
+#include "services/web/CUIWeb.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -42,8 +43,8 @@ constexpr struct {
     {"CUIBag", nullptr},
     {"CUIBagPage", nullptr},
     {"CUIItemSlot", nullptr},
-    {"CUIMatch", nullptr},
-    {"CUIWeb", nullptr},
+    {"CUIMatch", &EnterClass<CUIMatch>},
+    {"CUIWeb", &EnterClass<CUIWeb>},
     {"CUINode", &EnterClass<CUINode>},
     {"CUIGameNode", &EnterClass<CUIGameNode>},
     {"CUIServerNode", &EnterClass<CUIServerNode>},

@@ -5,6 +5,7 @@
 #include "services/lottery/LotteryModule.h"
 #include "services/security/SecurityModule.h"
 #include "services/userinfo/UserInfoModule.h"
+#include "services/web/WebModule.h"
 
 namespace lobby {
 
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& win
   modules.push_back(std::make_unique<services::LotteryModule>());
   modules.push_back(std::make_unique<services::SecurityModule>());
   modules.push_back(std::make_unique<services::UserInfoModule>());
+  modules.push_back(std::make_unique<services::WebModule>());
   return modules;
 }
 

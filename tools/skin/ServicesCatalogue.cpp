@@ -197,6 +197,35 @@ Canvas AvatarSlot() {
   return c;
 }
 
+// ---- the web pages ----
+
+// The web page's frame: a title band over the two views' place.
+Canvas WebFrame() {
+  Canvas c = PagePanel("网页");
+  c.FillRoundRect(Box{6, 42, 738, 392}, 6, Paint::Solid(Hex(0xD3DFEC)));
+  c.FillRect(Box{8, 44, 736, 390}, Paint::Solid(p::kWhite));
+  return c;
+}
+
+Canvas WebIcon(const char* text, Rgba top, Rgba bottom) {
+  Canvas c(100, 28);
+  c.FillRoundRect(Box{0, 0, 100, 28}, 14, Paint::Vertical(top, bottom, 0, 28));
+  c.Text(text, Box{0, 0, 100, 28}, 13, true, p::kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
+Canvas MatchTable() {
+  Canvas c = PagePanel("比赛信息");
+  const char* const heads[] = {"比赛", "时间", "奖励", "报名"};
+  c.FillRect(Box{20, 56, 724, 86}, Paint::Vertical(Hex(0xEAF1FA), Hex(0xDCE7F5), 56, 86));
+  for (int i = 0; i < 4; ++i)
+    c.Text(heads[i], Box{20.0f + 176 * i, 56, 196.0f + 176 * i, 86}, 13, true, Hex(0x2B3A4E),
+           DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  for (int r = 0; r < 8; ++r) c.FillRect(Box{20, 116.0f + 30 * r, 724, 117.0f + 30 * r}, Paint::Solid(Hex(0xE1E8F1)));
+  c.Text("暂时没有比赛, 敬请期待.", Box{20, 180, 724, 210}, 13, false, Hex(0x8A96A6), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return c;
+}
+
 std::vector<Image> Build() {
   return {
       {"Res/Lottery/panel.png", LotteryPanel},
@@ -215,6 +244,10 @@ std::vector<Image> Build() {
       {"Res/UserInfo/change.png", ChangePanel},
       {"Res/UserInfo/verified.png", VerifiedBadge},
       {"Res/UserInfo/slot.png", AvatarSlot},
+      {"Res/Web/frame.png", WebFrame},
+      {"Res/Web/vip.png", [] { return WebIcon("VIP 会员", Hex(0xFFC83D), Hex(0xE09A06)); }},
+      {"Res/Web/promote.png", [] { return WebIcon("推广有奖", p::kOrangeTop, p::kOrangeBottom); }},
+      {"Res/Web/match.png", MatchTable},
       {"Res/Security/locked.png", [] { return LockState(true); }},
       {"Res/Security/unlocked.png", [] { return LockState(false); }},
   };
