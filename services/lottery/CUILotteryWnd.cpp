@@ -9,6 +9,7 @@
 #include "ui/core/UiLog.h"
 #include "ui/res/ImageDraw.h"
 #include "ui/res/ResMgr.h"
+#include "ui/util/DcState.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ int Saturate(std::int64_t value) {
 }
 
 }  // namespace
+
+CUILotteryWnd::CUILotteryWnd() = default;
 
 CUILotteryWnd::~CUILotteryWnd() { CResMgr::GetInstance().GetUpdateManager().RemoveUpdater(this); }
 
@@ -61,10 +64,12 @@ void CUILotteryWnd::SetItems(std::vector<VFLotteryInfo> prizes) {
   images.reserve(prizes.size());
   for (const VFLotteryInfo& prize : prizes)
     images.push_back(prize.image.IsEmpty() ? nullptr : CResMgr::GetInstance().GetImage(prize.image));
+  std::vector<std::unique_ptr<ui::MemoryBitmap>> oldTiles;
   {
     MTS::_AutoLock guard(reelLock_);
     prizes_ = std::move(prizes);
     images_ = std::move(images);
+    oldTiles.swap(tiles_);
     const int n = static_cast<int>(prizes_.size());
     for (Reel& reel : reels_) {
       if (n == 0) {
@@ -170,12 +175,11 @@ void CUILotteryWnd::Draw(HDC dc, int dx, int dy) {
   if (cacheBG_ && cache_.IsCreated()) {
     const int w = cache_.Width(), h = cache_.Height();
     if (!cache_.HasSavedBits()) {
-      // The window behind, then the wheel's own background, kept for every later frame.
+      // The window behind, then the wheel's own background, kept for every later frame;
+      // nothing draws into the cache afterwards, so it is copied out as it stands.
       BitBlt(cache_.GetDC(), 0, 0, w, h, dc, x, y, SRCCOPY);
       if (background_) background_->PaintTree(cache_.GetDC(), 0, 0);
       cache_.SaveBits();
-    } else {
-      cache_.RestoreBits();
     }
     BitBlt(dc, x, y, w, h, cache_.GetDC(), 0, 0, SRCCOPY);
   }
@@ -188,13 +192,44 @@ void CUILotteryWnd::Draw(HDC dc, int dx, int dy) {
   if (stopped && resultLine_) resultLine_->PaintTree(dc, x, y);
 }
 
+void CUILotteryWnd::MakeTiles() {
+  if (!tiles_.empty() || !cacheBG_ || !cache_.HasSavedBits() || itemWidth_ <= 0 || itemHeight_ <= 0) return;
+  const int backX = itemStartX_, backY = itemStartY_ + itemSpaceY_;
+  for (CTImage* image : images_) {
+    std::unique_ptr<ui::MemoryBitmap> tile;
+    if (image) {
+      tile = std::make_unique<ui::MemoryBitmap>(cache_.GetDC(), itemWidth_, itemHeight_);
+      if (tile->Ok()) {
+        BitBlt(tile->dc(), 0, 0, itemWidth_, itemHeight_, cache_.GetDC(), backX, backY, SRCCOPY);
+        ui::DrawImage(tile->dc(), image, 0, 0, itemWidth_, itemHeight_, 0, 0, image->GetWidth(), image->GetHeight());
+      } else {
+        tile.reset();
+      }
+    }
+    tiles_.push_back(std::move(tile));
+  }
+}
+
+void CUILotteryWnd::DrawPrize(HDC dc, int index, int x, int y, int srcY, int height) {
+  const std::size_t at = static_cast<std::size_t>(index);
+  if (at < tiles_.size()) {
+    if (tiles_[at]) BitBlt(dc, x, y, itemWidth_, height, tiles_[at]->dc(), 0, srcY, SRCCOPY);
+    return;
+  }
+  CTImage* image = images_[at];
+  if (!image) return;
+  const int ih = image->GetHeight();
+  ui::DrawImage(dc, image, x, y, itemWidth_, height, 0, ih * srcY / itemHeight_, image->GetWidth(),
+                ih * height / itemHeight_);
+}
+
 void CUILotteryWnd::DrawReels(HDC dc, int originX, int originY) {
   const int n = static_cast<int>(prizes_.size());
   if (n == 0 || itemWidth_ == 0 || itemHeight_ == 0 || itemSpaceY_ <= 0) return;
+  MakeTiles();
   const std::int64_t space = itemSpaceY_;
   const std::int64_t top = itemStartY_;
   const std::int64_t bottom = top + 2 * space + itemHeight_;
-  auto picture = [&](int index) { return images_[static_cast<std::size_t>(index)]; };
   for (int r = 0; r < kReels; ++r) {
     const Reel& reel = reels_[r];
     const int x = originX + Saturate(itemStartX_ + static_cast<std::int64_t>(r) * itemSpaceX_);
@@ -204,24 +239,18 @@ void CUILotteryWnd::DrawReels(HDC dc, int originX, int originY) {
     const int i0 = ((reel.shown - k) % n + n) % n;
     // Downwards from the middle row: the pictures' top parts at the bottom edge.
     int index = i0;
-    for (std::int64_t y = y0; y < bottom; y += space, index = (index + 1) % n) {
-      const int h = static_cast<int>(std::min<std::int64_t>(itemHeight_, bottom - y));
-      if (CTImage* image = picture(index))
-        ui::DrawImage(dc, image, x, originY + static_cast<int>(y), itemWidth_, h, 0, 0, image->GetWidth(),
-                      image->GetHeight() * h / itemHeight_);
-    }
+    for (std::int64_t y = y0; y < bottom; y += space, index = (index + 1) % n)
+      DrawPrize(dc, index, x, originY + static_cast<int>(y), 0,
+                static_cast<int>(std::min<std::int64_t>(itemHeight_, bottom - y)));
     // Upwards: the pictures' lower parts at the top edge.
     index = i0;
     for (std::int64_t y = y0; y > top; y -= space) {
       index = (index + n - 1) % n;
       const std::int64_t start = y - space;
       const std::int64_t h = start < top ? start + itemHeight_ - top : itemHeight_;
-      if (h <= 0) continue;
-      if (CTImage* image = picture(index)) {
-        const int srcH = static_cast<int>(image->GetHeight() * h / itemHeight_);
-        ui::DrawImage(dc, image, x, originY + static_cast<int>(start + itemHeight_ - h), itemWidth_, static_cast<int>(h), 0,
-                      image->GetHeight() - srcH, image->GetWidth(), srcH);
-      }
+      if (h > 0)
+        DrawPrize(dc, index, x, originY + static_cast<int>(start + itemHeight_ - h), itemHeight_ - static_cast<int>(h),
+                  static_cast<int>(h));
     }
   }
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/Lock.h"
@@ -24,6 +25,10 @@
 #include "ui/res/UpdateManager.h"
 
 class CTImage;
+
+namespace ui {
+class MemoryBitmap;
+}
 
 class CUILotteryWnd : public CUIWnd, public IUpdater {
  public:
@@ -36,7 +41,7 @@ class CUILotteryWnd : public CUIWnd, public IUpdater {
     int run = 0;
   };
 
-  CUILotteryWnd() = default;
+  CUILotteryWnd();
   ~CUILotteryWnd() override;
 
   static MTS::_String StaticClassName() { return MTS::_String("CUILotteryWnd"); }
@@ -67,12 +72,19 @@ class CUILotteryWnd : public CUIWnd, public IUpdater {
   // The prize of an index, or the default element for one outside the list.
   const VFLotteryInfo& PrizeAt(int index) const;
   void DrawReels(HDC dc, int originX, int originY);
+  // One prize's picture at its row size over the background of the middle row, so that a
+  // frame copies opaque tiles instead of blending every picture again; made once the
+  // background is cached.
+  void MakeTiles();
+  // Draws rows [srcY, srcY + height) of prize index's picture at (x, y).
+  void DrawPrize(HDC dc, int index, int x, int y, int srcY, int height);
   // Stops under the lock; true when this call ended a spin.
   bool StopLocked();
 
   MTS::_Lock reelLock_;
   std::vector<VFLotteryInfo> prizes_;
   std::vector<CTImage*> images_;
+  std::vector<std::unique_ptr<ui::MemoryBitmap>> tiles_;  // empty until MakeTiles
   std::array<Reel, kReels> reels_{};
   bool spinning_ = false;
   bool stopped_ = false;
