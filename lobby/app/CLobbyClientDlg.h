@@ -120,6 +120,13 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   CUILottery* GetLotteryPage();
   // The web page of the layout, or null.
   CUIWeb* GetWebPage();
+  // The page module of that class, or null.
+  template <class T>
+  T* FindModule() const {
+    for (const auto& module : modules_)
+      if (auto* found = dynamic_cast<T*>(module.get())) return found;
+    return nullptr;
+  }
   // The user information pages' module (its pages and the avatar picker).
   services::UserInfoModule* GetUserInfoModule();
   // The official site's link signed with the user's id and password digest (the digest

@@ -73,11 +73,7 @@ bool CLobbyClientDlg::IsBusy() {
   return IsUpdaterRunning() || RoomIsBusy() || (lottery && lottery->IsBusy());
 }
 
-services::UserInfoModule* CLobbyClientDlg::GetUserInfoModule() {
-  for (const auto& module : modules_)
-    if (auto* info = dynamic_cast<services::UserInfoModule*>(module.get())) return info;
-  return nullptr;
-}
+services::UserInfoModule* CLobbyClientDlg::GetUserInfoModule() { return FindModule<services::UserInfoModule>(); }
 
 CUILottery* CLobbyClientDlg::GetLotteryPage() {
   return dynamic_cast<CUILottery*>(FindNamedControl(MTS::_String(services::LotteryModule::kPage)));

@@ -38,4 +38,6 @@ void RegisterLobbyTemplates() {
   DialogTemplates::Register(LobbyTemplate::kWait, Frame(160, 60, "宋体"));
   DialogTemplates::Register(LobbyTemplate::kFixedDialog, Frame(206, 100, "宋体"));
   DialogTemplates::Register(LobbyTemplate::kAvatarPicker, Frame(200, 150, "宋体"));
+  DialogTemplates::Register(LobbyTemplate::kWebGame, Frame(400, 300, "宋体"));
+  DialogTemplates::Register(LobbyTemplate::kWebLottery, Frame(300, 240, "宋体"));
 }

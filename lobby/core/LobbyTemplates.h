@@ -12,6 +12,8 @@ inline constexpr unsigned kLogin = 137;        // CLoginDlg
 inline constexpr unsigned kWait = 146;         // CWaitDlg
 inline constexpr unsigned kFixedDialog = 158;  // CMessageBox and the services' result notices
 inline constexpr unsigned kAvatarPicker = 166; // CShowDlg
+inline constexpr unsigned kWebGame = 162;      // CWebGameView
+inline constexpr unsigned kWebLottery = 155;   // CYaoJiangDlg
 
 // The log-in dialog's standard controls.
 inline constexpr int kAccountBox = 1044;

@@ -11,6 +11,8 @@
 #include "lobby/core/CUIGameWnd.h"
 #include "room/CUIGameTree.h"
 #include "services/web/CUIWeb.h"
+#include "services/web/CWebDialogs.h"
+#include "services/web/WebModule.h"
 #include "services/web/WebAddressCheck.h"
 #include "support/Files.h"
 #include "ui/controls/HtmlBrower.h"
@@ -117,6 +119,27 @@ TEST_F(WebPageTest, ThePageOpensOverAnotherGoesBackAndIsBlankedWhenHidden) {
   h.Run([&] { Main()->OnUICommand(12, nullptr); });
   const std::string pay = h.Call([&] { return std::string(web->GetView2()->GetURL()); });
   EXPECT_NE(pay.find("/Web/Pay.html?"), std::string::npos) << pay;
+}
+
+TEST_F(WebPageTest, TheWebDialogsStandHiddenWithTheirViews) {
+  StartProgram();
+  services::WebModule* module = h.Call([&] { return Main()->FindModule<services::WebModule>(); });
+  ASSERT_NE(module, nullptr);
+  h.Run([&] {
+    for (CWebViewDialog* dialog : {static_cast<CWebViewDialog*>(module->GetWebGame()),
+                                   static_cast<CWebViewDialog*>(module->GetWebLottery())}) {
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_FALSE(dialog->IsWindowVisible());
+      ASSERT_NE(dialog->GetView(), nullptr);
+      EXPECT_TRUE(dialog->GetView()->GetSafeHwnd() != nullptr);
+    }
+    // Cancelling the web game leaves its view blank.
+    CWebGameView* game = module->GetWebGame();
+    game->GetView()->OpenURL("about:refused");
+    game->ShowWindow(SW_SHOW);
+    game->OnCancel();
+    EXPECT_EQ(std::string(game->GetView()->GetURL()), "about:blank");
+  });
 }
 
 }  // namespace
