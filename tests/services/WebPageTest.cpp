@@ -121,6 +121,32 @@ TEST_F(WebPageTest, ThePageOpensOverAnotherGoesBackAndIsBlankedWhenHidden) {
   EXPECT_NE(pay.find("/Web/Pay.html?"), std::string::npos) << pay;
 }
 
+TEST_F(WebPageTest, AGamesRulesLinkOpensThePageAndBackReturnsToTheGrid) {
+  EnterHall("demo", "demo123");
+  auto* web = dynamic_cast<CUIWeb*>(Page("浏览器页"));
+  ASSERT_NE(web, nullptr);
+  CUIGameTree* grid = h.Call([&] { return Main()->GetGameGrid(); });
+  // The first cell's rules link, once the hall's tree has filled the grid.
+  CUIWnd* rules = nullptr;
+  ASSERT_TRUE(apptest::WaitUntil(
+      [&] {
+        rules = h.Call([&]() -> CUIWnd* {
+          CUIWnd* link = grid->FindByName(MTS::_String("规则"));
+          return link && link->IsVisible() && link->GetParent() && link->GetParent()->IsVisible() ? link : nullptr;
+        });
+        return rules != nullptr;
+      },
+      5000));
+  ClickControl(rules);
+  h.Run([&] {
+    EXPECT_EQ(CUIGameWnd::GetCurrentPage(), web);
+    EXPECT_NE(std::string(web->GetView()->GetURL()).find("/rules/"), std::string::npos);
+    EXPECT_EQ(web->GetBackLink(), grid);
+  });
+  h.Run([&] { Main()->OnUICommand(25, nullptr); });
+  EXPECT_EQ(h.Call([] { return CUIGameWnd::GetCurrentPage(); }), grid);
+}
+
 TEST_F(WebPageTest, TheWebDialogsStandHiddenWithTheirViews) {
   StartProgram();
   services::WebModule* module = h.Call([&] { return Main()->FindModule<services::WebModule>(); });
