@@ -228,9 +228,12 @@ TEST_F(LotteryTest, TheTotalsSumTheDrawsAndDoubleThem) {
       EXPECT_EQ(t.hidden32, c.hidden32) << c.what;
       ASSERT_EQ(t.items.size(), c.items.size()) << c.what;
       for (std::size_t i = 0; i < c.items.size(); ++i) {
-        EXPECT_EQ(t.items[i].kind, 7) << c.what;
-        EXPECT_EQ(t.items[i].itemId, c.items[i].first) << c.what;
-        EXPECT_EQ(t.items[i].count, c.items[i].second) << c.what;
+        // Copies: the pack entries are packed records.
+        const int kind = t.items[i].kind, id = t.items[i].itemId;
+        const std::int64_t count = t.items[i].count;
+        EXPECT_EQ(kind, 7) << c.what;
+        EXPECT_EQ(id, c.items[i].first) << c.what;
+        EXPECT_EQ(count, c.items[i].second) << c.what;
       }
     }
     wheel_->SetItems({});
@@ -356,8 +359,10 @@ TEST_F(LotteryTest, ASeriesOfDrawsAgainstTheHallStopsOnItsResults) {
   ASSERT_EQ(notices_.totals.size(), 2u);
   EXPECT_EQ(notices_.totals[1].gold, 2 * 500 + 3 * 2000);
   ASSERT_EQ(notices_.totals[1].items.size(), 1u);
-  EXPECT_EQ(notices_.totals[1].items[0].itemId, 1);
-  EXPECT_EQ(notices_.totals[1].items[0].count, 2);
+  const int id = notices_.totals[1].items[0].itemId;
+  const std::int64_t count = notices_.totals[1].items[0].count;
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(count, 2);
   // The hall's record of the series reached the user panel.
   EXPECT_EQ(h.Call([] { return CGameManager::GetInstance().ownPlayer->Info().gold; }), 20000 + 1100 + 7000);
   EXPECT_EQ(Hall().Violations(), 0u);
