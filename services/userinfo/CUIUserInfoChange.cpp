@@ -44,7 +44,9 @@ CUIUserInfoChange::~CUIUserInfoChange() {
 bool CUIUserInfoChange::Load(HWND host, VField::VFVarBase* node, void* base) {
   for (int i = 0; i < 3; ++i) {
     if (boxes_[i]->GetSafeHwnd()) continue;
-    boxes_[i]->Create(WS_CHILD | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST, RECT{0, 0, 0, 0}, CWnd::FromHandle(host),
+    // No WS_VSCROLL: this platform's combo box would draw the bar beside its closed field;
+    // the drop-down list scrolls without it.
+    boxes_[i]->Create(WS_CHILD | WS_BORDER | CBS_DROPDOWNLIST, RECT{0, 0, 0, 0}, CWnd::FromHandle(host),
                       static_cast<UINT>(kBoxIds[i]));
   }
   CUIGameWnd::Load(host, node, base);
