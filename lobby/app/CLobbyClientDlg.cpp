@@ -32,6 +32,10 @@
 #include "room/CUIRoom.h"
 #include "room/GameGridModule.h"
 #include "services/bank/BankModule.h"
+#include "services/lottery/CUILotteryWnd.h"
+#include "services/security/SecurityModule.h"
+#include "services/userinfo/UserInfoModule.h"
+#include "services/web/WebModule.h"
 #include "services/items/CItemCatalogue.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
@@ -65,6 +69,7 @@ ON_WM_DESTROY()
 ON_MESSAGE(WM_NETEVENT, &CLobbyClientDlg::OnNetEvent)
 ON_MESSAGE(WM_GAMEEXITED, &CLobbyClientDlg::OnGameExited)
 ON_MESSAGE(WM_UPDATEDONE, &CLobbyClientDlg::OnUpdateDone)
+ON_MESSAGE(WM_LOTTERYSPUN, &CLobbyClientDlg::OnLotterySpun)
 END_MESSAGE_MAP()
 
 CLobbyClientDlg::CLobbyClientDlg()
@@ -383,7 +388,17 @@ void CLobbyClientDlg::RefreshUserInfo() {
   }
 }
 
-bool CLobbyClientDlg::ShowWebPage(const MTS::_String&, bool, bool) { return false; }
+bool CLobbyClientDlg::ShowWebPage(const MTS::_String& url, bool scrollBars, bool contextMenu) {
+  CUIWeb* web = GetWebPage();
+  if (!web) return false;
+  web->Show();
+  web->OpenUrl(url, scrollBars, contextMenu);
+  return true;
+}
+
+CUIWeb* CLobbyClientDlg::GetWebPage() {
+  return dynamic_cast<CUIWeb*>(FindNamedControl(MTS::_String(services::WebModule::kWebPage)));
+}
 
 void CLobbyClientDlg::ShowAnnouncement(const MTS::_String& text) {
   if (auto* room = dynamic_cast<CUIRoom*>(FindNamedControl(MTS::_String("房间")))) room->AppendAnnouncement(text);
@@ -393,7 +408,10 @@ void CLobbyClientDlg::ShowAnnouncement(const MTS::_String& text) {
 // ---- window messages ----
 
 // The account-lock page comes with the account services.
-void CLobbyClientDlg::RefreshSecurity() {}
+void CLobbyClientDlg::RefreshSecurity() {
+  if (auto* page = dynamic_cast<CUISecurityPage*>(FindNamedControl(MTS::_String(services::SecurityModule::kPage))))
+    page->Refresh();
+}
 
 LRESULT CLobbyClientDlg::OnNetEvent(WPARAM code, LPARAM payload) { return VFCliConnector::RouteNetEvent(code, payload); }
 
@@ -457,6 +475,14 @@ void CLobbyClientDlg::OnCancel() {
 }
 
 BOOL CLobbyClientDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int box = LOWORD(wParam);
+  if (HIWORD(wParam) == CBN_SELCHANGE &&
+      (box == CUIUserInfoChange::kProvinceBoxId || box == CUIUserInfoChange::kCityBoxId ||
+       box == CUIUserInfoChange::kDistrictBoxId)) {
+    if (services::UserInfoModule* info = GetUserInfoModule())
+      if (CUIUserInfoChange* change = info->GetChangePage()) change->OnBoxChanged(box);
+    return TRUE;
+  }
   if (lParam == 0) {
     switch (LOWORD(wParam)) {
       case kMenuExit: OnCancel(); return TRUE;

@@ -42,6 +42,11 @@ class CHtmlBrower;
 class CUIGameShortCut;
 class CUIGameTree;
 class CUIGameWnd;
+class CUILottery;
+class CUIWeb;
+namespace services {
+class UserInfoModule;
+}
 class CUIMoveText;
 class CUIProgress;
 class CUIStatic;
@@ -112,6 +117,19 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // Busy: the updater runs, the room view is leaving, connecting, entering or sitting
   // down, or the lottery draws; commands above the title buttons wait.
   bool IsBusy();
+  // The lottery page of the layout, or null.
+  CUILottery* GetLotteryPage();
+  // The web page of the layout, or null.
+  CUIWeb* GetWebPage();
+  // The page module of that class, or null.
+  template <class T>
+  T* FindModule() const {
+    for (const auto& module : modules_)
+      if (auto* found = dynamic_cast<T*>(module.get())) return found;
+    return nullptr;
+  }
+  // The user information pages' module (its pages and the avatar picker).
+  services::UserInfoModule* GetUserInfoModule();
   // The official site's link signed with the user's id and password digest (the digest
   // makes the text a secret: never logged). Empty before the log-in.
   MTS::_String BuildConfirmUrl(const MTS::_String& key, bool web) const;
@@ -134,6 +152,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   void OpenWebGame(const MTS::_String& url, int number) override;
   bool ShowWebPage(const MTS::_String& url, bool scrollBars, bool contextMenu) override;
   void ShowAnnouncement(const MTS::_String& text) override;
+  const CExpTab* GetExpTable() override { return &expTab_; }
   CUIWnd* FindNamedControl(const MTS::_String& name) override;
   CWnd* GetMainWnd() override { return this; }
 
@@ -166,6 +185,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
  protected:
   LRESULT OnNetEvent(WPARAM code, LPARAM payload);
   LRESULT OnGameExited(WPARAM, LPARAM);
+  // The lottery's wheel has stopped: the page goes on with its series.
+  LRESULT OnLotterySpun(WPARAM, LPARAM);
   LRESULT OnUpdateDone(WPARAM exitCode, LPARAM);
   void OnSize(UINT type, int cx, int cy);
   void OnMove(int x, int y);

@@ -17,6 +17,11 @@
 #include "room/CUIRoom.h"
 #include "services/bank/BankModule.h"
 #include "services/shop/CItemStoreDlg.h"
+#include "services/lottery/CUILottery.h"
+#include "services/lottery/LotteryModule.h"
+#include "services/security/SecurityModule.h"
+#include "services/userinfo/UserInfoModule.h"
+#include "services/web/CUIWeb.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -45,6 +50,14 @@ constexpr int kOfficialFirst = 173;
 constexpr int kOfficialLast = 177;
 constexpr int kSecurity = 178;
 constexpr int kBack2 = 237;
+constexpr int kDraw = 250;
+constexpr int kLock = 260;
+constexpr int kAvatarPicker = 240;
+constexpr int kMale = 241;
+constexpr int kFemale = 242;
+constexpr int kSubmitInfo = 244;
+constexpr int kInfoBack = 245;
+constexpr int kUnlock = 261;
 constexpr int kNothing2 = 243;
 constexpr int kShortcutsPerColumn = 9;
 }  // namespace Cmd
@@ -59,12 +72,23 @@ constexpr char kHallIdSetting[] = "游戏[\"GameSetting\"].HallID";
 }  // namespace
 
 bool CLobbyClientDlg::IsBusy() {
-  // The lottery's draw joins these once the lottery page is part of the build.
-  return IsUpdaterRunning() || RoomIsBusy();
+  CUILottery* lottery = GetLotteryPage();
+  return IsUpdaterRunning() || RoomIsBusy() || (lottery && lottery->IsBusy());
+}
+
+services::UserInfoModule* CLobbyClientDlg::GetUserInfoModule() { return FindModule<services::UserInfoModule>(); }
+
+CUILottery* CLobbyClientDlg::GetLotteryPage() {
+  return dynamic_cast<CUILottery*>(FindNamedControl(MTS::_String(services::LotteryModule::kPage)));
+}
+
+LRESULT CLobbyClientDlg::OnLotterySpun(WPARAM, LPARAM) {
+  if (CUILottery* lottery = GetLotteryPage()) lottery->OnSpinEnd();
+  return 0;
 }
 
 void CLobbyClientDlg::ShowPage(const char* name) {
-  // A page the script (or the build) does not have: the command does nothing.
+  // The page of the layout by its node name; a layout without it shows nothing.
   if (auto* page = dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(name)))) page->Show();
 }
 
@@ -122,12 +146,26 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     case Cmd::kShop:
       if (CItemStoreDlg* shop = CItemStoreDlg::GetShop()) shop->ShowShop();
       return 0;
-    // The web page (12, 19, 171), the information page's, the lottery's and the
-    // security page's own buttons (180, 240 to 261) act once those pages and dialogs are
-    // part of the build; without them the commands do nothing.
     case Cmd::kPay:
+      if (CUIWeb* web = GetWebPage()) {
+        web->Show();
+        const auto user = static_cast<std::uint64_t>(gameManager_->userKey.id);
+        const MTS::_String address = strings.GetURL(MTS::_String("PaySite")) +
+                                     MTS::_String::Format("?%llu", static_cast<unsigned long long>(user));
+        web->OpenUrl2(address, false, false);
+      }
+      return 0;
     case Cmd::kPromote:
-    case Cmd::kVip: return 0;
+    case Cmd::kVip:
+      if (CUIWeb* web = GetWebPage()) {
+        if (current != web) {
+          web->Show();
+          if (id == Cmd::kPromote) web->ShowPromoteIcon();
+          else web->ShowVipIcon();
+        }
+        web->OpenUrl(strings.GetURL(MTS::_String(id == Cmd::kPromote ? "MyPromote2" : "VIP")), false, false);
+      }
+      return 0;
     default: break;
   }
   if (id >= Cmd::kOfficialFirst && id <= Cmd::kOfficialLast) {
@@ -146,6 +184,25 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
   }
   if (id >= 181 && id <= 188) {
     if (CUIBank* bank = lobby::FindPage<CUIBank>(*this, services::BankModule::kBankPage)) bank->OnCommand(id);
+    return 0;
+  }
+  if (id >= Cmd::kAvatarPicker && id <= Cmd::kInfoBack) {
+    services::UserInfoModule* info = GetUserInfoModule();
+    CUIUserInfoChange* change = info ? info->GetChangePage() : nullptr;
+    if (id == Cmd::kAvatarPicker && info && info->GetPicker()) info->GetPicker()->Toggle();
+    if (!change) return 0;
+    if (id == Cmd::kMale || id == Cmd::kFemale) change->SetSex(id == Cmd::kFemale ? 1 : 0);
+    if (id == Cmd::kSubmitInfo) change->Submit();
+    if (id == Cmd::kInfoBack) change->GoBack();
+    return 0;
+  }
+  if (id == Cmd::kLock || id == Cmd::kUnlock) {
+    if (auto* page = dynamic_cast<CUISecurityPage*>(FindNamedControl(MTS::_String(services::SecurityModule::kPage))))
+      page->SendLock(id == Cmd::kLock);
+    return 0;
+  }
+  if (id == Cmd::kDraw) {
+    if (CUILottery* lottery = GetLotteryPage()) lottery->SendDraw();
     return 0;
   }
   if (id == 180 || (id >= 240 && id <= 261)) return 0;

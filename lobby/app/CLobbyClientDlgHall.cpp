@@ -207,7 +207,10 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
       const auto* reply = package.Record<VFAccountLockReply>();
       if (!reply) return;
       const bool ok = reply->result == 0;
-      if (ok) gameManager_->accountLocked = reply->lock;
+      if (ok) {
+        gameManager_->accountLocked = reply->lock;
+        RefreshSecurity();
+      }
       const char* text = reply->lock == 1 ? (ok ? "防盗号设置成功！" : "防盗号设置失败！")
                                           : (ok ? "解除防盗号设置成功！" : "解除防盗号设置失败！");
       ShowBox("账号设置", text);

@@ -11,6 +11,13 @@
 #include "services/bag/CUIBag.h"
 #include "services/bank/CUIBank.h"
 #include "services/shop/CItemStoreDlg.h"
+#include "services/lottery/CUILottery.h"
+#include "services/lottery/CUILotteryWnd.h"
+#include "services/avatar/CUIShowPage.h"
+#include "services/security/CUISecurityPage.h"
+#include "services/userinfo/CUIUserInfo.h"
+#include "services/userinfo/CUIUserInfoChange.h"
+#include "services/web/CUIWeb.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -31,8 +38,8 @@ constexpr struct {
 } kLobbyClasses[] = {
     {"CUIGameWnd", &EnterClass<CUIGameWnd>},
     {"CUIGameShortCut", &EnterClass<CUIGameShortCut>},
-    {"CUIUserInfo", nullptr},
-    {"CUIUserInfoChange", nullptr},
+    {"CUIUserInfo", &EnterClass<CUIUserInfo>},
+    {"CUIUserInfoChange", &EnterClass<CUIUserInfoChange>},
     {"CUIBank", &EnterClass<CUIBank>},
     {"CUIBankLogin", &EnterClass<CUIBankLogin>},
     {"CUIBankOperate", &EnterClass<CUIBankOperate>},
@@ -41,21 +48,21 @@ constexpr struct {
     {"CUIBag", &EnterClass<CUIBag>},
     {"CUIBagPage", &EnterClass<CUIBagPage>},
     {"CUIItemSlot", &EnterClass<CUIItemSlot>},
-    {"CUIMatch", nullptr},
-    {"CUIWeb", nullptr},
+    {"CUIMatch", &EnterClass<CUIMatch>},
+    {"CUIWeb", &EnterClass<CUIWeb>},
     {"CUINode", &EnterClass<CUINode>},
     {"CUIGameNode", &EnterClass<CUIGameNode>},
     {"CUIServerNode", &EnterClass<CUIServerNode>},
     {"CUIGameTree", &EnterClass<CUIGameTree>},
     {"CUIRoom", &EnterClass<CUIRoom>},
     {"CUIRoomPage", &EnterClass<CUIRoomPage>},
-    {"CUIShowPage", nullptr},
-    {"CUIShowSlot", nullptr},
+    {"CUIShowPage", &EnterClass<CUIShowPage>},
+    {"CUIShowSlot", &EnterClass<CUIShowSlot>},
     {"CUIStoreItem", &EnterClass<CUIStoreItem>},
     {"CUIBoughtItem", &EnterClass<CUIBoughtItem>},
-    {"CUILottery", nullptr},
-    {"CUILotteryWnd", nullptr},
-    {"CUISecurityPage", nullptr},
+    {"CUILottery", &EnterClass<CUILottery>},
+    {"CUILotteryWnd", &EnterClass<CUILotteryWnd>},
+    {"CUISecurityPage", &EnterClass<CUISecurityPage>},
 };
 static_assert(std::size(kLobbyClasses) == 27, "the lobby has 27 classes");
 

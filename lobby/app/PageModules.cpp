@@ -7,6 +7,10 @@
 #include "services/bag/BagModule.h"
 #include "services/bank/BankModule.h"
 #include "services/shop/ShopModule.h"
+#include "services/lottery/LotteryModule.h"
+#include "services/security/SecurityModule.h"
+#include "services/userinfo/UserInfoModule.h"
+#include "services/web/WebModule.h"
 
 namespace lobby {
 
@@ -18,6 +22,10 @@ std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& win
   modules.push_back(std::make_unique<services::BankModule>());
   modules.push_back(std::make_unique<services::BagModule>());
   modules.push_back(std::make_unique<services::ShopModule>());
+  modules.push_back(std::make_unique<services::LotteryModule>());
+  modules.push_back(std::make_unique<services::SecurityModule>());
+  modules.push_back(std::make_unique<services::UserInfoModule>());
+  modules.push_back(std::make_unique<services::WebModule>());
   return modules;
 }
 

@@ -13,6 +13,7 @@
 // The item definition of the catalogue (the services' item catalogue).
 struct VFPropInfo;
 // A control of the toolkit, a game server of the game tree (the rooms' model).
+class CExpTab;
 class CUIWnd;
 class CWnd;
 class VFServer;
@@ -50,6 +51,8 @@ class ILobbyMainWindow {
   virtual void ShowAnnouncement(const MTS::_String& text) = 0;
   // The user panel from the user's own record, after a service changed it (gold, coins).
   virtual void RefreshUserInfo() {}
+  // The experience titles of the hall's update files, or null before they are read.
+  virtual const CExpTab* GetExpTable() { return nullptr; }
   // The control made from the main window's script node of that name ("UIRes[大厅UI]",
   // a page or another named control), or null: the script has none, or it is gone.
   // lobby::FindPage (PageModule.h) is the typed form.

@@ -44,4 +44,7 @@ void RegisterLobbyTemplates() {
   DialogTemplates::Register(LobbyTemplate::kItemTipText, tip);
   DialogTemplates::Register(LobbyTemplate::kItemShop, Frame(460, 330, "宋体"));
   DialogTemplates::Register(LobbyTemplate::kBuy, Frame(206, 140, "宋体"));
+  DialogTemplates::Register(LobbyTemplate::kAvatarPicker, Frame(200, 150, "宋体"));
+  DialogTemplates::Register(LobbyTemplate::kWebGame, Frame(400, 300, "宋体"));
+  DialogTemplates::Register(LobbyTemplate::kWebLottery, Frame(300, 240, "宋体"));
 }

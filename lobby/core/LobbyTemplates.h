@@ -15,6 +15,9 @@ inline constexpr unsigned kItemTip = 163;      // the item tooltips (layered, no
 inline constexpr unsigned kItemTipText = 164;  // the bag tooltip's text window
 inline constexpr unsigned kItemShop = 170;     // the item shop
 inline constexpr unsigned kBuy = 171;          // the shop's purchase dialog
+inline constexpr unsigned kAvatarPicker = 166; // CShowDlg
+inline constexpr unsigned kWebGame = 162;      // CWebGameView
+inline constexpr unsigned kWebLottery = 155;   // CYaoJiangDlg
 
 // The log-in dialog's standard controls.
 inline constexpr int kAccountBox = 1044;

@@ -541,6 +541,8 @@ std::vector<Image> Build() {
     images.push_back({base + "-2.png", [draw = game.draw] { return Greyed(draw()); }});
   }
   for (int n = 0; n < 20; ++n) images.push_back({"GameShow/lobby/" + std::to_string(n) + ".png", [n] { return Avatar(n); }});
+  // The avatar picker's pictures of the same avatars.
+  for (int n = 0; n < 20; ++n) images.push_back({"GameShow/item/" + std::to_string(n) + ".png", [n] { return Avatar(n); }});
   return images;
 }
 
