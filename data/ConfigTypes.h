@@ -16,4 +16,5 @@ public:
 	VFByteType AutoLogin;		//自动登录
 	VFIntType LastSelect;		//上次选择的服务器
 	VFStringType AccountKey;	//记住的账号文件 Dynamic/Account.cfg 的密钥, 32 位十六进制数字, 空则用程序内置的密钥
+	VFStringType HallID = "10000001";	//大厅编号, 与官网约定的 8 位数字, 签名链接的 hid
 };

@@ -27,6 +27,7 @@
 #include "platform/app/Afx.h"
 #include "platform/kernel/File.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/kernel/Sync.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
 #include "room/GameGridModule.h"
@@ -61,6 +62,7 @@ ON_WM_MOUSEWHEEL()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_NETEVENT, &CLobbyClientDlg::OnNetEvent)
 ON_MESSAGE(WM_GAMEEXITED, &CLobbyClientDlg::OnGameExited)
+ON_MESSAGE(WM_UPDATEDONE, &CLobbyClientDlg::OnUpdateDone)
 END_MESSAGE_MAP()
 
 CLobbyClientDlg::CLobbyClientDlg()
@@ -300,6 +302,11 @@ bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, 
   int y = special_[recent ? kRecentY : kHotY] + (recent ? rowHeight : 0);
   int i = 0;
   lobby::ForEachChild(VField::VFVarRef{column.get(), nullptr}, [&](const MTS::_String&, const VField::VFVarRef& entry) {
+    // The file is the hall's (or an earlier run's): only shortcut records, and no more than
+    // the column can hold.
+    if (i >= kMaxShortcuts || !entry.Var || !entry.Var->GetType() ||
+        entry.Var->GetType()->GetName() != "VFGameShortCutType")
+      return;
     VFGameShortCut shortcut;
     lobby::FindChild(entry, MTS::_String("Category")).GetValue(shortcut.category);
     lobby::FindChild(entry, MTS::_String("Type")).GetValue(shortcut.type);
@@ -309,7 +316,9 @@ bool CLobbyClientDlg::LoadShortcutColumn(const char* file, const char* failure, 
     auto* widget = dynamic_cast<CUIGameShortCut*>(mgr_.CreateByClassName(CUIGameShortCut::StaticClassName()));
     if (widget && shortcutTemplate_ && leftView_) {
       widget->CopyFrom(shortcutTemplate_);
-      if (CUIWnd* enter = widget->FindByName(MTS::_String("登录"))) enter->SetCtrlID((recent ? kRecentFirstId : kHotFirstId) + i);
+      // Nine identifiers per column: a tenth would reach the next column's or the bank's.
+      if (CUIWnd* enter = widget->FindByName(MTS::_String("登录")))
+        enter->SetCtrlID(i < kShortcutIds ? (recent ? kRecentFirstId : kHotFirstId) + i : -1);
       widget->SetShortCut(VFShortCutView{static_cast<std::int32_t>(shortcut.category), shortcut.name});
       widget->SetVisibleFlag(true);
       widget->SetPos(x, y);
@@ -379,17 +388,6 @@ void CLobbyClientDlg::RefreshUserInfo() {
   }
 }
 
-void CLobbyClientDlg::EnterGameServer(VFServer* server, bool) {
-  // The entry with its checks and the updater's hand-off come with the room view; until
-  // then the choice is only logged.
-  if (server)
-    cliManager_->LogPrintf("选择游戏服务器[%s], 进入游戏服务器还不可用", server->GetServerName().GetString());
-}
-
-void CLobbyClientDlg::OpenWebGame(const MTS::_String& url, int) {
-  cliManager_->LogPrintf("网页游戏[%s], 网页窗口还不可用", url.GetString());
-}
-
 bool CLobbyClientDlg::ShowWebPage(const MTS::_String&, bool, bool) { return false; }
 
 void CLobbyClientDlg::ShowAnnouncement(const MTS::_String& text) {
@@ -442,6 +440,13 @@ BOOL CLobbyClientDlg::OnMouseWheel(UINT, short delta, CPoint) {
 
 void CLobbyClientDlg::OnDestroy() {
   for (const auto& module : modules_) module->OnTornDown();
+  SaveRecentGames();
+  // The launch thread is left to end by itself: it holds nothing of this window but its
+  // handle, and its last post to it is dropped once the window has gone.
+  if (updaterThread_) {
+    CloseHandle(updaterThread_);
+    updaterThread_ = nullptr;
+  }
   CFixedDialog::OnDestroy();
   lobby::RegisterMainWindow(nullptr);
   // The connection manager outlives the window: no package may reach it any more.

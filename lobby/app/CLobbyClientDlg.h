@@ -74,6 +74,9 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // The first command identifiers of the recent and hot game shortcuts.
   static constexpr int kRecentFirstId = 100;
   static constexpr int kHotFirstId = 110;
+  // Shortcuts with a command identifier per column, and shortcuts read per column.
+  static constexpr int kShortcutIds = 9;
+  static constexpr int kMaxShortcuts = 32;
 
   CLobbyClientDlg();
   ~CLobbyClientDlg() override;
@@ -103,11 +106,27 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // The user panel from the user's own record.
   void RefreshUserInfo();
 
+  // ---- the controls' commands (CLobbyClientDlgCommands.cpp) ----
+  LRESULT OnUICommand(int id, CUIWnd* source) override;
+  // Busy: the updater runs, the room view is leaving, connecting, entering or sitting
+  // down, or the lottery draws; commands above the title buttons wait.
+  bool IsBusy();
+  // The official site's link signed with the user's id and password digest (the digest
+  // makes the text a secret: never logged). Empty before the log-in.
+  MTS::_String BuildConfirmUrl(const MTS::_String& key, bool web) const;
+
+  // ---- the recent games (CLobbyClientDlgShortcuts.cpp) ----
+  // A room entry moves the server to the front of the list to save.
+  bool AddRecentGame(VFServer* server);
+  // Update/lastlogin.ini rewritten (at most four) when it was read at start.
+  void SaveRecentGames();
+  const MTLN::_ArrayList<VFGameShortCut>& GetRecentToSave() const { return recentToSave_; }
+
   // ---- ILobbyMainWindow ----
   CUIWnd* GetBackButton() override { return backButton_; }
   CUIWnd* GetScrollLine() override;
-  // The updater's hand-off comes with the game entry; until then none ever runs.
-  bool IsUpdaterRunning() override { return false; }
+  // ---- game entry (CLobbyClientDlgGame.cpp) ----
+  bool IsUpdaterRunning() override;
   void EnterGameServer(VFServer* server, bool skipChecks) override;
   void OpenWebGame(const MTS::_String& url, int number) override;
   bool ShowWebPage(const MTS::_String& url, bool scrollBars, bool contextMenu) override;
@@ -137,6 +156,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
  protected:
   LRESULT OnNetEvent(WPARAM code, LPARAM payload);
   LRESULT OnGameExited(WPARAM, LPARAM);
+  LRESULT OnUpdateDone(WPARAM exitCode, LPARAM);
   void OnSize(UINT type, int cx, int cy);
   void OnMove(int x, int y);
   void OnShowWindow(BOOL show, UINT status);
@@ -178,6 +198,32 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   void ShowBox(UINT title, UINT text);
   void ShowBox(const char* title, const char* text);
   bool SendHall(const void* request, int length);
+
+  // ---- commands and game entry ----
+  // The gates of the lottery, bank and bag pages; true when the page may be shown.
+  bool PassServiceGate(int pendingAction, UINT busyText, UINT leftServerTitle);
+  void ShowPage(CUIGameWnd* page);
+  // The page of that script name (the modules' pages), or null.
+  CUIGameWnd* NamedPage(const char* name);
+  void ShowCountdownBox(const MTS::_String& title, const MTS::_String& text);
+  void OpenWebView(const char* key, bool second, int icon);
+  void OnRecentShortcut(unsigned index);
+  // The room view enters the server (leaves the room it is in first); null: no entry.
+  void EnterRoomOf(VFServer* server);
+  void OnHotShortcut(unsigned index);
+  // The room view's answers while it is not part of the build: no room, nothing runs.
+  bool RoomIsBusy() const { return false; }
+  bool RoomInRoom() const { return false; }
+  bool RoomGameRunning() const { return false; }
+  // True when the room view sent its leave request with the pending action.
+  bool RoomSendLeave(int pendingAction) {
+    (void)pendingAction;
+    return false;
+  }
+  // The launch thread's handle (null when none) and the server it was started for,
+  // held by id: the tree may be replaced while the updater runs.
+  HANDLE updaterThread_ = nullptr;
+  GSServerID pendingServer_;
 
   CGameManager* gameManager_;
   VFCliManager* cliManager_;

@@ -1,0 +1,166 @@
+// The main window's answers to its controls' clicks: page switching and turning, the web
+// links, the gates that keep the lottery, bank and bag away from a running game, the
+// game shortcuts; and the signed link to the official site.
+
+#include "framework/VFVarRef.h"
+#include "lobby/app/CLobbyClientApp.h"
+#include "lobby/app/CLobbyClientDlg.h"
+#include "lobby/app/CLoginDlg.h"
+#include "lobby/app/ConfirmUrl.h"
+#include "lobby/core/CGameManager.h"
+#include "lobby/core/CMessageBox.h"
+#include "lobby/core/CStringManager.h"
+#include "lobby/core/CUIGameWnd.h"
+#include "lobby/core/GSNPCObject.h"
+#include "platform/app/Afx.h"
+#include "platform/kernel/Time.h"
+#include "ui/util/Utilities.h"
+
+namespace {
+
+// The identifiers of the main window's skin (script value plus 4) and of the shortcuts.
+namespace Cmd {
+constexpr int kNothing = 10;
+constexpr int kOfficeSite = 11;
+constexpr int kPay = 12;
+constexpr int kShop = 13;
+constexpr int kInfoChange = 14;
+constexpr int kLottery = 15;
+constexpr int kCustomService = 16;
+constexpr int kUserInfo = 17;
+constexpr int kBank = 18;
+constexpr int kPromote = 19;
+constexpr int kBag = 20;
+constexpr int kNextPage = 22;
+constexpr int kPrevPage = 23;
+constexpr int kNextPage2 = 24;
+constexpr int kBack = 25;
+constexpr int kMatch = 170;
+constexpr int kVip = 171;
+constexpr int kInfoChange2 = 172;
+constexpr int kOfficialFirst = 173;
+constexpr int kOfficialLast = 177;
+constexpr int kSecurity = 178;
+constexpr int kBack2 = 237;
+constexpr int kNothing2 = 243;
+constexpr int kShortcutsPerColumn = 9;
+}  // namespace Cmd
+
+// The actions the room view carries out once it has left its room.
+constexpr int kPendingBag = 2;
+constexpr int kPendingBank = 3;
+constexpr int kPendingLottery = 5;
+
+constexpr char kHallIdSetting[] = "游戏[\"GameSetting\"].HallID";
+
+}  // namespace
+
+bool CLobbyClientDlg::IsBusy() {
+  // The lottery's draw joins these once the lottery page is part of the build.
+  return IsUpdaterRunning() || RoomIsBusy();
+}
+
+CUIGameWnd* CLobbyClientDlg::NamedPage(const char* name) {
+  return dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(name)));
+}
+
+void CLobbyClientDlg::ShowPage(CUIGameWnd* page) {
+  if (page) page->Show();
+}
+
+bool CLobbyClientDlg::PassServiceGate(int pendingAction, UINT busyText, UINT leftServerTitle) {
+  if (RoomInRoom()) {
+    if (RoomGameRunning()) {
+      ShowCountdownBox(LoadResString(102).GetString(), LoadResString(busyText).GetString());
+      return false;
+    }
+    // The room view shows the page once the game server has let the user out.
+    if (RoomSendLeave(pendingAction)) return false;
+  }
+  if (!gameManager_->currentServer.IsNone()) {
+    ShowCountdownBox(LoadResString(leftServerTitle).GetString(), LoadResString(186).GetString());
+    return false;
+  }
+  return true;
+}
+
+LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
+  if (id > 3 && IsBusy()) return 0;
+  CUIGameWnd* current = CUIGameWnd::GetCurrentPage();
+  CStringManager& strings = CStringManager::GetInstance();
+  const auto browse = [&](const char* key) { OpenURLInBrowser(strings.GetURL(MTS::_String(key)).GetString()); };
+  switch (id) {
+    case Cmd::kNothing:
+    case Cmd::kNothing2: return 0;
+    case Cmd::kOfficeSite: browse("OfficeSite"); return 0;
+    case Cmd::kCustomService: browse("CustomService"); return 0;
+    case Cmd::kInfoChange:
+    case Cmd::kInfoChange2: ShowPage(NamedPage("信息修改页")); return 0;
+    case Cmd::kUserInfo: ShowPage(NamedPage("我的信息页")); return 0;
+    case Cmd::kMatch: ShowPage(NamedPage("比赛信息页")); return 0;
+    case Cmd::kSecurity: ShowPage(NamedPage("账号安全页")); return 0;
+    case Cmd::kLottery:
+      if (PassServiceGate(kPendingLottery, 188, 103)) ShowPage(NamedPage("抽奖页"));
+      return 0;
+    case Cmd::kBank:
+      if (PassServiceGate(kPendingBank, 144, 103)) ShowPage(NamedPage("我的银行页"));
+      return 0;
+    case Cmd::kBag:
+      if (PassServiceGate(kPendingBag, 161, 102)) ShowPage(NamedPage("我的背包页"));
+      return 0;
+    case Cmd::kNextPage:
+    case Cmd::kNextPage2:
+      if (current) current->NextPage();
+      return 0;
+    case Cmd::kPrevPage:
+      if (current) current->PrevPage();
+      return 0;
+    case Cmd::kBack:
+    case Cmd::kBack2:
+      if (current) current->GoBack();
+      return 0;
+    // The web page (12, 19, 171), the item shop (13), the bank's, the information
+    // page's, the lottery's and the security page's own buttons (180 to 188, 240 to 261)
+    // act once those pages and dialogs are part of the build; without them the commands
+    // do nothing.
+    case Cmd::kPay:
+    case Cmd::kShop:
+    case Cmd::kPromote:
+    case Cmd::kVip: return 0;
+    default: break;
+  }
+  if (id >= Cmd::kOfficialFirst && id <= Cmd::kOfficialLast) {
+    const MTS::_String link = BuildConfirmUrl(MTS::_String("OfficialUrl"), true);
+    // An empty link (before the log-in, or without its addresses) opens nothing.
+    if (!link.IsEmpty()) OpenURLInBrowser(link.GetString());
+    return 0;
+  }
+  if (id >= kRecentFirstId && id < kRecentFirstId + Cmd::kShortcutsPerColumn) {
+    OnRecentShortcut(static_cast<unsigned>(id - kRecentFirstId));
+    return 0;
+  }
+  if (id >= kHotFirstId && id < kHotFirstId + Cmd::kShortcutsPerColumn) {
+    OnHotShortcut(static_cast<unsigned>(id - kHotFirstId));
+    return 0;
+  }
+  if ((id >= 180 && id <= 188) || (id >= 240 && id <= 261)) return 0;
+  return CFixedDialog::OnUICommand(id, source);
+}
+
+MTS::_String CLobbyClientDlg::BuildConfirmUrl(const MTS::_String& key, bool web) const {
+  VFPlayerObject* self = gameManager_->ownPlayer;
+  if (!self || !gameManager_->loggedIn) return MTS::_String();
+  auto* app = dynamic_cast<CLobbyClientApp*>(AfxGetApp());
+  const CLoginDlg* login = app ? app->GetLoginDlg() : nullptr;
+  if (!login) return MTS::_String();
+  CStringManager& strings = CStringManager::GetInstance();
+  lobby::ConfirmFields fields;
+  fields.base = strings.GetURL(MTS::_String(web ? "ConfirmWeb" : "ConfirmInterface"));
+  VField::FindVarByPath(MTS::_String(kHallIdSetting)).GetValue(fields.hallId);
+  fields.hallId = fields.hallId.Trim(1);
+  fields.userId = self->Info().key.id;
+  fields.address = strings.GetURL(key);
+  GetLocalTime(&fields.time);
+  fields.digest = login->GetPasswordDigest();
+  return lobby::BuildConfirmLink(fields);
+}
