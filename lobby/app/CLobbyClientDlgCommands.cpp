@@ -7,6 +7,7 @@
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/CLoginDlg.h"
 #include "lobby/app/ConfirmUrl.h"
+#include "lobby/app/ShellDialogsModule.h"
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/CStringManager.h"
@@ -41,6 +42,7 @@ constexpr int kInfoChange2 = 172;
 constexpr int kOfficialFirst = 173;
 constexpr int kOfficialLast = 177;
 constexpr int kSecurity = 178;
+constexpr int kBankRecovery = 180;
 constexpr int kBack2 = 237;
 constexpr int kNothing2 = 243;
 constexpr int kShortcutsPerColumn = 9;
@@ -143,7 +145,11 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     OnHotShortcut(static_cast<unsigned>(id - kHotFirstId));
     return 0;
   }
-  if ((id >= 180 && id <= 188) || (id >= 240 && id <= 261)) return 0;
+  if (id == Cmd::kBankRecovery) {
+    if (lobby::ShellDialogsModule* dialogs = GetShellDialogs()) dialogs->RunBankRecovery();
+    return 0;
+  }
+  if ((id >= 181 && id <= 188) || (id >= 240 && id <= 261)) return 0;
   return CFixedDialog::OnUICommand(id, source);
 }
 

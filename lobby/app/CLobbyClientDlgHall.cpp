@@ -31,7 +31,6 @@ using TreeMsg::kTreeText;
 constexpr std::uint8_t kServerInHall = 8;
 constexpr std::uint8_t kServerChanged = 9;
 constexpr std::uint8_t kPurchase = 11;
-constexpr std::uint8_t kPasswordChanged = 13;
 constexpr std::uint8_t kDrawsLeft = 15;
 constexpr std::uint8_t kDrawRecords = 21;
 constexpr std::uint8_t kAccountLock = 23;
@@ -182,12 +181,6 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
       ShowBox(103, text);
       break;
     }
-    case HallSub::kPasswordChanged: {
-      std::uint8_t result = 0;
-      if (!package.Read(kReplyBody, result)) return;
-      ShowBox("修改密码", result == kHallOk ? "修改密码成功！" : result == 32 ? "旧密码输入有误！" : "修改密码失败！");
-      break;
-    }
     case HallSub::kDrawsLeft:
       package.Read(kReplyBody, gameManager_->lotteryDrawsLeft);
       break;
@@ -259,16 +252,8 @@ void CLobbyClientDlg::OnBankMsg(const VFPayload& package) {
   if (package.Sub() == 13) {
     if (!package.Read(kReplyBody, result)) return;
     ShowBox(103, result == 0 ? 162 : 163);
-  } else if (package.Sub() == 16) {
-    if (!package.Read(kReplyBody, result)) return;
-    if (result == 0) {
-      cliManager_->LogPrintf("银行忘记密码找回成功!");
-      ShowBox("找回银行密码", "银行密码重设成功");
-    } else {
-      cliManager_->LogPrintf("银行忘记密码找回失败, 错误码：%d", result);
-      ShowBox("找回银行密码", result == 14 ? "账号输入错误" : result == 15 ? "邮箱输入错误" : "找回银行密码失败");
-    }
   }
+  // 5/13 and 17/16 belong to the account dialogs (ShellDialogsModule.h).
 }
 
 // ---- code 23: the hall's system line ----
