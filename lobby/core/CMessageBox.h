@@ -52,6 +52,7 @@ class CMessageBox : public CFixedDialog {
   CUIStatic* GetCountdownLabel() const { return countdown_; }
   int GetSecondsLeft() const { return seconds_; }
   bool IsCountingDown() const { return timer_ != 0; }
+  const MTS::_String& GetMessage() const { return message_; }
   // Where the message is drawn, in client coordinates.
   RECT MessageRect() const;
 

@@ -6,13 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "AppTestSupport.h"
 #include "HallEntry.h"
 #include "HallFixture.h"
+#include "lobby/app/AccountDlgs.h"
+#include "lobby/app/AccountWire.h"
+#include "lobby/app/CExitDlg.h"
 #include "lobby/app/CLobbyClientDlg.h"
+#include "lobby/app/ShellDialogsModule.h"
+#include "base/MD5.h"
+#include "lobby/core/CGameManager.h"
+#include "lobby/core/GSNPCObject.h"
+#include "ui/controls/UIStatic.h"
 #include "lobby/app/LobbyClasses.h"
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/CUIGameWnd.h"
@@ -98,6 +107,51 @@ class HallWindowTest : public apptest::ProgramTest<> {
     h.Click(box->GetSafeHwnd(), at);
   }
 
+  // The open dialog of that class, or null.
+  template <class T>
+  T* Open() {
+    return h.Call([&]() -> T* {
+      T* found = nullptr;
+      EnumWindows(
+          [](HWND hwnd, LPARAM out) -> BOOL {
+            auto* dialog = dynamic_cast<T*>(CWnd::FromHandlePermanent(hwnd));
+            if (!dialog || !IsWindowVisible(hwnd)) return TRUE;
+            *reinterpret_cast<T**>(out) = dialog;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&found));
+      return found;
+    });
+  }
+  // The message of the box that opens next; the box is closed with OK.
+  std::string NextBoxMessage() {
+    CMessageBox* box = nullptr;
+    if (!apptest::WaitUntil([&] { return (box = OpenBox()) != nullptr; }, 10000)) return "(no box)";
+    const std::string text = h.Call([&] { return Str(box->GetMessage()); });
+    ClickOk(box);
+    apptest::WaitUntil([&] { return OpenBox() == nullptr; }, 10000);
+    return text;
+  }
+  // Sends a request on the client's hall connection, past every dialog.
+  template <class Request>
+  void SendOnHall(const Request& request) {
+    h.Run([&] {
+      VFCliManager::GetInstance()->GetHallConnector()->SendData(reinterpret_cast<const unsigned char*>(&request),
+                                                               sizeof request, 0);
+    });
+  }
+  // Runs a modal dialog of the shell dialogs' module and waits for its window.
+  template <class T>
+  T* RunModal(T* dialog) {
+    Post([dialog] { dialog->DoModal(); });
+    apptest::WaitUntil([&] { return h.Call([&] { return dialog->GetSafeHwnd() != nullptr; }); }, 10000);
+    return dialog;
+  }
+  void Fill(CAccountFormDlg* dialog, int id, const char* text) {
+    h.Run([&] { dialog->FieldOf(id)->SetWindowText(text); });
+  }
+  lobby::ShellDialogsModule* Dialogs() { return h.Call([&] { return Main()->GetShellDialogs(); }); }
+
   std::unique_ptr<halltest::Hall> hall_;
   std::unique_ptr<apptest::HallEntry> entry_;
 };
@@ -147,7 +201,7 @@ TEST_F(HallWindowTest, TheLayoutFindsItsControlsAndTheUpdateFilesLoad) {
   });
 }
 
-TEST_F(HallWindowTest, TheCaptionMenusExitEndsTheProgram) {
+TEST_F(HallWindowTest, TheCaptionMenusExitAsksAndItsLeaveEndsTheProgram) {
   Start();
   ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
   CLobbyClientDlg* main = Main();
@@ -161,6 +215,10 @@ TEST_F(HallWindowTest, TheCaptionMenusExitEndsTheProgram) {
   h.Key(VK_DOWN);
   h.Key(VK_DOWN);
   h.Key(VK_RETURN);
+  CExitDlg* exit = nullptr;
+  ASSERT_TRUE(apptest::WaitUntil([&] { return (exit = Open<CExitDlg>()) != nullptr; }, 10000));
+  EXPECT_FALSE(ended_);
+  h.Run([&] { exit->OnUICommand(CExitDlg::kLeave, nullptr); });
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(code_, 0);
 }
@@ -280,3 +338,177 @@ TEST_F(HallWindowTest, ALostHallConnectionBringsTheWindowForwardWithItsBoxAndEnd
 }
 
 }  // namespace
+
+// ---- the exit dialog and the way back to the log-in ----
+
+TEST_F(HallWindowTest, TheExitDialogCountsDownOnTheClockAndLeavesTheHallAsItWas) {
+  h.SetClock(0);
+  halltest::Hall& hall = StartHall();
+  Enter(hall, "demo", "demo123");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
+  CLobbyClientDlg* main = Main();
+  Post([main] { main->OnCancel(); });
+  CExitDlg* exit = nullptr;
+  ASSERT_TRUE(apptest::WaitUntil([&] { return (exit = Open<CExitDlg>()) != nullptr; }, 10000));
+  ASSERT_NE(h.Call([&] { return exit->GetCountdownLabel(); }), nullptr);
+  for (int shown = 9; shown >= 0; --shown) {
+    h.AdvanceClock(1000);
+    h.WaitIdle();
+    ASSERT_EQ(h.Call([&] { return Str(exit->GetCountdownLabel()->GetText()); }), std::to_string(shown));
+  }
+  EXPECT_EQ(Open<CExitDlg>(), exit);  // ten ticks show 9 to 0; the eleventh gives up
+  h.AdvanceClock(1000);
+  ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CExitDlg>() == nullptr; }, 10000));
+  h.WaitIdle();
+  EXPECT_TRUE(MainVisible());
+  EXPECT_FALSE(ended_);
+  EXPECT_EQ(h.Call([] { return VFCliManager::GetInstance()->GetHallConnector()->GetState(); }), 2);
+}
+
+TEST_F(HallWindowTest, BackToTheLogInAndInAgainUnderAnotherAccountTwiceLeavesNothingOfTheFirstRound) {
+  halltest::Hall& hall = StartHall();
+  Enter(hall, "demo", "demo123");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
+  const auto counts = [&] {
+    return h.Call([] {
+      int windows = 0;
+      EnumWindows([](HWND, LPARAM n) -> BOOL { ++*reinterpret_cast<int*>(n); return TRUE; },
+                  reinterpret_cast<LPARAM>(&windows));
+      return std::make_pair(windows, VFPlayerObject::GetPool().GetCount());
+    });
+  };
+  const auto first = counts();
+  EXPECT_EQ(first.second, 1u);
+  std::size_t entries = hall.Count(" REQ 5/0 ");
+  for (const char* account : {"guest", "demo"}) {
+    CLobbyClientDlg* main = Main();
+    Post([main] { main->OnCancel(); });
+    CExitDlg* exit = nullptr;
+    ASSERT_TRUE(apptest::WaitUntil([&] { return (exit = Open<CExitDlg>()) != nullptr; }, 10000));
+    h.Run([&] { exit->OnUICommand(CExitDlg::kBackToLogin, nullptr); });
+    ASSERT_TRUE(apptest::WaitUntil([&] { return !MainVisible() && LoginWindow() != nullptr; }, 10000));
+    h.WaitIdle();
+    h.Run([&] {
+      EXPECT_EQ(main->GetGameTree().GetRoot()->GetChildCount(), 0u);
+      EXPECT_NE(VFCliManager::GetInstance()->GetHallConnector()->GetState(), 2);
+      EXPECT_NE(VFCliManager::GetInstance()->GetLoginConnector()->GetState(), 2);
+    });
+    ASSERT_TRUE(hall.Logged(" closed", 1));
+    entry_ = std::make_unique<apptest::HallEntry>(account, std::string(account) + "123", hall.LoginPort(), main);
+    h.Run([&] { entry_->Begin(); });
+    ASSERT_TRUE(apptest::WaitUntil([&] { return entry_->Entered() || entry_->Failed(); }, 10000));
+    ASSERT_FALSE(entry_->Failed());
+    ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
+    EXPECT_EQ(hall.Count(" REQ 5/0 "), ++entries);
+    h.WaitIdle();
+    EXPECT_EQ(counts(), first) << account;
+    EXPECT_GT(h.Call([&] { return main->GetGameTree().GetRoot()->GetChildCount(); }), 0u);
+  }
+  EXPECT_EQ(hall.Violations(), 0u);
+}
+
+// ---- the account dialogs against the demo hall ----
+
+TEST_F(HallWindowTest, ThePasswordChangeSendsBothDigestsAndTheHallsAnswerEndsTheDialog) {
+  halltest::Hall& hall = StartHall();
+  Enter(hall, "demo", "demo123");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
+  // An answer nobody asked for: no box, no forgotten password.
+  PasswordChangeRequest stray;
+  stray.head = h.Call([] { return CGameManager::GetInstance().MakeRequestHead(5, 12); });
+  SendOnHall(stray);
+  ASSERT_TRUE(hall.Logged(" REQ 5/12 change-password result=32"));
+  h.WaitIdle();
+  EXPECT_EQ(OpenBox(), nullptr);
+
+  CModifyPwdDlg* dialog = RunModal(Dialogs()->GetModifyDlg());
+  struct Case {
+    const char* old;
+    const char* fresh;
+    const char* confirm;
+    const char* box;
+  } kRefused[] = {{"", "abcdef", "abcdef", "密码不能为空"},
+                  {"demo123", "", "", "新密码不能为空"},
+                  {"demo123", "中文", "中文", "密码长度不能少于六位(英文字母占1位, 汉字占2位)"},
+                  {"demo123", "demo123", "demo123", "新密码和原密码不能相同"},
+                  {"demo123", "abcdef", "ABCDEF", "两次输入密码不同"}};
+  for (const Case& c : kRefused) {
+    Fill(dialog, CModifyPwdDlg::kOldPassword, c.old);
+    Fill(dialog, CModifyPwdDlg::kNewPassword, c.fresh);
+    Fill(dialog, CModifyPwdDlg::kConfirm, c.confirm);
+    Post([dialog] { dialog->OnOK(); });
+    EXPECT_EQ(NextBoxMessage(), Str(MTS::_String(c.box)));
+  }
+  EXPECT_EQ(hall.Count(" REQ 5/12 "), 1u);
+  // Three Chinese characters are six bytes.
+  Fill(dialog, CModifyPwdDlg::kOldPassword, "demo123");
+  Fill(dialog, CModifyPwdDlg::kNewPassword, "中文字");
+  Fill(dialog, CModifyPwdDlg::kConfirm, "中文字");
+  Post([dialog] { dialog->OnOK(); });
+  EXPECT_EQ(NextBoxMessage(), Str(MTS::_String("修改密码成功！")));
+  EXPECT_TRUE(hall.Logged(" REQ 5/12 change-password result=24"));
+  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return dialog->GetSafeHwnd() == nullptr; }); }, 10000));
+  EXPECT_EQ(hall.Violations(), 0u);
+  // The hall took the new digest: the old password is wrong now, the new one is right
+  // (and finds the account in the hall).
+  const auto loginResult = [&](const char* password) {
+    halltest::Visit visit;
+    visit.LogIn(hall.LoginPort(), "demo", password);
+    return static_cast<int>(visit.Login().result);
+  };
+  EXPECT_EQ(loginResult("demo123"), 10);
+  EXPECT_EQ(loginResult("中文字"), 11);
+}
+
+TEST_F(HallWindowTest, TheBankRecoverySendsAccountMailAndDigestAndComparesExactly) {
+  halltest::Hall& hall = StartHall();
+  Enter(hall, "demo", "demo123");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
+  BankRecoverRequest stray;
+  stray.head = h.Call([] { return CGameManager::GetInstance().MakeRequestHead(17, 15); });
+  std::strcpy(stray.account, "demo");
+  std::strcpy(stray.email, "nobody@example.com");
+  SendOnHall(stray);
+  ASSERT_TRUE(hall.Logged(" REQ 17/15 bank-recover result=15"));
+  h.WaitIdle();
+  EXPECT_EQ(OpenBox(), nullptr);
+
+  lobby::ShellDialogsModule* dialogs = Dialogs();
+  Post([&] { dialogs->RunBankRecovery(); });
+  CRetrivePwdDlg* dialog = dialogs->GetRetrieveDlg();
+  ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CRetrivePwdDlg>() == dialog; }, 10000));
+  Fill(dialog, CRetrivePwdDlg::kAccount, "demo");
+  Fill(dialog, CRetrivePwdDlg::kEmail, "demo@example.com");
+  // Unlike the letter-case blind comparison the design describes, a confirmation that
+  // differs in case is refused: its digest would not match.
+  const struct {
+    const char* password;
+    const char* confirm;
+    const char* box;
+  } kRefused[] = {{"abcdef", "ABCDEF", "两次输入密码不相同"},
+                  {"12345", "12345", "银行密码限定6位字母或数字"},
+                  {"1234567", "1234567", "银行密码限定6位字母或数字"}};
+  for (const auto& c : kRefused) {
+    Fill(dialog, CRetrivePwdDlg::kPassword, c.password);
+    Fill(dialog, CRetrivePwdDlg::kConfirm, c.confirm);
+    Post([dialog] { dialog->OnOK(); });
+    EXPECT_EQ(NextBoxMessage(), Str(MTS::_String(c.box)));
+  }
+  Fill(dialog, CRetrivePwdDlg::kPassword, "!@#$%^");
+  Fill(dialog, CRetrivePwdDlg::kConfirm, "!@#$%^");
+  Post([dialog] { dialog->OnOK(); });
+  EXPECT_EQ(NextBoxMessage(), Str(MTS::_String("银行密码重设成功")));
+  EXPECT_TRUE(hall.Logged(" REQ 17/15 bank-recover result=0"));
+  ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CRetrivePwdDlg>() == nullptr; }, 10000));
+  // The hall took the digest of the new password: the bank opens with it.
+  struct {
+    LobbyRequestHead head;
+    std::uint8_t digest[16];
+  } open{};
+  static_assert(sizeof open == 30);
+  open.head = h.Call([] { return CGameManager::GetInstance().MakeRequestHead(17, 4); });
+  MTS::_MD5::GetDigest(open.digest, "!@#$%^", 6);
+  SendOnHall(open);
+  EXPECT_TRUE(hall.Logged(" REQ 17/4 bank-open result=0"));
+  EXPECT_EQ(hall.Violations(), 0u);
+}
