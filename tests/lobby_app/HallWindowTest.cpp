@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "AppTestSupport.h"
@@ -15,7 +17,11 @@
 #include "HallFixture.h"
 #include "lobby/app/AccountDlgs.h"
 #include "lobby/app/AccountWire.h"
+#include "lobby/app/CAboutDlg.h"
 #include "lobby/app/CExitDlg.h"
+#include "lobby/app/CLabaDlg.h"
+#include "lobby/core/CStringManager.h"
+#include "lobby/core/RoomDialogHooks.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/ShellDialogsModule.h"
 #include "base/MD5.h"
@@ -496,6 +502,23 @@ TEST_F(HallWindowTest, TheBankRecoverySendsAccountMailAndDigestAndComparesExactl
   }
   Fill(dialog, CRetrivePwdDlg::kPassword, "!@#$%^");
   Fill(dialog, CRetrivePwdDlg::kConfirm, "!@#$%^");
+  // An account whose last character the field's 32 bytes would cut in two: the character
+  // is left out (a half character would break the layout), and the hall knows no such
+  // account. The dialog then waits until it is opened anew.
+  Fill(dialog, CRetrivePwdDlg::kAccount, (std::string(31, 'a') + "中").c_str());
+  Post([dialog] { dialog->OnOK(); });
+  EXPECT_EQ(NextBoxMessage(), Str(MTS::_String("账号输入错误")));
+  EXPECT_TRUE(hall.Logged(" REQ 17/15 bank-recover result=14"));
+  EXPECT_EQ(hall.Violations(), 0u);
+  h.Run([&] { dialog->OnUICommand(5, nullptr); });
+  ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CRetrivePwdDlg>() == nullptr; }, 10000));
+  Post([&] { dialogs->RunBankRecovery(); });
+  ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CRetrivePwdDlg>() == dialog; }, 10000));
+  EXPECT_FALSE(h.Call([&] { return dialog->IsPending(); }));
+  Fill(dialog, CRetrivePwdDlg::kAccount, "demo");
+  Fill(dialog, CRetrivePwdDlg::kEmail, "demo@example.com");
+  Fill(dialog, CRetrivePwdDlg::kPassword, "!@#$%^");
+  Fill(dialog, CRetrivePwdDlg::kConfirm, "!@#$%^");
   Post([dialog] { dialog->OnOK(); });
   EXPECT_EQ(NextBoxMessage(), Str(MTS::_String("银行密码重设成功")));
   EXPECT_TRUE(hall.Logged(" REQ 17/15 bank-recover result=0"));
@@ -511,4 +534,166 @@ TEST_F(HallWindowTest, TheBankRecoverySendsAccountMailAndDigestAndComparesExactl
   SendOnHall(open);
   EXPECT_TRUE(hall.Logged(" REQ 17/4 bank-open result=0"));
   EXPECT_EQ(hall.Violations(), 0u);
+}
+
+// ---- the table settings, on a room connection of the test's own ----
+
+namespace {
+
+struct IgnoreEvents : VFSocketEventHandle {
+  int OnSocketEvent(std::uint16_t, std::uint8_t*) override { return 0; }
+};
+
+}  // namespace
+
+TEST_F(HallWindowTest, TheTableSettingsSendTheClearFlagOrTheDigestOnTheRoomsConnection) {
+  // A room without games, so that a second player can try the table's password.
+  hall_ = std::make_unique<halltest::Hall>(R"({
+    "accounts": [
+      {"account": "demo", "password": "demo123", "nickname": "D", "gold": 1000},
+      {"account": "guest", "password": "guest123", "nickname": "G", "gold": 1000}
+    ],
+    "games": [{"id": "g", "rooms": [{"id": "calm", "module": "G/G", "tables": 8, "seats": 2}]}]
+  })");
+  halltest::Hall& hall = *hall_;
+  Enter(hall, "demo", "demo123");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
+  IgnoreEvents ignore;
+  std::unique_ptr<VFCliConnector> room;
+  h.Run([&] {
+    room = std::make_unique<VFCliConnector>();
+    room->Init(1);
+    room->SetNotifyWnd(Main()->GetSafeHwnd());
+    room->SetEventHandle(&ignore);
+    room->ConnectAsync(inet_addr("127.0.0.1"), hall.RoomPort(0));
+  });
+  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return room->IsConnected(); }); }, 10000));
+  const auto send = [&](const halltest::Bytes& bytes) {
+    h.Run([&] { room->SendData(bytes.data(), static_cast<int>(bytes.size()), 0); });
+  };
+  halltest::Key key;
+  halltest::Digest block{};
+  h.Run([&] {
+    const CGameManager& game = CGameManager::GetInstance();
+    key.kind = game.userKey.kind;
+    key.index = game.userKey.index;
+    key.id = game.userKey.id;
+    std::memcpy(block.data(), game.loginBlock, 16);
+  });
+  send(hallprobe::EnterRoom(key, block));
+  send(hallprobe::Sit(key, 5, 0, halltest::Digest{}));
+  ASSERT_TRUE(hall.Logged(" REQ 19/4 "));
+
+  // The dialog of the main window, as the room's button 9 shows it, but on this connection.
+  std::unique_ptr<CRoomSetDlg> dialog;
+  h.Run([&] {
+    dialog = std::make_unique<CRoomSetDlg>(Main(), [&] { return room.get(); });
+    ASSERT_TRUE(dialog->Create(CRoomSetDlg::kTemplate, Main()));
+    dialog->ShowCentred();
+    EXPECT_EQ(dialog->FieldOf(CRoomSetDlg::kPassword)->GetLimitText(), 6u);
+    EXPECT_TRUE(dialog->FieldOf(CRoomSetDlg::kPassword)->GetStyle() & ES_PASSWORD);
+  });
+  Fill(dialog.get(), CRoomSetDlg::kPassword, "4321");
+  h.Run([&] { dialog->OnOK(); });
+  ASSERT_TRUE(hall.Logged(" REQ 19/18 table-password table=5 clear=0 result=30"));
+  EXPECT_FALSE(h.Call([&] { return dialog->IsWindowVisible() != FALSE; }));
+  // The table now takes the digest of those four bytes, and only it.
+  auto guest = hall.Enter("guest", "guest123");
+  auto other = hall.EnterRoom(0, *guest);
+  halltest::Digest digest{};
+  MTS::_MD5::GetDigest(digest.data(), "4321", 4);
+  halltest::Bytes reply;
+  ASSERT_TRUE(other->Send(hallprobe::Sit(guest->UserKey(), 5, 1, halltest::Digest{})) && other->ReceiveUntil(19, 5, &reply));
+  EXPECT_EQ(reply.at(32), 29);  // wrong table password
+  ASSERT_TRUE(other->Send(hallprobe::Sit(guest->UserKey(), 5, 1, digest)) && other->ReceiveUntil(19, 5, &reply));
+  EXPECT_EQ(reply.at(32), 17);  // seated
+  // Shown again, the typed text is still there; an empty field clears the password.
+  h.Run([&] {
+    dialog->ShowCentred();
+    char text[16] = {};
+    dialog->FieldOf(CRoomSetDlg::kPassword)->GetWindowText(text, sizeof text);
+    EXPECT_STREQ(text, "4321");
+    dialog->ClearPassword();
+    dialog->OnOK();
+  });
+  ASSERT_TRUE(hall.Logged(" REQ 19/18 table-password table=5 clear=1 result=30"));
+  EXPECT_EQ(hall.Violations(), 0u);
+  h.Run([&] {
+    dialog->DestroyWindow();
+    room->SetEventHandle(nullptr);
+    room->Close(CECloseMode_Program);
+    room.reset();
+  });
+}
+
+// ---- the loudspeaker and the about box ----
+
+TEST_F(HallWindowTest, TheLoudspeakerSwallowsEnterAndKeepsItsTextWhenHidden) {
+  Start();
+  ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
+  CLabaDlg* laba = h.Call([&] {
+    Main()->ShowWindow(SW_SHOW);
+    lobby::RoomDialogs()->ShowLoudspeaker();
+    return Main()->GetShellDialogs()->GetLabaDlg();
+  });
+  ASSERT_NE(laba, nullptr);
+  ASSERT_TRUE(h.Call([&] { return laba->IsWindowVisible() != FALSE; }));
+  EXPECT_NE(h.Call([&] { return laba->GetCountLabel(); }), nullptr);
+  h.Run([&] { laba->GetTextField().SetFocus(); });
+  h.Type("hello");
+  h.Key(VK_RETURN);
+  EXPECT_TRUE(h.Call([&] { return laba->IsWindowVisible() != FALSE; }));
+  const auto text = [&] {
+    return h.Call([&] {
+      char buffer[64] = {};
+      laba->GetTextField().GetWindowText(buffer, sizeof buffer);
+      return std::string(buffer);
+    });
+  };
+  EXPECT_EQ(text(), "hello");
+  h.Run([&] { laba->OnUICommand(4, nullptr); });
+  EXPECT_FALSE(h.Call([&] { return laba->IsWindowVisible() != FALSE; }));
+  h.Run([&] { lobby::RoomDialogs()->ShowLoudspeaker(); });
+  EXPECT_TRUE(h.Call([&] { return laba->IsWindowVisible() != FALSE; }));
+  EXPECT_EQ(text(), "hello");
+}
+
+TEST_F(HallWindowTest, TheAboutBoxOpensTheSiteAndStaysUntilItsCloseButton) {
+  Start();
+  ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
+  const auto useSite = [&](const std::string& address) {
+    {
+      std::ofstream file("AboutStrings.ini", std::ios::binary | std::ios::trunc);
+      // The three tables the manager wants, the site alone filled in.
+      const auto table = [](const char* name, const std::string& entry) {
+        return std::string("\t") + name + " = [VFListType]\n\t{\n\t\tCount = " + (entry.empty() ? "0" : "1") +
+               "\n\t\tObjectType = VFStringType\n\t\tEnumName = \"\"\n" + entry + "\t}\n";
+      };
+      file << "字符串 = [VFListType]\n{\n\tCount = 3\n\tObjectType = VFNullType\n\tEnumName = \"\"\n"
+           << table("GameListURL", "") << table("CommonURL", "\t\tOfficeSite = [VFStringType] \"" + address + "\"\n")
+           << table("CommonSTR", "") << "}\n";
+    }
+    ASSERT_TRUE(h.Call([] { return CStringManager::GetInstance().Load(MTS::_String("AboutStrings.ini")); }));
+  };
+  CLobbyClientDlg* main = Main();
+  struct Case {
+    const char* address;
+    std::vector<std::string> opened;
+  } kCases[] = {{"http://www.example.com/", {"http://www.example.com/"}}, {"", {}}};
+  for (const Case& c : kCases) {
+    useSite(c.address);
+    const std::size_t before = h.OpenedAddresses().size();
+    h.Run([main] { main->PostMessage(WM_COMMAND, CLobbyClientDlg::kMenuAbout, 0); });
+    CAboutDlg* about = nullptr;
+    ASSERT_TRUE(apptest::WaitUntil([&] { return (about = Open<CAboutDlg>()) != nullptr; }, 10000));
+    h.Run([&] { about->OnUICommand(CAboutDlg::kOfficeSite, nullptr); });
+    h.WaitIdle();
+    const std::vector<std::string> all = h.OpenedAddresses();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.opened) << c.address;
+    EXPECT_EQ(Open<CAboutDlg>(), about);  // the box stays
+    h.Run([&] { about->OnUICommand(CAboutDlg::kClose, nullptr); });
+    ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CAboutDlg>() == nullptr; }, 10000));
+  }
+  std::remove("AboutStrings.ini");
+  h.Run([] { CStringManager::GetInstance().Load(MTS::_String("Strings.ini")); });
 }
