@@ -24,5 +24,7 @@ const std::vector<Image>& LobbyCatalogue();
 const std::vector<Image>& ControlsCatalogue();
 // The log-in dialog (LoginCatalogue.cpp).
 const std::vector<Image>& LoginCatalogue();
+// The main window's small dialogs (ShellDialogsCatalogue.cpp).
+const std::vector<Image>& ShellDialogsCatalogue();
 
 }  // namespace skin
