@@ -66,6 +66,7 @@ BOOL CLobbyClientApp::InitInstance() {
   AfxInitRichEdit2();
   SetRegistryKey("应用程序向导生成的本地应用程序");
   ui::InstallProgramStrings();
+  ui::InstallProgramBitmaps();
   RegisterLobbyTemplates();
 
   // The skin needs 32 bits per pixel.

@@ -31,6 +31,7 @@
 #include "platform/kernel/Sync.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "room/CUIRoom.h"
 #include "room/GameGridModule.h"
 #include "ui/controls/HtmlBrower.h"
 #include "ui/controls/UIMoveText.h"
@@ -441,7 +442,6 @@ BOOL CLobbyClientDlg::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 void CLobbyClientDlg::OnDestroy() {
-  for (const auto& module : modules_) module->OnTornDown();
   SaveRecentGames();
   // The launch thread is left to end by itself: it holds nothing of this window but its
   // handle, and its last post to it is dropped once the window has gone.
@@ -449,6 +449,7 @@ void CLobbyClientDlg::OnDestroy() {
     CloseHandle(updaterThread_);
     updaterThread_ = nullptr;
   }
+  for (const auto& module : modules_) module->OnTornDown();
   CFixedDialog::OnDestroy();
   lobby::RegisterMainWindow(nullptr);
   // The connection manager outlives the window: no package may reach it any more.
@@ -478,8 +479,12 @@ void CLobbyClientDlg::OnCaptionRButtonUp() {
 
 BOOL CLobbyClientDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-    // Enter goes to the bank's page and the room's chat line once they exist; neither key
-    // reaches the dialog.
+    // Enter in the room's chat input sends the line (the bank's page joins when it
+    // exists); neither key reaches the dialog.
+    CUIRoom* room = GetRoom();
+    if (msg->wParam == VK_RETURN && room && room->GetChatInput().GetSafeHwnd() &&
+        ::GetFocus() == room->GetChatInput().GetSafeHwnd())
+      room->SendChat();
     return TRUE;
   }
   return CFixedDialog::PreTranslateMessage(msg);

@@ -37,6 +37,7 @@
 #include "ui/frames/FixedDialog.h"
 
 class CGameManager;
+class CUIRoom;
 class CHtmlBrower;
 class CUIGameShortCut;
 class CUIGameTree;
@@ -130,6 +131,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // Update/lastlogin.ini rewritten (at most four) when it was read at start.
   void SaveRecentGames();
   const MTLN::_ArrayList<VFGameShortCut>& GetRecentToSave() const { return recentToSave_; }
+  // The server of the entry whose updater runs (none when idle).
+  const GSServerID& GetPendingServer() const { return pendingServer_; }
 
   // ---- ILobbyMainWindow ----
   CUIWnd* GetBackButton() override { return backButton_; }
@@ -153,9 +156,11 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // The main window's own small dialogs (ShellDialogsModule.h); null before the layout.
   lobby::ShellDialogsModule* GetShellDialogs();
   // The connection of the current room; null while there is none.
-  VFCliConnector* GetRoomConnection() const { return nullptr; }
+  VFCliConnector* GetRoomConnection();
 
   // ---- parts, for the pages and the tests ----
+  // The room view (page "房间"), or null when the script has none.
+  CUIRoom* GetRoom();
   VFGameTree& GetGameTree() { return tree_; }
   // The game grid page, or null when the script has none.
   CUIGameTree* GetGameGrid();
@@ -170,6 +175,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   const MTLN::_ArrayList<VFGameShortCut>& GetRecentGames() const { return recentShown_; }
   const MTLN::_ArrayList<VFGameShortCut>& GetHotGames() const { return hotGames_; }
   bool AreUpdateFilesLoaded() const { return updateFilesLoaded_; }
+  // The 32 x 32 avatars of Face/<n>.bmp the room's tables draw; may be null.
+  HIMAGELIST GetAvatarImages() const { return faceImages_; }
 
   // The log-in reply has come: the account-lock page shows the new account's state.
   void RefreshSecurity();
@@ -223,25 +230,22 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // ---- commands and game entry ----
   // The gates of the lottery, bank and bag pages; true when the page may be shown.
   bool PassServiceGate(int pendingAction, UINT busyText, UINT leftServerTitle);
-  void ShowPage(CUIGameWnd* page);
-  // The page of that script name (the modules' pages), or null.
-  CUIGameWnd* NamedPage(const char* name);
+  // Shows the main window's page of that node name when there is one.
+  void ShowPage(const char* name);
   void ShowCountdownBox(const MTS::_String& title, const MTS::_String& text);
   void OpenWebView(const char* key, bool second, int icon);
   void OnRecentShortcut(unsigned index);
   // The room view enters the server (leaves the room it is in first); null: no entry.
   void EnterRoomOf(VFServer* server);
   void OnHotShortcut(unsigned index);
-  // The room view's answers while it is not part of the build: no room, nothing runs.
-  bool RoomIsBusy() const { return false; }
-  bool RoomInRoom() const { return false; }
-  bool RoomGameRunning() const { return false; }
-  void RoomExit() {}
+  // The room view's answers; without a room page: not busy, not in a room, no game.
+  bool RoomIsBusy();
+  bool RoomInRoom();
+  bool RoomGameRunning();
+  // The room view leaves its room locally (CLobbyClientDlgExit.cpp).
+  void RoomExit();
   // True when the room view sent its leave request with the pending action.
-  bool RoomSendLeave(int pendingAction) {
-    (void)pendingAction;
-    return false;
-  }
+  bool RoomSendLeave(int pendingAction);
   // The launch thread's handle (null when none) and the server it was started for,
   // held by id: the tree may be replaced while the updater runs.
   HANDLE updaterThread_ = nullptr;

@@ -15,6 +15,7 @@
 #include "lobby/core/GSNPCObject.h"
 #include "platform/app/Afx.h"
 #include "platform/kernel/Time.h"
+#include "room/CUIRoom.h"
 #include "ui/util/Utilities.h"
 
 namespace {
@@ -49,9 +50,9 @@ constexpr int kShortcutsPerColumn = 9;
 }  // namespace Cmd
 
 // The actions the room view carries out once it has left its room.
-constexpr int kPendingBag = 2;
-constexpr int kPendingBank = 3;
-constexpr int kPendingLottery = 5;
+constexpr int kPendingBag = CUIRoom::kBagPage;
+constexpr int kPendingBank = CUIRoom::kBankPage;
+constexpr int kPendingLottery = CUIRoom::kLotteryPage;
 
 constexpr char kHallIdSetting[] = "游戏[\"GameSetting\"].HallID";
 
@@ -62,12 +63,9 @@ bool CLobbyClientDlg::IsBusy() {
   return IsUpdaterRunning() || RoomIsBusy();
 }
 
-CUIGameWnd* CLobbyClientDlg::NamedPage(const char* name) {
-  return dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(name)));
-}
-
-void CLobbyClientDlg::ShowPage(CUIGameWnd* page) {
-  if (page) page->Show();
+void CLobbyClientDlg::ShowPage(const char* name) {
+  // A page the script (or the build) does not have: the command does nothing.
+  if (auto* page = dynamic_cast<CUIGameWnd*>(FindNamedControl(MTS::_String(name)))) page->Show();
 }
 
 bool CLobbyClientDlg::PassServiceGate(int pendingAction, UINT busyText, UINT leftServerTitle) {
@@ -97,18 +95,18 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     case Cmd::kOfficeSite: browse("OfficeSite"); return 0;
     case Cmd::kCustomService: browse("CustomService"); return 0;
     case Cmd::kInfoChange:
-    case Cmd::kInfoChange2: ShowPage(NamedPage("信息修改页")); return 0;
-    case Cmd::kUserInfo: ShowPage(NamedPage("我的信息页")); return 0;
-    case Cmd::kMatch: ShowPage(NamedPage("比赛信息页")); return 0;
-    case Cmd::kSecurity: ShowPage(NamedPage("账号安全页")); return 0;
+    case Cmd::kInfoChange2: ShowPage("信息修改页"); return 0;
+    case Cmd::kUserInfo: ShowPage("我的信息页"); return 0;
+    case Cmd::kMatch: ShowPage("比赛信息页"); return 0;
+    case Cmd::kSecurity: ShowPage("账号安全页"); return 0;
     case Cmd::kLottery:
-      if (PassServiceGate(kPendingLottery, 188, 103)) ShowPage(NamedPage("抽奖页"));
+      if (PassServiceGate(kPendingLottery, 188, 103)) ShowPage("抽奖页");
       return 0;
     case Cmd::kBank:
-      if (PassServiceGate(kPendingBank, 144, 103)) ShowPage(NamedPage("我的银行页"));
+      if (PassServiceGate(kPendingBank, 144, 103)) ShowPage("我的银行页");
       return 0;
     case Cmd::kBag:
-      if (PassServiceGate(kPendingBag, 161, 102)) ShowPage(NamedPage("我的背包页"));
+      if (PassServiceGate(kPendingBag, 161, 102)) ShowPage("我的背包页");
       return 0;
     case Cmd::kNextPage:
     case Cmd::kNextPage2:

@@ -9,7 +9,9 @@
 #include "lobby/app/ShellDialogsModule.h"
 #include "lobby/core/VFCliManager.h"
 #include "platform/app/Afx.h"
+#include "lobby/core/VFCliConnector.h"
 #include "room/CUIGameTree.h"
+#include "room/CUIRoom.h"
 
 void CLobbyClientDlg::OnCancel() {
   RegisterAboutAndExitTemplates();
@@ -31,6 +33,16 @@ void CLobbyClientDlg::ShowAbout() {
 void CLobbyClientDlg::Leave() {
   DestroyWindow();
   PostQuitMessage(0);
+}
+
+void CLobbyClientDlg::RoomExit() {
+  if (CUIRoom* room = GetRoom()) room->ExitRoom();
+}
+
+VFCliConnector* CLobbyClientDlg::GetRoomConnection() {
+  CUIRoom* room = GetRoom();
+  VFCliConnector* connection = room ? room->GetConnector() : nullptr;
+  return connection && connection->IsConnected() ? connection : nullptr;
 }
 
 lobby::ShellDialogsModule* CLobbyClientDlg::GetShellDialogs() {

@@ -19,6 +19,8 @@
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Thread.h"
 #include "platform/shell/Shell.h"
+#include "room/CUIRoom.h"
+#include "room/RoomModule.h"
 #include "services/CGoldTipDlg.h"
 #include "ui/util/Utilities.h"
 
@@ -83,8 +85,13 @@ void CLobbyClientDlg::ShowCountdownBox(const MTS::_String& title, const MTS::_St
 void CLobbyClientDlg::EnterGameServer(VFServer* server, bool skipChecks) {
   if (!server || IsUpdaterRunning()) return;
   if (RoomGameRunning()) {
-    // The room view is shown again for the server of its running game (room type 0).
-    ShowCountdownBox(LoadResString(103).GetString(), LoadResString(130).GetString());
+    // The room of the running game is shown again (room type 0); any other entry waits
+    // for the game to end.
+    CUIRoom* room = GetRoom();
+    if (room->GetServer() == server && room->GetRoomType() == 0)
+      room->Show();
+    else
+      ShowCountdownBox(LoadResString(103).GetString(), LoadResString(130).GetString());
     return;
   }
   if (server->GetClassName() != VFServer::StaticClassName()) return;
@@ -188,8 +195,31 @@ LRESULT CLobbyClientDlg::OnUpdateDone(WPARAM exitCode, LPARAM) {
 }
 
 void CLobbyClientDlg::EnterRoomOf(VFServer* server) {
-  // The room view connects once it is part of the build; until then the entry ends here.
-  (void)server;
+  if (CUIRoom* room = GetRoom(); room && server) room->EnterRoom(server);
+}
+
+CUIRoom* CLobbyClientDlg::GetRoom() {
+  return dynamic_cast<CUIRoom*>(FindNamedControl(MTS::_String(room::RoomModule::kRoomPage)));
+}
+
+bool CLobbyClientDlg::RoomIsBusy() {
+  CUIRoom* room = GetRoom();
+  return room && room->IsBusy();
+}
+
+bool CLobbyClientDlg::RoomInRoom() {
+  CUIRoom* room = GetRoom();
+  return room && room->GetState() == CUIRoom::kInRoom;
+}
+
+bool CLobbyClientDlg::RoomGameRunning() {
+  CUIRoom* room = GetRoom();
+  return room && room->IsGameRunning();
+}
+
+bool CLobbyClientDlg::RoomSendLeave(int pendingAction) {
+  CUIRoom* room = GetRoom();
+  return room && room->SendLeaveRoom(pendingAction);
 }
 
 void CLobbyClientDlg::OpenWebGame(const MTS::_String& url, int number) {

@@ -6,6 +6,8 @@
 #include "lobby/core/CUIGameWnd.h"
 #include "room/CUIGameNode.h"
 #include "room/CUIGameTree.h"
+#include "room/CUIRoom.h"
+#include "room/CUIRoomPage.h"
 #include "ui/core/UIMgr.h"
 
 namespace {
@@ -42,8 +44,8 @@ constexpr struct {
     {"CUIGameNode", &EnterClass<CUIGameNode>},
     {"CUIServerNode", &EnterClass<CUIServerNode>},
     {"CUIGameTree", &EnterClass<CUIGameTree>},
-    {"CUIRoom", nullptr},
-    {"CUIRoomPage", nullptr},
+    {"CUIRoom", &EnterClass<CUIRoom>},
+    {"CUIRoomPage", &EnterClass<CUIRoomPage>},
     {"CUIShowPage", nullptr},
     {"CUIShowSlot", nullptr},
     {"CUIStoreItem", nullptr},

@@ -51,8 +51,9 @@ class CMessageBox : public CFixedDialog {
   CUIBtn* GetCancelButton() const { return cancel_; }
   CUIStatic* GetCountdownLabel() const { return countdown_; }
   int GetSecondsLeft() const { return seconds_; }
+  int GetKind() const { return kind_; }
+  const MTS::_String& GetMessageText() const { return message_; }
   bool IsCountingDown() const { return timer_ != 0; }
-  const MTS::_String& GetMessage() const { return message_; }
   // Where the message is drawn, in client coordinates.
   RECT MessageRect() const;
 

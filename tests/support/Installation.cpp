@@ -10,9 +10,9 @@ void CopyInstallation(const std::filesystem::path& from, const std::filesystem::
   std::error_code error;
   fs::create_directories(to, error);
   for (const char* name : {"config.ini", "ConfigTypes.h", "UIConfig.ini", "UIFont.ini", "Strings.ini", "city.txt",
-                           "policy.ini", "UI", "Update", "Web", "Dynamic"})
+                           "policy.ini", "ListConfig.ini", "Face.ini", "UI", "Update", "Web", "Dynamic"})
     fs::copy(from / name, to / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-  for (const char* name : {"Res", "GameShow"})
+  for (const char* name : {"Res", "GameShow", "Face", "DouDiZhu", "XiangQi", "WuZiQi"})
     if (!fs::exists(fs::symlink_status(to / name, error))) fs::create_directory_symlink(from / name, to / name, error);
 }
 

@@ -546,6 +546,8 @@ std::vector<Image> Build() {
 
 }  // namespace
 
+Canvas AvatarPicture(int n) { return Avatar(n); }
+
 const std::vector<Image>& HallCatalogue() {
   static const std::vector<Image> images = Build();
   return images;

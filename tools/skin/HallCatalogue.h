@@ -11,5 +11,7 @@
 namespace skin {
 
 const std::vector<Image>& HallCatalogue();
+// Avatar n (64 x 64), as the user panel shows it.
+Canvas AvatarPicture(int n);
 
 }  // namespace skin

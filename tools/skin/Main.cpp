@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (const auto* catalogue :
        {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::ControlsCatalogue(), &skin::HallCatalogue(),
-        &skin::LoginCatalogue(), &skin::ShellDialogsCatalogue()}) {
+        &skin::LoginCatalogue(), &skin::RoomCatalogue(), &skin::ShellDialogsCatalogue()}) {
     for (const skin::Image& image : *catalogue) {
       const std::filesystem::path file = root / image.file;
       std::error_code error;

@@ -93,7 +93,8 @@ void StandardDemoDialog::MakeControls() {
   VField::VFFileVarBase* faces = nullptr;
   if (VField::LoadDataFile(MTS::_String("Face.ini"), &faces) && faces) {
     MTLN::_ArrayList<VFFace> list;
-    ui::ReadFaces(ui::ScriptNode::AtPath(MTS::_String("表情")), &list);
+    // From the file itself: a control of the UI scripts may carry the same name.
+    ui::ReadFaces(ui::ScriptNode(faces, nullptr), &list);
     chat_.SetFaceList(list);
     delete faces;
   }

@@ -93,4 +93,11 @@ std::span<const platform::StringResource> ProgramStrings() { return kStrings; }
 
 void InstallProgramStrings() { platform::SetStringTable(kStrings); }
 
+void InstallProgramBitmaps() {
+  // The room's user icons (VIP mark) and the skinned scroll bars.
+  static const platform::BitmapResource kBitmaps[] = {{167, "Res\\Room\\UserIcon.bmp"},
+                                                      {168, "Res\\UI\\Scroll\\Bar.bmp"}};
+  platform::SetBitmapResources(kBitmaps);
+}
+
 }  // namespace ui

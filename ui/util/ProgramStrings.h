@@ -15,5 +15,7 @@ namespace ui {
 std::span<const platform::StringResource> ProgramStrings();
 // Replaces the platform's string table with the program's.
 void InstallProgramStrings();
+// Replaces the platform's bitmap resources with the program's (files of the installation).
+void InstallProgramBitmaps();
 
 }  // namespace ui

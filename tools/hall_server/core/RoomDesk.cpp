@@ -39,6 +39,10 @@ void RoomDesk::Enter(Session& session, Request& request) {
   if (!request.Check(msg.zero == 0, "byte 14 must be 0")) return;
   RoomRun& room = RoomOf(session);
   const RoomDef& def = *room.def;
+  if (def.silent) {
+    request.AddNote("silent: no answer");
+    return;
+  }
   const UserKey key = msg.head.key;
   User* user = world_.FindUserByKey(key);
   const int here = session.area.room;

@@ -100,6 +100,8 @@ struct RoomDef {
   std::vector<ChatDef> chat;    // lines shown to a user who enters
   std::string systemLine;       // the room's announcement
   bool refreshAfterEntry = false;  // the hall sends this room's node again after 5/8
+  std::string address = "127.0.0.1";  // the address the game tree gives for the room
+  bool silent = false;  // a game server that never answers: its requests are logged, nothing else
 
   std::uint16_t number = 0;  // the server id's number (set when the scenario is read)
 };

@@ -239,6 +239,8 @@ void ReadRoom(Reader& r, RoomDef* room) {
   room->maintenance = r.Bool("maintenance", false);
   room->gameSeconds = r.Number("game_seconds", 0, 0, 86400);
   room->refreshAfterEntry = r.Bool("refresh_after_entry", false);
+  room->silent = r.Bool("silent", false);
+  room->address = r.Text("address", "127.0.0.1", 32);
   room->systemLine = r.Text("system_line", "", 1000);
   const int vipMin = static_cast<int>(r.Int("vip_min", 0, 0, 65535));
   if (vipMin > 0) room->properties += (room->properties.empty() ? "" : ";") + std::string("VIP:") + std::to_string(vipMin) + "-";

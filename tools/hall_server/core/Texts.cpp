@@ -25,7 +25,7 @@ void WriteServer(DataWriter& w, const RoomRun& room) {
   w.Int("Kind", 4);
   w.Int("Num", def.number);
   w.Close();
-  w.Text("OIp", "127.0.0.1");
+  w.Text("OIp", def.address);
   w.Int("OPort", room.port);
   w.Text("Module", def.module);
   w.Text("SName", def.name);
