@@ -164,6 +164,29 @@ TEST_F(ShellDialogsTest, BackToTheLogInAndInAgainUnderAnotherAccountTwiceLeavesN
   EXPECT_EQ(hall.Violations(), 0u);
 }
 
+TEST_F(ShellDialogsTest, WhileTheGameRunsNeitherChoiceIsTakenButTheLotteryIsReset) {
+  Start();
+  ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
+  for (int choice : {CExitDlg::kBackToLogin, CExitDlg::kLeave}) {
+    int resets = 0;
+    std::unique_ptr<CExitDlg> exit;
+    h.Run([&] {
+      RegisterAboutAndExitTemplates();
+      exit = std::make_unique<CExitDlg>(Main(), [] { return true; }, [&] { ++resets; });
+    });
+    Post([&] { exit->DoModal(); });
+    ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CExitDlg>() == exit.get(); }, 10000));
+    Post([&] { exit->OnUICommand(choice, nullptr); });
+    EXPECT_EQ(NextBoxMessage(), "您还在游戏,请先关闭游戏后再退出大厅！");
+    ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CExitDlg>() == nullptr; }, 10000));
+    h.WaitIdle();
+    EXPECT_EQ(h.Call([&] { return static_cast<int>(exit->GetChoice()); }), static_cast<int>(CExitDlg::kStay));
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(ended_);
+    h.Run([&] { exit.reset(); });
+  }
+}
+
 // ---- the account dialogs against the demo hall ----
 
 TEST_F(ShellDialogsTest, ThePasswordChangeSendsBothDigestsAndTheHallsAnswerEndsTheDialog) {
