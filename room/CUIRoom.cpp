@@ -245,7 +245,18 @@ void CUIRoom::OnNotify(int id, int code, CUIWnd* source) {
         break;
       }
       case kEmoticons:
-        if (faceWnd_) faceWnd_->Toggle();
+        if (faceWnd_ && faceWnd_->GetSafeHwnd()) {
+          // The picker opens just above its button, its right edge on the button's.
+          if (!faceWnd_->IsWindowVisible() && faceButton_ && IsWindow(host_)) {
+            const RECT button = faceButton_->GetAbsRect();
+            RECT picker{};
+            faceWnd_->GetWindowRect(&picker);
+            POINT at{button.right - (picker.right - picker.left), button.top - (picker.bottom - picker.top) - 4};
+            ClientToScreen(host_, &at);
+            faceWnd_->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          }
+          faceWnd_->Toggle();
+        }
         break;
       case kSendChat: SendChat(); break;
       case kLoudspeaker:
@@ -467,20 +478,25 @@ void CUIRoom::ResetPlayersAndDesks() {
 // ---- seats ----
 
 void CUIRoom::SitDown(int table, int seat, bool onTable) {
-  if (!server_) return;
-  if (table != kAny && (table < 0 || table >= server_->GetDeskCount())) return;
-  if (!onTable && seat != kAny && (seat < 0 || seat >= layout_.SeatCount())) return;
+  // The wait notice an entry may have shown goes when nothing is asked of the server.
+  if (!SendSitDown(table, seat, onTable)) HideWait();
+}
+
+bool CUIRoom::SendSitDown(int table, int seat, bool onTable) {
+  if (!server_) return false;
+  if (table != kAny && (table < 0 || table >= server_->GetDeskCount())) return false;
+  if (!onTable && seat != kAny && (seat < 0 || seat >= layout_.SeatCount())) return false;
   if (!connector_ || !connector_->IsConnected()) {
     VFServer* server = server_;
     if (ShowBox(125, 1) == CMessageBox::kResultOk && server_ == server) {
       ResetPlayersAndDesks();
       ConnectGameServer();
     }
-    return;
+    return false;
   }
   if (IsGameRunning()) {
     ShowBox(130);
-    return;
+    return false;
   }
   ForgetEndedGame();
   if (onTable) seat = kAny;
@@ -489,9 +505,9 @@ void CUIRoom::SitDown(int table, int seat, bool onTable) {
     VFServer* server = server_;
     const int state = state_;
     CTablePwdDlg dialog(HostWindow());
-    if (dialog.DoModal() != IDOK) return;
+    if (dialog.DoModal() != IDOK) return false;
     // The dialog let network events through: sit only where the room still stands.
-    if (!StillIn(server, state) || !connector_ || !connector_->IsConnected()) return;
+    if (!StillIn(server, state) || !connector_ || !connector_->IsConnected()) return false;
     std::memcpy(digest, dialog.GetDigest(), sizeof digest);
   }
   cliManager_->LogPrintf("发送房间坐下座位请求, 桌号：%d, 座位：%d, 房间类型：%d", table, seat, roomType_);
@@ -503,6 +519,7 @@ void CUIRoom::SitDown(int table, int seat, bool onTable) {
   request.seat = static_cast<std::uint8_t>(seat);
   std::memcpy(request.digest, digest, sizeof digest);
   Send(&request, sizeof request);
+  return true;
 }
 
 void CUIRoom::QuickSit() {

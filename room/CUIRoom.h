@@ -115,7 +115,8 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   // A negative index redraws the whole desk page.
   void RefreshDesk(int index);
   void SetDeskState(int table, int state);
-  void ApplyDeskEntry(int table, int lock, int state);
+  // redraw false: the caller redraws the desk page once for many entries.
+  void ApplyDeskEntry(int table, int lock, int state, bool redraw = true);
   bool SeatPlayer(VFRoomPlayer* player, int table, int seat, bool redraw);
   bool StandPlayer(VFRoomPlayer* player);
 
@@ -162,7 +163,12 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
 
  private:
   using PlayerKey = std::pair<std::uint8_t, std::uint16_t>;
-  static PlayerKey KeyOf(const VField::GSGlobalID& key) { return {key.kind, key.index}; }
+  static PlayerKey KeyOf(const VField::GSGlobalID& key) {
+    // Copies first: the key is packed, and a pair's constructor takes references.
+    const std::uint8_t kind = key.kind;
+    const std::uint16_t index = key.index;
+    return {kind, index};
+  }
 
   // ---- connection (CUIRoom.cpp) ----
   void ConnectGameServer();
@@ -173,6 +179,8 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   void ResetRoomContents();
   void ResetPlayersAndDesks();
   bool Send(const void* request, int length);
+  // SitDown's checks and request; false when nothing was sent.
+  bool SendSitDown(int table, int seat, bool onTable);
   // The reply timer runs in states 1, 3 and 4.
   void SetState(int state);
   static void CALLBACK ReplyTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

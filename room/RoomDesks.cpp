@@ -235,12 +235,12 @@ void CUIRoom::SetDeskState(int table, int state) {
   }
 }
 
-void CUIRoom::ApplyDeskEntry(int table, int lock, int state) {
+void CUIRoom::ApplyDeskEntry(int table, int lock, int state, bool redraw) {
   if (table < 0 || table >= static_cast<int>(desks_.GetCount())) return;
   CDesk* desk = desks_.GetAt(static_cast<unsigned>(table));
   desk->SetState(state, false);
   desk->SetLocked(static_cast<std::uint8_t>(lock));
-  RefreshDesk(table);
+  if (redraw) RefreshDesk(table);
 }
 
 bool CUIRoom::SeatPlayer(VFRoomPlayer* player, int table, int seat, bool redraw) {

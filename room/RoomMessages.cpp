@@ -120,10 +120,12 @@ void CUIRoom::OnRoomMsg(const VFPayload& p) {
     case roomwire::kTableList: {
       if (!p.Has(4, 1)) return;
       const int n = p.Clamp(p.Bytes()[4], 3, 5);
+      // One redraw of the page for the whole list, not one region per table.
       for (int i = 0; i < n; ++i) {
         const std::uint8_t* e = p.Bytes() + 5 + 3 * i;
-        ApplyDeskEntry(e[0], e[1], e[2]);
+        ApplyDeskEntry(e[0], e[1], e[2], false);
       }
+      if (n > 0) RefreshDesk(-1);
       break;
     }
     case roomwire::kRemoved: {
@@ -391,6 +393,9 @@ void CUIRoom::OnPlayerList(const VFPayload& p) {
   if (!p.Read(pl::kListCount, count)) return;
   const int n = p.Clamp(count, pl::kEntrySize, pl::kListFirst);
   cliManager_->LogPrintf("获得房间内玩家数据, 共%d个玩家", n);
+  // The list draws once after the batch, not its scroll bars after every row.
+  const bool listShown = userList_.GetSafeHwnd() && userList_.IsWindowVisible();
+  if (listShown) userList_.ShowWindow(SW_HIDE);
   for (int i = 0; i < n; ++i) {
     const int at = pl::kListFirst + i * pl::kEntrySize;
     const VField::GSGlobalID key = KeyAt(p, at);
@@ -406,6 +411,7 @@ void CUIRoom::OnPlayerList(const VFPayload& p) {
     if (created) AddPlayer(player);
     SeatPlayer(player, p.Bytes()[at + pl::kEntryTable], p.Bytes()[at + pl::kEntrySeat], false);
   }
+  if (listShown) userList_.ShowWindow(SW_SHOW);
   Invalidate();
 }
 

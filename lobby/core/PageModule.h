@@ -8,9 +8,9 @@
 //      a step for each hall reply (code, sub-command) its pages handle (HallRouter.h says
 //      in which order the steps of one reply run).
 //   2. The layout creates every node of "UIRes[大厅UI]" by its class (the classes are
-//      registered in lobby/app/LobbyClasses.cpp). For each page of Pages() the main
-//      window keeps the control of that name (FindNamedControl finds it, null when the
-//      script has none) and sets its back link to the page named backLink.
+//      registered in lobby/app/LobbyClasses.cpp) and keeps each control by its node name
+//      (FindNamedControl finds it, null when the script has none); each page of Pages()
+//      gets the page named backLink as its back link.
 //   3. OnBuilt: the layout stands and the pages are linked; the module finds its pages
 //      (FindPage<T>) and creates its dialogs. The main window's first page, the game
 //      grid, is shown by its module here.

@@ -21,6 +21,7 @@
 #include "lobby/core/VFRoomPlayer.h"
 #include "platform/shell/ProcessLauncher.h"
 #include "room/CDesk.h"
+#include "room/CFaceWnd.h"
 #include "room/CUIRoom.h"
 #include "room/GameCmdLine.h"
 #include "room/VFGameTree.h"
@@ -343,6 +344,31 @@ TEST_F(RoomTest, ChatLinesKeepTheirLengthAndInterval) {
   EXPECT_EQ(hall_->Violations(), 0u);
 }
 
+TEST_F(RoomTest, TheEmoticonPickerPutsTheFaceUnderThePointerIntoTheChatInput) {
+  IntoHall();
+  InRoom("新手房");
+  h.Run([&] {
+    CFaceWnd* picker = Room()->GetFaceWnd();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->GetFaceList().GetCount(), 20u);
+    Room()->GetChatDisplay().SetWindowText("");
+    // Cells of 24 from (8, 12), ten to a row: the point in column 3 of row 1 is face 13.
+    EXPECT_EQ(picker->FaceAt(8 + 24 * 3 + 1, 12 + 24 + 1), 13);
+    EXPECT_EQ(picker->FaceAt(7, 12), -1);
+    EXPECT_EQ(picker->FaceAt(8 + 240, 12), -1);
+    Room()->OnNotify(CUIRoom::kEmoticons, 0, Room()->FindByName(MTS::_String("表情")));
+    EXPECT_TRUE(picker->IsWindowVisible());
+    Room()->GetChatInput().SetWindowText("你好");
+    Room()->GetChatInput().SetSel(4, 4);  // the caret after the two characters
+    picker->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8 + 24 * 3 + 1, 12 + 24 + 1));
+    EXPECT_FALSE(picker->IsWindowVisible());
+    CString text;
+    Room()->GetChatInput().GetWindowText(text);
+    EXPECT_EQ(std::string(static_cast<const char*>(text)),
+              std::string("你好") + Str(picker->GetFaceList().GetAt(13).code));
+  });
+}
+
 TEST_F(RoomTest, ALostRoomConnectionLeavesTheRoomAfterItsBox) {
   IntoHall();
   InRoom("新手房");
@@ -401,8 +427,8 @@ TEST_F(RoomTest, ARemovalFromTheServerLeavesTheRoomWithABoxOnlyWhileNoGameRuns) 
 
 TEST(RoomGameCommandLine, IsPrintedAsThirtyTwoBitFieldsAndReadsBack) {
   VFGameCmdLine line;
-  const std::uint8_t address[4] = {1, 0, 0, 0};
-  std::memcpy(&line.address, address, 4);
+  const std::uint8_t bytes[4] = {1, 0, 0, 0};
+  std::memcpy(&line.address, bytes, 4);
   line.port = 80;
   line.key = VField::GSGlobalID{6, 12, 345};
   for (int i = 0; i < 16; ++i) line.block[i] = static_cast<std::uint8_t>(i + 1);
@@ -411,9 +437,12 @@ TEST(RoomGameCommandLine, IsPrintedAsThirtyTwoBitFieldsAndReadsBack) {
   EXPECT_EQ(Str(MakeGameCmdLine(line)).substr(0, 12), "-2147483647;");
   VFGameCmdLine back;
   ASSERT_TRUE(ParseGameCmdLine(MTS::_String("\"C:\\game\\DouDiZhu.exe\" 0x7F000001;17100;6;3;10004;9;8;"), &back));
-  EXPECT_EQ(back.address, 0x7F000001u);
-  EXPECT_EQ(back.port, 17100);
-  EXPECT_EQ(back.key.id, 10004);
+  const std::uint32_t read = back.address;
+  EXPECT_EQ(read, 0x7F000001u);
+  const unsigned port = back.port;
+  EXPECT_EQ(port, 17100u);
+  const std::int64_t id = back.key.id;
+  EXPECT_EQ(id, 10004);
   EXPECT_EQ(back.block[0], 9);
   EXPECT_EQ(back.block[1], 8);
   EXPECT_EQ(back.block[2], 0);  // missing pieces read as 0

@@ -278,8 +278,8 @@ TEST_F(ControlTree, AControlDestroyedByItsOwnClickGoesAfterTheDispatch) {
 TEST_F(ControlTree, AReferenceClearsAtOnceWhenItsControlIsDestroyedDuringItsClick) {
   static ui::UIRef<CUIWnd> held;
   static bool clearedInHandler = false;
-  held = h.Call([&] { return panel->FindByName(MTS::_String("Button")); });
   h.Run([&] {
+    held = panel->FindByName(MTS::_String("Button"));
     SetWindowLongPtrA(host->hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT m, WPARAM w, LPARAM l) -> LRESULT {
       auto* self = reinterpret_cast<Host*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
       if (m == WM_UICOMMAND) {

@@ -93,7 +93,7 @@ void StandardDemoDialog::MakeControls() {
   VField::VFFileVarBase* faces = nullptr;
   if (VField::LoadDataFile(MTS::_String("Face.ini"), &faces) && faces) {
     MTLN::_ArrayList<VFFace> list;
-    // From the file itself: a control of the UI scripts may carry the same name.
+    // The file's own variable: a path by name could find a node of the UI scripts first.
     ui::ReadFaces(ui::ScriptNode(faces, nullptr), &list);
     chat_.SetFaceList(list);
     delete faces;
