@@ -383,6 +383,7 @@ TEST_F(ShellDialogsTest, TheTableSettingsSendTheClearFlagOrTheDigestOnTheRoomsCo
   EXPECT_EQ(hall.Violations(), 0u);
   h.Run([&] {
     dialog->DestroyWindow();
+    dialog.reset();
     room->SetEventHandle(nullptr);
     room->Close(CECloseMode_Program);
     room.reset();
