@@ -13,6 +13,7 @@
 #include "lobby/core/CTablePwdDlg.h"
 #include "lobby/core/CWaitDlg.h"
 #include "lobby/core/GSNPCObject.h"
+#include "lobby/core/RoomDialogHooks.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPayload.h"
@@ -259,7 +260,12 @@ void CUIRoom::OnNotify(int id, int code, CUIWnd* source) {
         }
         break;
       case kSendChat: SendChat(); break;
-      // The loudspeaker and the table settings open dialogs the lobby does not have yet.
+      case kLoudspeaker:
+        if (IRoomDialogs* dialogs = lobby::RoomDialogs()) dialogs->ShowLoudspeaker();
+        break;
+      case kTableSettings:
+        if (IRoomDialogs* dialogs = lobby::RoomDialogs()) dialogs->ShowTableSettings();
+        break;
       default: break;
     }
     return;
@@ -444,6 +450,7 @@ void CUIRoom::ExitRoom() {
   ResetRoomContents();
   CloseConnection();
   server_ = nullptr;
+  if (IRoomDialogs* dialogs = lobby::RoomDialogs()) dialogs->ClearTablePassword();
   if (IsWindow(host_) && GetCurrentPage() == this) CUIGameWnd::GoBack();
 }
 

@@ -13,6 +13,7 @@
 #include "lobby/app/StartupSteps.h"
 #include "lobby/core/AvatarPath.h"
 #include "lobby/core/CGameManager.h"
+#include "lobby/core/CMissionManager.h"
 #include "lobby/core/CStringManager.h"
 #include "lobby/core/CUIGameWnd.h"
 #include "lobby/core/CWaitDlg.h"
@@ -76,6 +77,7 @@ CLobbyClientDlg::CLobbyClientDlg()
     : CFixedDialog(LobbyTemplate::kMainWindow, nullptr),
       gameManager_(&CGameManager::GetInstance()),
       cliManager_(VFCliManager::GetInstance()),
+      missionManager_(&CMissionManager::GetInstance()),
       modules_(lobby::CreatePageModules(*this)) {
   lobby::SwapSelfUpdate();
   lobby::AppendCurrentFolderToPath();
@@ -467,13 +469,6 @@ void CLobbyClientDlg::OnDestroy() {
     if (hall->GetEventHandle() == this) hall->SetEventHandle(nullptr);
 }
 
-void CLobbyClientDlg::OnCancel() {
-  // The exit dialog asks first once it is part of the build; the close button ends the
-  // program meanwhile.
-  DestroyWindow();
-  PostQuitMessage(0);
-}
-
 BOOL CLobbyClientDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int box = LOWORD(wParam);
   if (HIWORD(wParam) == CBN_SELCHANGE &&
@@ -486,7 +481,9 @@ BOOL CLobbyClientDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam == 0) {
     switch (LOWORD(wParam)) {
       case kMenuExit: OnCancel(); return TRUE;
-      case kMenuAbout: return TRUE;  // the about box comes with the exit dialog
+      case kMenuAbout: ShowAbout(); return TRUE;
+      case kCmdLeave: Leave(); return TRUE;
+      case kCmdBackToLogin: ReturnToLogin(); return TRUE;
       default: break;
     }
   }

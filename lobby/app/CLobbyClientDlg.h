@@ -50,9 +50,15 @@ class UserInfoModule;
 class CUIMoveText;
 class CUIProgress;
 class CUIStatic;
+class CMissionManager;
+class VFCliConnector;
 class CWaitDlg;
 class VFCliManager;
 class VFPayload;
+
+namespace lobby {
+class ShellDialogsModule;
+}
 
 namespace VField {
 class VFFileVarBase;
@@ -73,6 +79,9 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // Caption menu commands.
   static constexpr UINT kMenuExit = 1000;
   static constexpr UINT kMenuAbout = 1002;
+  // The exit dialog's choices, posted to the window once the dialog has ended.
+  static constexpr UINT kCmdLeave = 0x7F01;
+  static constexpr UINT kCmdBackToLogin = 0x7F02;
   // The settings button's tool of the frame's tooltip.
   static constexpr int kSettingsTipId = 10;
   // The six special positions of UIRes[大厅特殊位置].
@@ -93,7 +102,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   BOOL OnInitDialog() override;
   // The main window has no default action.
   void OnOK() override {}
-  // The close button and the caption menu's 退出: the program ends.
+  // The close button and the caption menu's 退出: the exit dialog (CLobbyClientDlgExit.cpp).
   void OnCancel() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -155,6 +164,18 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   const CExpTab* GetExpTable() override { return &expTab_; }
   CUIWnd* FindNamedControl(const MTS::_String& name) override;
   CWnd* GetMainWnd() override { return this; }
+
+  // ---- the exit dialog's choices and the about box (CLobbyClientDlgExit.cpp) ----
+  void ShowAbout();
+  // The program ends: the window goes, which ends the message loop.
+  void Leave();
+  // Back to the log-in dialog: the room left, the tree emptied, the updater's server
+  // forgotten, the hall and log-in connections closed, this window hidden.
+  void ReturnToLogin();
+  // The main window's own small dialogs (ShellDialogsModule.h); null before the layout.
+  lobby::ShellDialogsModule* GetShellDialogs();
+  // The connection of the current room; null while there is none.
+  VFCliConnector* GetRoomConnection();
 
   // ---- parts, for the pages and the tests ----
   // The room view (page "房间"), or null when the script has none.
@@ -246,6 +267,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   bool RoomIsBusy();
   bool RoomInRoom();
   bool RoomGameRunning();
+  // The room view leaves its room locally (CLobbyClientDlgExit.cpp).
+  void RoomExit();
   // True when the room view sent its leave request with the pending action.
   bool RoomSendLeave(int pendingAction);
   // The launch thread's handle (null when none) and the server it was started for,
@@ -255,6 +278,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
 
   CGameManager* gameManager_;
   VFCliManager* cliManager_;
+  CMissionManager* missionManager_;
   VFGameTree tree_;
   std::unique_ptr<CHtmlBrower> adView_;
   std::unique_ptr<CHtmlBrower> newsView_;

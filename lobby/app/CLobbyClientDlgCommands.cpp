@@ -7,6 +7,7 @@
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/CLoginDlg.h"
 #include "lobby/app/ConfirmUrl.h"
+#include "lobby/app/ShellDialogsModule.h"
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/CStringManager.h"
@@ -49,6 +50,7 @@ constexpr int kInfoChange2 = 172;
 constexpr int kOfficialFirst = 173;
 constexpr int kOfficialLast = 177;
 constexpr int kSecurity = 178;
+constexpr int kBankRecovery = 180;
 constexpr int kBack2 = 237;
 constexpr int kDraw = 250;
 constexpr int kLock = 260;
@@ -205,7 +207,11 @@ LRESULT CLobbyClientDlg::OnUICommand(int id, CUIWnd* source) {
     if (CUILottery* lottery = GetLotteryPage()) lottery->SendDraw();
     return 0;
   }
-  if (id == 180 || (id >= 240 && id <= 261)) return 0;
+  if (id == Cmd::kBankRecovery) {
+    if (lobby::ShellDialogsModule* dialogs = GetShellDialogs()) dialogs->RunBankRecovery();
+    return 0;
+  }
+  if (id >= 240 && id <= 261) return 0;
   return CFixedDialog::OnUICommand(id, source);
 }
 

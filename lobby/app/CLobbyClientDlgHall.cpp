@@ -29,7 +29,6 @@ using TreeMsg::kTreeText;
 constexpr std::uint8_t kServerInHall = 8;
 constexpr std::uint8_t kServerChanged = 9;
 constexpr std::uint8_t kPurchase = 11;
-constexpr std::uint8_t kPasswordChanged = 13;
 constexpr std::uint8_t kDrawsLeft = 15;
 constexpr std::uint8_t kDrawRecords = 21;
 constexpr std::uint8_t kAccountLock = 23;
@@ -190,13 +189,6 @@ void CLobbyClientDlg::OnHallMsg(const VFPayload& package) {
       ShowBox(Text::kTip, text);
       break;
     }
-    case HallSub::kPasswordChanged: {
-      const auto* reply = package.Record<VFHallResultReply>();
-      if (!reply) return;
-      const std::uint8_t result = reply->result;
-      ShowBox("修改密码", result == HallResult::kOk ? "修改密码成功！" : result == 32 ? "旧密码输入有误！" : "修改密码失败！");
-      break;
-    }
     case HallSub::kDrawsLeft:
       if (const auto* reply = package.Record<VFDrawsLeftReply>()) gameManager_->lotteryDrawsLeft = reply->drawsLeft;
       break;
@@ -267,19 +259,11 @@ void CLobbyClientDlg::OnUserInfoMsg(const VFPayload& package) {
 // ---- code 17: the bank ----
 
 void CLobbyClientDlg::OnBankMsg(const VFPayload& package) {
-  if (package.Sub() != 13 && package.Sub() != 16) return;
+  if (package.Sub() != 13) return;
   const auto* reply = package.Record<VFHallResultReply>();
   if (!reply) return;
-  const std::uint8_t result = reply->result;
-  if (package.Sub() == 13) {
-    ShowBox(Text::kTip, result == 0 ? Text::kNewPasswordSet : Text::kNewPasswordFailed);
-  } else if (result == 0) {
-    cliManager_->LogPrintf("银行忘记密码找回成功!");
-    ShowBox("找回银行密码", "银行密码重设成功");
-  } else {
-    cliManager_->LogPrintf("银行忘记密码找回失败, 错误码：%d", result);
-    ShowBox("找回银行密码", result == 14 ? "账号输入错误" : result == 15 ? "邮箱输入错误" : "找回银行密码失败");
-  }
+  ShowBox(Text::kTip, reply->result == 0 ? Text::kNewPasswordSet : Text::kNewPasswordFailed);
+  // 5/13 and 17/16 belong to the account dialogs (ShellDialogsModule.h).
 }
 
 // ---- code 23: the hall's system line ----

@@ -6,16 +6,19 @@
 #include "lobby/core/CMessageBox.h"
 #include "platform/app/CDataExchange.h"
 #include "platform/app/DialogTemplate.h"
+#include "platform/crypto/Aes128.h"
+#include "platform/kernel/Dbcs.h"
 #include "ui/core/ScriptNode.h"
 
 namespace {
 
-constexpr int kTextLimit = 32;
-constexpr int kEmailLimit = 255;
-// A password needs this many bytes (a Chinese character counts two).
-constexpr int kMinPasswordBytes = 6;
+constexpr int kTextLimit = CAccountFormDlg::kTextLimit;
+constexpr int kEmailLimit = CAccountFormDlg::kEmailLimit;
+constexpr int kMinPasswordBytes = CAccountFormDlg::kMinPasswordBytes;
 
-platform::app::DialogTemplate FormTemplate(const std::vector<CAccountFormDlg::Field>& fields) {
+}  // namespace
+
+platform::app::DialogTemplate AccountFormTemplate(const std::vector<CAccountFormDlg::Field>& fields) {
   platform::app::DialogTemplate t;
   t.style = WS_POPUP | WS_CLIPCHILDREN | DS_SETFONT;
   t.cx = 200;
@@ -31,6 +34,8 @@ platform::app::DialogTemplate FormTemplate(const std::vector<CAccountFormDlg::Fi
   }
   return t;
 }
+
+namespace {
 
 const std::vector<CAccountFormDlg::Field>& RegisterFields() {
   static const std::vector<CAccountFormDlg::Field> fields = {
@@ -54,13 +59,13 @@ const std::vector<CAccountFormDlg::Field>& ForgetFields() {
 }  // namespace
 
 void RegisterAccountDialogTemplates() {
-  platform::app::DialogTemplates::Register(CRegisterDlg::kTemplate, FormTemplate(RegisterFields()));
-  platform::app::DialogTemplates::Register(CForgetPwdDlg::kTemplate, FormTemplate(ForgetFields()));
+  platform::app::DialogTemplates::Register(CRegisterDlg::kTemplate, AccountFormTemplate(RegisterFields()));
+  platform::app::DialogTemplates::Register(CForgetPwdDlg::kTemplate, AccountFormTemplate(ForgetFields()));
 }
 
 CAccountFormDlg::CAccountFormDlg(UINT templateId, const char* windowName, const char* boxTitle,
-                                 std::vector<Field> fields, CLoginDlg* login)
-    : CFixedDialog(templateId, login), login_(login), windowName_(windowName), boxTitle_(boxTitle),
+                                 std::vector<Field> fields, CWnd* parent)
+    : CFixedDialog(templateId, parent), windowName_(windowName), boxTitle_(boxTitle),
       fields_(std::move(fields)) {
   for (std::size_t i = 0; i < fields_.size(); ++i) edits_.push_back(std::make_unique<CUIEdit>());
 }
@@ -82,6 +87,8 @@ void CAccountFormDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CAccountFormDlg::OnInitDialog() {
   CFixedDialog::OnInitDialog();
   pending_ = 0;
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].typeLimit > 0 && edits_[i]->GetSafeHwnd()) edits_[i]->LimitText(fields_[i].typeLimit);
   // The fields' nodes load the edit fields; a field without its window takes its node all
   // the same (no control of the node's class stands in for it).
   std::vector<TakenNode> taken;
@@ -109,23 +116,49 @@ LRESULT CAccountFormDlg::OnUICommand(int id, CUIWnd* source) {
 
 void CAccountFormDlg::OnCancel() { EndDialog(2); }
 
-MTS::_String CAccountFormDlg::Text(int id) {
+CAccountFormDlg::Secret::~Secret() { platform::crypto::SecureZero(bytes, sizeof bytes); }
+
+int CAccountFormDlg::Secret::size() const { return static_cast<int>(std::strlen(bytes)); }
+
+void CAccountFormDlg::ReadSecret(int id, Secret& out) {
+  static_assert(sizeof out.bytes == kEmailLimit + 1, "a field's text fits");
+  std::memset(out.bytes, 0, sizeof out.bytes);
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     if (fields_[i].id != id || !edits_[i]->GetSafeHwnd()) continue;
-    char buffer[kEmailLimit + 1] = {};
     const int limit = fields_[i].limit < kEmailLimit ? fields_[i].limit : kEmailLimit;
-    edits_[i]->GetWindowText(buffer, limit + 1);
-    MTS::_String text(buffer);
-    std::memset(buffer, 0, sizeof buffer);
-    return text;
+    edits_[i]->GetWindowText(out.bytes, limit + 1);
+    // The field's width may have cut a double-byte character in two: its lead byte goes.
+    int at = 0;
+    while (out.bytes[at] != '\0') {
+      if (!IsDBCSLeadByte(static_cast<BYTE>(out.bytes[at]))) {
+        ++at;
+      } else if (out.bytes[at + 1] == '\0') {
+        out.bytes[at] = '\0';
+      } else {
+        at += 2;
+      }
+    }
+    return;
   }
-  return MTS::_String();
 }
 
-void CAccountFormDlg::Tell(const char* text) { CMessageBox::ShowOk(this, MTS::_String(boxTitle_), MTS::_String(text)); }
+MTS::_String CAccountFormDlg::Text(int id) {
+  Secret text;
+  ReadSecret(id, text);
+  return MTS::_String(text.c_str());
+}
+
+void CAccountFormDlg::WipeMaskedFields() {
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].masked && edits_[i]->GetSafeHwnd()) edits_[i]->SetWindowText("");
+}
+
+void CAccountFormDlg::Tell(const char* text) {
+  CMessageBox::ShowOk(BoxParent(), MTS::_String(boxTitle_), MTS::_String(text));
+}
 
 CRegisterDlg::CRegisterDlg(CLoginDlg* login)
-    : CAccountFormDlg(kTemplate, "注册窗口", "注册", RegisterFields(), login) {}
+    : CAccountFormDlg(kTemplate, "注册窗口", "注册", RegisterFields(), login), login_(login) {}
 
 void CRegisterDlg::OnOK() {
   if (IsPending()) return;
@@ -147,7 +180,7 @@ void CRegisterDlg::OnOK() {
 }
 
 CForgetPwdDlg::CForgetPwdDlg(CLoginDlg* login)
-    : CAccountFormDlg(kTemplate, "找回密码窗口", "找回密码", ForgetFields(), login) {}
+    : CAccountFormDlg(kTemplate, "找回密码窗口", "找回密码", ForgetFields(), login), login_(login) {}
 
 void CForgetPwdDlg::OnOK() {
   if (IsPending()) return;

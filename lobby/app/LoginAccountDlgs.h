@@ -15,25 +15,41 @@
 #include <vector>
 
 #include "base/String.h"
+#include "platform/app/DialogTemplate.h"
 #include "ui/frames/FixedDialog.h"
 #include "ui/standard/UIEdit.h"
 
 class CLoginDlg;
 
-// What both dialogs share: their edit fields (bound to the template's controls and
-// skinned from the script nodes of the same names), the pending flag and the commands
-// (4 OK, 5 cancel).
+// What the account dialogs share (these two and those of AccountDlgs.h): their edit
+// fields (bound to the template's controls and skinned from the script nodes of the same
+// names), the pending flag and the commands (4 OK, 5 cancel).
 class CAccountFormDlg : public CFixedDialog {
  public:
+  // Bytes read of a field and of an e-mail field.
+  static constexpr int kTextLimit = 32;
+  static constexpr int kEmailLimit = 255;
+  // A password needs this many bytes (a Chinese character counts two).
+  static constexpr int kMinPasswordBytes = 6;
   struct Field {
     int id;
     const char* node;  // its skin node under the controls node
     bool masked;
-    int limit;  // bytes that are read
+    int limit;          // bytes that are read
+    int typeLimit = 0;  // bytes that can be typed; 0: no limit
+  };
+
+  // A field's text held only as long as it is needed: its bytes are wiped when it goes.
+  struct Secret {
+    char bytes[256] = {};
+    ~Secret();
+    const char* c_str() const { return bytes; }
+    int size() const;
+    bool empty() const { return bytes[0] == '\0'; }
   };
 
   CAccountFormDlg(UINT templateId, const char* windowName, const char* boxTitle, std::vector<Field> fields,
-                  CLoginDlg* login);
+                  CWnd* parent);
   ~CAccountFormDlg() override;
 
   BOOL OnInitDialog() override;
@@ -47,12 +63,15 @@ class CAccountFormDlg : public CFixedDialog {
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
-  // The text of a field, at most its limit.
+  // The text of a field, at most its limit, cut at a character boundary.
   MTS::_String Text(int id);
-  // The lobby's message box of kind 0 with this dialog's title.
+  // The same for a password: nothing of it stays in a string of the heap.
+  void ReadSecret(int id, Secret& out);
+  // Empties the masked fields once their texts have been used.
+  void WipeMaskedFields();
+  // The lobby's message box of kind 0 with this dialog's title, over BoxParent().
   void Tell(const char* text);
-
-  CLoginDlg* login_;
+  virtual CWnd* BoxParent() { return this; }
 
  private:
   const char* windowName_;
@@ -72,6 +91,9 @@ class CRegisterDlg : public CAccountFormDlg {
 
   // What OK accepted; the sign-up request is built from these.
   MTS::_String account, password, nickname, email;
+
+ private:
+  CLoginDlg* login_;
 };
 
 class CForgetPwdDlg : public CAccountFormDlg {
@@ -83,7 +105,13 @@ class CForgetPwdDlg : public CAccountFormDlg {
   void OnOK() override;
 
   MTS::_String account, email, password;
+
+ private:
+  CLoginDlg* login_;
 };
 
 // Registers the templates 169 and 172 (again changes nothing).
 void RegisterAccountDialogTemplates();
+// The template of a form: a borderless frame with one edit per field, masked as the field
+// says (the script places and skins them).
+platform::app::DialogTemplate AccountFormTemplate(const std::vector<CAccountFormDlg::Field>& fields);

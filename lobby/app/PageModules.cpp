@@ -1,7 +1,11 @@
 #include "lobby/app/PageModules.h"
 
+#include "lobby/app/CLobbyClientApp.h"
 #include "lobby/app/CLobbyClientDlg.h"
+#include "lobby/app/CLoginDlg.h"
 #include "lobby/app/RoomHostLink.h"
+#include "lobby/app/ShellDialogsModule.h"
+#include "platform/app/Afx.h"
 #include "room/GameGridModule.h"
 #include "room/RoomModule.h"
 #include "services/bag/BagModule.h"
@@ -26,6 +30,10 @@ std::vector<std::unique_ptr<IPageModule>> CreatePageModules(CLobbyClientDlg& win
   modules.push_back(std::make_unique<services::SecurityModule>());
   modules.push_back(std::make_unique<services::UserInfoModule>());
   modules.push_back(std::make_unique<services::WebModule>());
+  modules.push_back(std::make_unique<ShellDialogsModule>([&window] { return window.GetRoomConnection(); }, [] {
+    auto* app = dynamic_cast<CLobbyClientApp*>(AfxGetApp());
+    if (CLoginDlg* login = app ? app->GetLoginDlg() : nullptr) login->ForgetSavedPassword();
+  }));
   return modules;
 }
 

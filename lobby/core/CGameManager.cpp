@@ -80,6 +80,9 @@ bool CGameManager::OnLoginReply(const VFPayload& reply) {
   loginInfo.email[sizeof loginInfo.email - 1] = '\0';
   loginInfo.phone[sizeof loginInfo.phone - 1] = '\0';
   accountLocked = record.accountLocked;
+  // A log-in under another account after going back to the log-in dialog: the old
+  // account's object has nobody left who needs it.
+  if (ownPlayer && ownPlayer != own) ownPlayer->Release();
   ownPlayer = own;
   own->Key().kind = key.kind;
   own->Key().id = key.id;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "MainWindowTest.h"
+#include "lobby/app/CExitDlg.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/GameFolder.h"
 #include "lobby/core/CGameManager.h"
@@ -317,6 +318,10 @@ TEST_F(GameEntryTest, TheCloseButtonPassesWhileTheUpdaterRunsAndTheLatePostIsDro
   BeginEntry("畅玩房");
   ASSERT_TRUE(apptest::WaitUntil([&] { return Starts() == 1u; }, 5000));
   PostCommand(3);
+  // The exit dialog asks; leaving ends the program.
+  CExitDlg* exit = nullptr;
+  ASSERT_TRUE(apptest::WaitUntil([&] { return (exit = OpenDialog<CExitDlg>()) != nullptr; }, 10000));
+  h.Run([&] { exit->OnUICommand(CExitDlg::kLeave, nullptr); });
   ASSERT_TRUE(WaitEnded());
   // The updater ends after the window has gone: its thread posts into nothing.
   launcher_->Starts()[0].process->Exit(0);

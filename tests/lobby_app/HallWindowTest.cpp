@@ -81,24 +81,6 @@ TEST_F(HallWindowTest, TheLayoutFindsItsControlsAndTheUpdateFilesLoad) {
   });
 }
 
-TEST_F(HallWindowTest, TheCaptionMenusExitEndsTheProgram) {
-  Start();
-  ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
-  CLobbyClientDlg* main = Main();
-  const POINT caption = h.Call([&] {
-    main->ShowWindow(SW_SHOW);
-    const RECT band = main->CaptionBand();
-    return POINT{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
-  });
-  h.Click(main->GetSafeHwnd(), caption, VK_RBUTTON);
-  // 关于 first, then 退出.
-  h.Key(VK_DOWN);
-  h.Key(VK_DOWN);
-  h.Key(VK_RETURN);
-  ASSERT_TRUE(WaitEnded());
-  EXPECT_EQ(code_, 0);
-}
-
 TEST_F(HallWindowTest, AMissingUpdateFileStopsTheLaterOnes) {
   apptest::PutAside("Update/ExpList.ini");
   Start();

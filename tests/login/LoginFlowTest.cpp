@@ -15,6 +15,7 @@
 #include "lobby/core/GSNPCObject.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
+#include "support/Text.h"
 #include "ui/controls/UIBtn.h"
 
 namespace logintest {
@@ -22,6 +23,7 @@ namespace {
 
 using halltest::Hall;
 using halltest::InLog;
+using testing_support::Str;
 
 using LogInTest = LoginTest;
 
@@ -73,6 +75,36 @@ TEST_F(LogInTest, EntersTheHallAndHandsTheHallConnectionToTheMainWindow) {
   EXPECT_EQ(remembered.GetAt(0).remember, 0);
   EXPECT_NE(ReadFile("config.ini").find("AutoLogin = 0"), std::string::npos);
   EXPECT_NE(ReadFile("config.ini").find("#include \"ConfigTypes.h\""), std::string::npos);
+}
+
+TEST_F(LogInTest, BackFromTheHallTheDialogLogsInAgainUnderAnotherAccount) {
+  Hall hall;
+  h.SetClock(5'000'000'000);
+  StartWith({hall.LoginPort()});
+  const std::pair<const char*, const char*> kRounds[] = {{"demo", "demo123"}, {"guest", "guest123"}, {"demo", "demo123"}};
+  for (const auto& [account, password] : kRounds) {
+    const std::string entered = std::string("REQ 5/0 enter-hall account=") + account + " result=24";
+    const std::size_t before = hall.Count(entered);
+    Fill(account, password);
+    ClickLogin();
+    ASSERT_TRUE(hall.Logged(entered, before + 1)) << account;
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FALSE(DialogVisible());
+    h.Run([&] {
+      EXPECT_EQ(Str(CGameManager::GetInstance().account), account);
+      EXPECT_EQ(VFPlayerObject::GetPool().GetCount(), 1u);
+    });
+    // What the exit dialog's 切换账号 does once its modal run has ended.
+    h.Run([] { CLobbyClientDlg::GetMainDlg()->ReturnToLogin(); });
+    ASSERT_TRUE(WaitFor([&] { return DialogVisible(); }));
+    h.Run([] {
+      EXPECT_FALSE(CLobbyClientDlg::GetMainDlg()->IsWindowVisible());
+      EXPECT_NE(VFCliManager::GetInstance()->GetHallConnector()->GetState(), 2);
+    });
+    h.AdvanceClock(3100);
+  }
+  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_TRUE(h.Boxes().empty());
 }
 
 TEST_F(LogInTest, TheLogInServersRefusalsShowTheirTextsAndCount) {

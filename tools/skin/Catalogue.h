@@ -24,6 +24,8 @@ const std::vector<Image>& LobbyCatalogue();
 const std::vector<Image>& ControlsCatalogue();
 // The log-in dialog (LoginCatalogue.cpp).
 const std::vector<Image>& LoginCatalogue();
+// The main window's small dialogs (ShellDialogsCatalogue.cpp).
+const std::vector<Image>& ShellDialogsCatalogue();
 // The room (RoomCatalogue.cpp): its panels and buttons, the emoticon picker, the VIP mark,
 // the tables and chairs of the demo games' layouts, the user panel's avatars.
 const std::vector<Image>& RoomCatalogue();

@@ -24,14 +24,7 @@ constexpr int kDialogHeight = 303;
 const Canvas& LoginFrame() {
   static const Canvas frame = [] {
     Canvas c = DialogFrame(kDialogWidth, kDialogHeight, 7, p::kBody, p::kBodyLine);
-    const Rgba key = p::kKey;
-    for (int y = 0; y < c.Height(); ++y)
-      for (int x = 0; x < c.Width(); ++x) {
-        const Rgba at = c.Get(x, y);
-        if (std::fabs(at.r - key.r) < 0.01f && std::fabs(at.g - key.g) < 0.01f && std::fabs(at.b - key.b) < 0.01f &&
-            at.a > 0.99f)
-          c.Set(x, y, Rgba{0, 0, 0, 0});
-      }
+    ClearKeyColour(c);
     return c;
   }();
   return frame;

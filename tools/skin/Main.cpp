@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (const auto* catalogue :
        {&skin::Catalogue(), &skin::LobbyCatalogue(), &skin::ControlsCatalogue(), &skin::HallCatalogue(),
-        &skin::LoginCatalogue(), &skin::RoomCatalogue(), &skin::ServicesCatalogue(), &skin::AccountCatalogue()}) {
+        &skin::LoginCatalogue(), &skin::RoomCatalogue(), &skin::ServicesCatalogue(), &skin::AccountCatalogue(),
+        &skin::ShellDialogsCatalogue()}) {
     for (const skin::Image& image : *catalogue) {
       const std::filesystem::path file = root / image.file;
       std::error_code error;

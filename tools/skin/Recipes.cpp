@@ -145,4 +145,15 @@ Canvas Cut(const Canvas& from, int x, int y, int width, int height) {
   return piece;
 }
 
+void ClearKeyColour(Canvas& c) {
+  const Rgba key = palette::kKey;
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x) {
+      const Rgba at = c.Get(x, y);
+      if (std::fabs(at.r - key.r) < 0.01f && std::fabs(at.g - key.g) < 0.01f && std::fabs(at.b - key.b) < 0.01f &&
+          at.a > 0.99f)
+        c.Set(x, y, Rgba{0, 0, 0, 0});
+    }
+}
+
 }  // namespace skin

@@ -52,6 +52,9 @@ void Suit(Canvas& c, float cx, float cy, const SuitShape& shape, bool heart, con
 
 // The part of a canvas at (x, y) of that size, pixel for pixel.
 Canvas Cut(const Canvas& from, int x, int y, int width, int height);
+// The key colour (opaque) becomes fully transparent, for windows cut to their frame's
+// opaque pixels.
+void ClearKeyColour(Canvas& c);
 
 // Everything outside the rounded rectangle becomes exactly the key colour; pixels on its
 // edge take the edge colour whole (the window region is cut pixel by pixel).
