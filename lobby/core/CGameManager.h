@@ -30,6 +30,9 @@ class CGameManager {
   CGameManager& operator=(const CGameManager&) = delete;
   // Deletes every live player object (process exit).
   virtual ~CGameManager();
+  // Back to the state before any log-in, every player object deleted: the end of a program
+  // run, after the connection manager has gone.
+  void Reset();
 
   // Stores the user's own record (when there is an own player): byte 43, the nickname's
   // last, is cleared, the pack text is parsed and a level of 0 reads 1.
