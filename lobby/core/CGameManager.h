@@ -19,8 +19,6 @@ class VFPlayerObject;
 
 class CGameManager {
  public:
-  static constexpr std::uint8_t kLoginOk = 7;      // result of the log-in reply 4/2
-  static constexpr std::uint8_t kEnterHallOk = 24;  // result of the enter-hall reply 5/1
   static constexpr int kLoginReplySize = 345;
   static constexpr int kEnterHallReplySize = 15;
 
