@@ -65,7 +65,7 @@ int IOCPBase::Init(unsigned long layerFlags) {
   }
   m_hPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0);
   if (!m_hPort) return -1;
-  const int count = IoWorkerCount();
+  const int count = m_workerCount > 0 ? m_workerCount : IoWorkerCount();
   if (!StartIoWorkers(m_hPort, count, &_CompletionRoutine, this, m_workers)) {
     // The workers that did start have stopped again, so that a later Init begins afresh.
     CloseIfOpen(m_hPort);
@@ -122,6 +122,9 @@ int IOCPBase::StartServer(unsigned short port, long address) {
     Log(kStartModule, WSAGetLastError(), 0, "监听失败");
     return -3;
   }
+  sockaddr_in bound{};
+  int boundLength = sizeof bound;
+  if (getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0) port = ntohs(bound.sin_port);
   m_hAcceptEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (!m_hAcceptEvent) {
     Log(kStartModule, 0, 0, "CreateEvent()失败");
@@ -147,6 +150,7 @@ int IOCPBase::StartServer(unsigned short port, long address) {
     return -9;
   }
   Log(kStartModule, port, 0, "启动成功");
+  m_port.store(port);
   m_state.store(2);
   return 0;
 }
@@ -169,6 +173,7 @@ void IOCPBase::StopServer() {
   StopIoWorkers(m_hPort, m_workers);
   CloseIfOpen(m_hPort);
   CloseIfOpen(m_hAcceptEvent);
+  m_port.store(0);
   m_state.store(0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // sock::IOCPBase: the completion-port server. It listens on a TCP port, keeps accepts
 // posted (each completes with the client's first data), takes completions on a pool of
-// 2 x processors + 2 worker threads, cuts frames from each connection's bytes and hands
+// 2 x processors + 2 worker threads (or as many as SetWorkerCount asks), cuts frames from each connection's bytes and hands
 // them to one sock::CConnecter per connection; an accept thread posts more accepts when
 // they run out and sweeps connections that never send or fall silent.
 //
@@ -59,9 +59,14 @@ class IOCPBase {
   // 0; -1 not in state 0 or no completion port; -2 a worker did not start; InitWinsock's
   // failure minus 10; -21 no connecters.
   int Init(unsigned long layerFlags);
-  // address in host order (INADDR_ANY, INADDR_LOOPBACK). 0; -1 not in state 1; -2 bind;
-  // -3 listen; -4, -5 the accept event; -7 fewer accepts posted; -8, -9 the accept thread.
+  // The size of the worker pool Init starts; 0 (the default): 2 x processors + 2. Before Init.
+  void SetWorkerCount(int count) { m_workerCount = count > 0 ? count : 0; }
+  // address in host order (INADDR_ANY, INADDR_LOOPBACK); port 0 lets the system choose one
+  // (GetPort tells which). 0; -1 not in state 1; -2 bind; -3 listen; -4, -5 the accept
+  // event; -7 fewer accepts posted; -8, -9 the accept thread.
   int StartServer(unsigned short port, long address);
+  // The port being listened on; 0 before StartServer succeeded.
+  unsigned short GetPort() const { return m_port.load(); }
   // Sends one packed frame to every connecter of the list; returns the list's size.
   int SendMulSocket(const unsigned char* data, int length, const std::vector<CConnecter*>& connecters);
   // One context holding the packed frame, its pending count 1; null when not listening,
@@ -148,6 +153,8 @@ class IOCPBase {
   void CloseAcceptSocket(_PER_IO_CONTEXT* context);
 
   std::atomic<int> m_state{0};
+  std::atomic<unsigned short> m_port{0};
+  int m_workerCount = 0;
   HANDLE m_hPort = nullptr;
   std::atomic<SOCKET> m_listenSocket{INVALID_SOCKET};
   HANDLE m_hAcceptEvent = nullptr;  // automatic reset

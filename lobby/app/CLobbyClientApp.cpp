@@ -199,6 +199,12 @@ int CLobbyClientApp::ExitInstance() {
   m_pRootConfig = nullptr;
   m_pLoginDlg.reset();
   m_pMainDlg.reset();
+  // The connection and game managers end with the run. In a program's only run the process
+  // ends next anyway; one that runs the program again (the tests) would otherwise find the
+  // last run's connections, handlers naming its windows, config.ini as then loaded, and
+  // its players.
+  VFCliManager::EndInstance();
+  CGameManager::GetInstance().Reset();
   ui::SetLogSink(nullptr);
   return CWinAppEx::ExitInstance();
 }

@@ -356,7 +356,7 @@ void CLoginDlg::OnRetrieveReply(const VFPayload& payload) {
 void CLoginDlg::OnHallMsg(const VFPayload& payload) {
   if (payload.Sub() != LoginSub::kEnterHallReply) return;
   const std::uint8_t result = ResultOf(payload);
-  if (result != LoginResult::kHallOk) {
+  if (result != HallResult::kOk) {
     OnEnterHallResult(result);
     return;
   }

@@ -22,11 +22,6 @@ inline constexpr std::uint8_t kEnterHall = 0;       // code 5
 inline constexpr std::uint8_t kEnterHallReply = 1;  // code 5
 }  // namespace LoginSub
 
-namespace LoginResult {
-inline constexpr std::uint8_t kOk = 7;  // 4/2, 4/4, 4/6
-inline constexpr std::uint8_t kHallOk = 24;  // 5/1
-}  // namespace LoginResult
-
 #pragma pack(push, 1)
 
 // 4/0.

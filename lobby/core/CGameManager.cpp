@@ -31,6 +31,25 @@ CGameManager::~CGameManager() {
   VFPlayerObject::ReleaseAll();
 }
 
+void CGameManager::Reset() {
+  ownPlayer = nullptr;
+  VFPlayerObject::ReleaseAll();
+  loginInfo = VFLoginInfo{};
+  std::memset(loginBlock, 0, sizeof loginBlock);
+  userKey = VField::GSGlobalID{};
+  loggedIn = 0;
+  loginTime = 0;
+  gameStartTime = 0;
+  connectionStage = 0;
+  currentServer = GSServerID{};
+  lotteryDrawsLeft = 0;
+  accountLocked = 0;
+  hallAddress = 0;
+  hallPort = 0;
+  account = MTS::_String();
+  digest = MTS::_MD5();
+}
+
 void CGameManager::SetSelfInfo(const VFUserInfo& info) {
   if (!ownPlayer) return;
   VFUserInfo& own = ownPlayer->Info();

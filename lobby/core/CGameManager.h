@@ -19,8 +19,6 @@ class VFPlayerObject;
 
 class CGameManager {
  public:
-  static constexpr std::uint8_t kLoginOk = 7;      // result of the log-in reply 4/2
-  static constexpr std::uint8_t kEnterHallOk = 24;  // result of the enter-hall reply 5/1
   static constexpr int kLoginReplySize = 345;
   static constexpr int kEnterHallReplySize = 15;
 
@@ -30,6 +28,9 @@ class CGameManager {
   CGameManager& operator=(const CGameManager&) = delete;
   // Deletes every live player object (process exit).
   virtual ~CGameManager();
+  // Back to the state before any log-in, every player object deleted: the end of a program
+  // run, after the connection manager has gone.
+  void Reset();
 
   // Stores the user's own record (when there is an own player): byte 43, the nickname's
   // last, is cleared, the pack text is parsed and a level of 0 reads 1.

@@ -12,10 +12,6 @@
 
 #include "lobby/core/LobbyWire.h"
 
-namespace HallResult {
-inline constexpr std::uint8_t kOk = 24;  // 5/11, 5/13
-}
-
 #pragma pack(push, 1)
 
 // Code, sub-command and the echoed user key.

@@ -17,6 +17,14 @@
 #include "framework/GSGlobalID.h"
 #include "framework/VFNetRecords.h"
 
+// The result codes that mean success: the log-in server's replies and the hall's.
+namespace LoginResult {
+inline constexpr std::uint8_t kOk = 7;  // 4/2, 4/4, 4/6
+}  // namespace LoginResult
+namespace HallResult {
+inline constexpr std::uint8_t kOk = 24;  // 5/1, 5/11, 5/13
+}  // namespace HallResult
+
 // The command codes of the lobby's messages (the first u16 of every payload).
 namespace LobbyCode {
 inline constexpr std::uint16_t kTime = 1;            // time synchronisation, answered by the connector

@@ -24,6 +24,15 @@
 namespace {
 
 std::atomic<VFCliManager*> g_instance{nullptr};
+// Guards making the instance and taking it away.
+std::mutex g_lifeLock;
+
+// The owner of the instance. It is made with the first manager, after the protocol layers
+// that manager's constructor makes, so at process exit it goes before them.
+std::unique_ptr<VFCliManager>& Owner(VFCliManager* (*make)()) {
+  static std::unique_ptr<VFCliManager> owner(make());
+  return owner;
+}
 
 // config.ini's list of log-in servers.
 const char kLoginServerListPath[] = "游戏[\"LoginServerList\"]";
@@ -31,8 +40,20 @@ const char kLoginServerListPath[] = "游戏[\"LoginServerList\"]";
 }  // namespace
 
 VFCliManager* VFCliManager::GetInstance() {
-  static VFCliManager instance;
-  return &instance;
+  if (VFCliManager* manager = g_instance.load()) return manager;
+  std::lock_guard<std::mutex> guard(g_lifeLock);
+  std::unique_ptr<VFCliManager>& owner = Owner([] { return new VFCliManager(); });
+  if (!owner) owner.reset(new VFCliManager());
+  return owner.get();
+}
+
+void VFCliManager::EndInstance() {
+  std::unique_ptr<VFCliManager> gone;
+  {
+    std::lock_guard<std::mutex> guard(g_lifeLock);
+    if (!g_instance.load()) return;
+    gone = std::move(Owner(nullptr));
+  }
 }
 
 VFCliManager* VFCliManager::Existing() { return g_instance.load(); }

@@ -52,6 +52,11 @@ class VFCliManager : public VField::VFGSManager {
   // The instance when it exists and is not being destroyed, else null; never creates
   // it (connectors and their threads ask through this).
   static VFCliManager* Existing();
+  // Destroys the instance, if there is one: its connections close, and everything a
+  // program run left in it (connectors, handlers, the loaded config.ini, the hooks) goes
+  // with it, so the next GetInstance starts from nothing. UI thread, with no tick thread
+  // running (the end of a program run).
+  static void EndInstance();
 
   // ---- virtual operations, in the order of the manager contract ----
   ~VFCliManager() override;

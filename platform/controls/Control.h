@@ -97,14 +97,15 @@ class PaintDC {
   HDC dc_;
 };
 
-// A DC of a window's client area with a font selected, released when it goes (for
-// measuring text outside painting).
+// A DC of a window's client area, with a font selected when one is given, released when
+// it goes (for measuring and drawing outside painting). No window, no DC.
 class ClientDC {
  public:
-  ClientDC(HWND hwnd, HFONT font) : hwnd_(hwnd), dc_(GetDC(hwnd)), old_(SelectObject(dc_, font)) {}
+  explicit ClientDC(HWND hwnd, HFONT font = nullptr)
+      : hwnd_(hwnd), dc_(hwnd ? GetDC(hwnd) : nullptr), old_(dc_ && font ? SelectObject(dc_, font) : nullptr) {}
   ~ClientDC() {
     if (old_) SelectObject(dc_, old_);
-    ReleaseDC(hwnd_, dc_);
+    if (dc_) ReleaseDC(hwnd_, dc_);
   }
   ClientDC(const ClientDC&) = delete;
   ClientDC& operator=(const ClientDC&) = delete;

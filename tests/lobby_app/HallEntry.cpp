@@ -50,7 +50,7 @@ int HallEntry::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
   } else if (code == LobbyCode::kLogin && package.Sub() == 2) {
     std::uint8_t result = 0;
     package.Read(3, result);
-    if (result != CGameManager::kLoginOk || !game.OnLoginReply(package)) {
+    if (result != LoginResult::kOk || !game.OnLoginReply(package)) {
       failed_ = true;
       return 0;
     }
@@ -59,7 +59,7 @@ int HallEntry::OnSocketEvent(std::uint16_t code, std::uint8_t* payload) {
   } else if (code == LobbyCode::kLobby && package.Sub() == 1) {
     std::uint8_t result = 0;
     package.Read(3, result);
-    if (result != CGameManager::kEnterHallOk || !game.OnEnterHallReply(package)) {
+    if (result != HallResult::kOk || !game.OnEnterHallReply(package)) {
       failed_ = true;
       return 0;
     }

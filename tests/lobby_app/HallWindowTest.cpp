@@ -103,6 +103,16 @@ TEST_F(HallWindowTest, WithoutTheHallsTypesStartUpEndsThereAndNothingIsSent) {
   // Automatic log-in is on, with a remembered account and its digest: start-up must end
   // before any of it is used.
   halltest::Hall& hall = StartHall();
+  // The installation is the whole process's: the automatic log-in and the remembered
+  // account stop with this test, or the next run would log in by itself to a gone hall.
+  struct Restore {
+    std::string config = testing_support::ReadFile("config.ini");
+    ~Restore() {
+      testing_support::WriteFile("config.ini", config);
+      std::error_code error;
+      std::filesystem::remove(login::kAccountFile, error);
+    }
+  } restore;
   testing_support::WriteFile("config.ini", testing_support::LoginServersConfig({hall.LoginPort()}, 1));
   LoginAccountInfo demo;
   login::CopyField(demo.account, sizeof demo.account, "demo", 4);

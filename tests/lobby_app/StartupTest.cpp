@@ -43,7 +43,19 @@ TEST_F(StartupTest, WithoutConfigIniOneBoxAndTheProgramEndsWithoutWindows) {
   EXPECT_EQ(CLobbyClientDlg::GetMainDlg(), nullptr);
 }
 
-TEST_F(StartupTest, WithoutUIConfigIniTheServerListIsReadThenOneBoxAndTheEnd) {
+// The connection manager ends with the run: what it read is counted as the run ends.
+class CountingServersApp : public CLobbyClientApp {
+ public:
+  int ExitInstance() override {
+    if (VFCliManager* manager = VFCliManager::Existing()) servers = manager->GetLoginServers().GetCount();
+    return CLobbyClientApp::ExitInstance();
+  }
+  unsigned servers = 0;
+};
+
+using ServerListTest = apptest::ProgramTest<CountingServersApp>;
+
+TEST_F(ServerListTest, WithoutUIConfigIniTheServerListIsReadThenOneBoxAndTheEnd) {
   apptest::PutAside("UIConfig.ini");
   Start();
   ASSERT_TRUE(WaitEnded());
@@ -52,7 +64,7 @@ TEST_F(StartupTest, WithoutUIConfigIniTheServerListIsReadThenOneBoxAndTheEnd) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "UI资源配置文件UIConfig.ini不存在或格式错误,请检查是否游戏正确安装");
   EXPECT_EQ(boxes[0].caption, "文件错误");
-  EXPECT_GT(VFCliManager::GetInstance()->GetLoginServers().GetCount(), 0u);
+  EXPECT_GT(app_->servers, 0u);
   EXPECT_EQ(app_->GetMainDlg(), nullptr);
   EXPECT_EQ(app_->GetTickThread(), nullptr);
 }
@@ -112,7 +124,8 @@ TEST_F(StartupTest, ShowsTheLogInFrameAndClosingItEndsTheProgramCleanly) {
   EXPECT_EQ(app_->GetRootConfig(), nullptr);
   EXPECT_FALSE(IsWindow(login));
   EXPECT_FALSE(IsWindow(main));
-  EXPECT_EQ(manager->GetLoginConnector()->GetEventHandle(), nullptr);
+  // The connection manager went with the run, its connectors with it.
+  EXPECT_EQ(VFCliManager::Existing(), nullptr);
   EXPECT_TRUE(h.Boxes().empty());
 }
 

@@ -85,7 +85,7 @@ class GameManagerTest : public ::testing::Test {
     std::vector<std::uint8_t> reply(CGameManager::kLoginReplySize, 0);
     reply[0] = 4;
     reply[2] = 2;
-    reply[3] = CGameManager::kLoginOk;
+    reply[3] = LoginResult::kOk;
     std::memcpy(&reply[37], &key, sizeof key);
     for (int i = 0; i < 16; ++i) reply[48 + i] = static_cast<std::uint8_t>(0xA0 + i);
     const std::uint8_t address[4] = {127, 0, 0, 1};
@@ -153,7 +153,7 @@ TEST_F(GameManagerTest, LoginReplySetsTheStateAndMakesTheOwnPlayerAtTheKeysIndex
   std::vector<std::uint8_t> entered(CGameManager::kEnterHallReplySize, 0);
   entered[0] = 5;
   entered[2] = 1;
-  entered[3] = CGameManager::kEnterHallOk;
+  entered[3] = HallResult::kOk;
   const VField::GSGlobalID hallKey{6, 300, 99};  // another id: the index decides
   std::memcpy(&entered[4], &hallKey, sizeof hallKey);
   VFPlayerObject* own = game_.ownPlayer;
@@ -187,7 +187,7 @@ TEST_F(GameManagerTest, RepliesThatAreShortOrNameNoPlaceChangeNothing) {
   EXPECT_EQ(game_.ownPlayer, nullptr);
 
   std::vector<std::uint8_t> entered(CGameManager::kEnterHallReplySize, 0);
-  entered[3] = CGameManager::kEnterHallOk;
+  entered[3] = HallResult::kOk;
   const VField::GSGlobalID unknown{6, 77, 1};
   std::memcpy(&entered[4], &unknown, sizeof unknown);
   EXPECT_FALSE(game_.OnEnterHallReply(VFPayload(entered.data(), static_cast<int>(entered.size()))));

@@ -16,6 +16,7 @@
 #include "lobby/core/CSoundManager.h"
 #include "platform/sound/FakeSoundDevice.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ constexpr std::size_t kStreamFrom = 1025 * 1024;  // bytes from which a file is 
 
 class SoundManagerTest : public ::testing::Test {
  protected:
+  // The sounds are written in a folder of the test's own: the current one may hold the
+  // installation's Res, linked there by other tests of the process.
   void SetUp() override {
+    dir_.Enter();
     Write("Res/Lottery/start.mp3", kStreamFrom - 1);
     Write("Res/Lottery/end.mp3", kStreamFrom);
     Write("Res/Lottery/music.mp3", kStreamFrom + 10);
@@ -44,6 +48,7 @@ class SoundManagerTest : public ::testing::Test {
     return *sounds_;
   }
 
+  testing_support::TempDir dir_;
   std::shared_ptr<FakeSoundDevice> device_ = std::make_shared<FakeSoundDevice>();
   std::unique_ptr<CSoundManager> sounds_;
 };

@@ -43,8 +43,20 @@ AccountList List(std::initializer_list<LoginAccountInfo> records) {
 
 class AccountFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::create_directory("Dynamic"); }
-  void TearDown() override { std::filesystem::remove_all("Dynamic"); }
+  // The folder is the installation's, copied once for the whole process: it is put aside
+  // for the test's own and back afterwards, so the tests that run the program find it.
+  void SetUp() override {
+    std::error_code error;
+    std::filesystem::remove_all(kKept, error);
+    std::filesystem::rename("Dynamic", kKept, error);
+    std::filesystem::create_directory("Dynamic");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all("Dynamic");
+    std::error_code error;
+    std::filesystem::rename(kKept, "Dynamic", error);
+  }
+  static constexpr const char* kKept = "Dynamic.kept";
   static constexpr const char* kFile = login::kAccountFile;
   const login::AccountKey& key = login::BuiltInAccountKey();
 };

@@ -54,6 +54,8 @@ TEST_F(Edit, PasswordFieldShowsOneMaskPerCharacterAndKeepsItsTextOffTheClipboard
   h.Type("a b汉");
   EXPECT_EQ(Text(edit), "a b汉");
   EXPECT_EQ(Send(edit, EM_GETPASSWORDCHAR), '*');
+  // The clipboard is the process's: what an earlier test left there must stay.
+  SetClipboard("earlier");
   ASSERT_TRUE(h.WaitIdle());
   // Text starts 2 pixels in and is centred vertically: four masks of 6 pixels, the blank
   // and the double-byte character included.
@@ -63,7 +65,7 @@ TEST_F(Edit, PasswordFieldShowsOneMaskPerCharacterAndKeepsItsTextOffTheClipboard
   CtrlKey('A');
   CtrlKey('C');
   CtrlKey('X');
-  EXPECT_EQ(Clipboard(), "");
+  EXPECT_EQ(Clipboard(), "earlier");
   EXPECT_EQ(Text(edit), "a b汉");
   // Without a mask character the text shows as it is: the blank is blank.
   Send(edit, EM_SETPASSWORDCHAR, 0);

@@ -7,6 +7,7 @@
 
 #include "RecordingSocket.h"
 #include "TestPeer.h"
+#include "base/HighResClock.h"
 #include "socket/LayerBridges.h"
 #include "socket/LayerDataEncrypt.h"
 #include "socket/LayerDataValidity.h"
@@ -72,6 +73,11 @@ TEST(Frame, HandshakeFlagsPackTheHeadOnly) {
 
 TEST(Frame, ValidityScramblingTimeOrderAndServerRoundTrip) {
   BuildLayerTables(kSeed);
+  // The time layer is the process's: a request made by another test's connection less
+  // than the interval ago would keep this frame from carrying one.
+  const CLayerTimeSynchronal& time = CLayerTimeSynchronal::GetInstance();
+  while (HighResClock::GetInstance().Sample() - time.GetLastRequestTime() <= CLayerTimeSynchronal::kRequestInterval + 0.1)
+    Sleep(20);
   CaptureSocket client;
   int count = 0;
   const Bytes frame = PackClient(client, 2 | 4 | 8, kPayload, &count);

@@ -375,6 +375,19 @@ class RelayServer : public IOCPBase {
   std::vector<Bytes> requests;
 };
 
+TEST(IOCPServer, PortZeroListensOnTheSystemsChoiceWithThePoolAsked) {
+  EchoServer server;
+  server.SetWorkerCount(3);
+  ASSERT_EQ(server.Init(1), 0);
+  EXPECT_EQ(server.GetWorkerCount(), 3);
+  EXPECT_EQ(server.GetPort(), 0);
+  ASSERT_EQ(server.StartServer(0, INADDR_LOOPBACK), 0);
+  const USHORT port = server.GetPort();
+  ASSERT_NE(port, 0);
+  RawClient raw(port);
+  EXPECT_TRUE(raw.Connected());
+}
+
 TEST(IOCPServer, RelayRequestsReachTheHookOnlyForListedTargets) {
   RelayServer server;
   ASSERT_EQ(server.Init(1), 0);

@@ -2,6 +2,7 @@
 
 #include "ui/core/ScriptKeys.h"
 #include "ui/res/ResMgr.h"
+#include "platform/controls/Control.h"
 #include "ui/util/DcState.h"
 
 CUIMoveText::~CUIMoveText() { Stop(); }
@@ -24,7 +25,7 @@ bool CUIMoveText::Load(HWND host, VField::VFVarBase* node, void* base) {
 void CUIMoveText::Measure() {
   MTS::_AutoLock guard(lock_);
   if (!host_ || text_.IsEmpty()) return;
-  ui::WindowDC window(host_);
+  platform::controls::ClientDC window(host_);
   if (!window.dc()) return;
   ui::SelectedObject font(window.dc(), DrawingFont()->GetHFont());
   SIZE extent{0, 0};

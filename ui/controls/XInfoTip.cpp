@@ -4,6 +4,7 @@
 
 #include "platform/app/CPaintDC.h"
 #include "platform/kernel/Thread.h"
+#include "platform/controls/Control.h"
 #include "ui/util/DcState.h"
 
 namespace {
@@ -208,7 +209,7 @@ void CXInfoTip::OnTimer(UINT_PTR id) {
     SIZE size{0, 0};
     HRGN region;
     {
-      ui::WindowDC dc(m_hWnd);
+      platform::controls::ClientDC dc(m_hWnd);
       region = MakeRegion(dc.dc(), &size);
     }
     SetWindowRgn(region, TRUE);

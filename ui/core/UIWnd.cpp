@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/app/CWnd.h"
+#include "platform/controls/Control.h"
 #include "ui/core/ScriptKeys.h"
 #include "ui/core/UIMgr.h"
 #include "ui/core/UiLog.h"
@@ -67,7 +68,7 @@ RECT CUIWnd::DrawRect(int dx, int dy) const {
 
 void CUIWnd::CreateCache() {
   if (!host_ || GetWidth() <= 0 || GetHeight() <= 0) return;
-  ui::WindowDC dc(host_);
+  platform::controls::ClientDC dc(host_);
   // A cache that cannot be made leaves the control drawing without restoring its background.
   if (dc.dc()) cache_.Create(dc.dc(), GetWidth(), GetHeight());
 }
@@ -114,7 +115,7 @@ void CUIWnd::RedrawNow() {
   // back: that paint draws the control anyway, and a frame drawn now would capture
   // whatever the window held before as the background for good.
   if (cacheBG_ && cache_.IsCreated() && !cache_.HasSavedBits()) return;
-  ui::WindowDC window(host_);
+  platform::controls::ClientDC window(host_);
   if (!window.dc()) return;
   // The frame is drawn into a buffer of the control's size and reaches the window in one
   // copy, so the window never shows the background without the control on it. The buffer

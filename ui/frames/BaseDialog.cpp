@@ -7,6 +7,7 @@
 #include "ui/res/ImageDraw.h"
 #include "ui/res/ResMgr.h"
 #include "ui/res/ResourceKeys.h"
+#include "platform/controls/Control.h"
 #include "ui/util/DcState.h"
 #include "ui/util/Drawing.h"
 #include "ui/util/MemoryDC.h"
@@ -220,7 +221,7 @@ void CBaseDialog::RebuildBackground() {
   CRect client;
   GetClientRect(&client);
   {
-    ui::WindowDC window(m_hWnd);
+    platform::controls::ClientDC window(m_hWnd);
     if (!frameDc_) frameDc_ = CreateCompatibleDC(window.dc());
     if (!frameDc_) return;
     if (frameBitmap_) DeleteObject(frameBitmap_);

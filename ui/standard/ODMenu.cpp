@@ -82,7 +82,15 @@ Icon Derived(HICON base, int width, int height, COLORREF (*fn)(COLORREF)) {
 
 using namespace odmenu;
 
-ODMenu::~ODMenu() { DestroyMenu(); }
+ODMenu::ODMenu() { ++State().menus; }
+
+ODMenu::~ODMenu() {
+  DestroyMenu();
+  ClassState& state = State();
+  if (--state.menus > 0) return;
+  state.shared.DeleteImageList();
+  state.commands.clear();
+}
 
 // ---- class-wide ----
 

@@ -48,7 +48,9 @@ class ODMenu : public CMenu {
  public:
   enum DrawMode { kClassicLook = 0, kXpLook = 1 };
 
-  ODMenu() = default;
+  ODMenu();
+  // The last menu to go takes the shared item images with it: they were made in the look
+  // of their time, and a later menu makes them again in its own.
   ~ODMenu() override;
   ODMenu(const ODMenu&) = delete;
   ODMenu& operator=(const ODMenu&) = delete;

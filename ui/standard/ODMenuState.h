@@ -21,6 +21,7 @@ struct ClassState {
   CImageList shared;            // item images by command, created on first use
   std::vector<UINT> commands;   // the command of each shared image
   std::vector<HMENU> handles;   // submenus of all menus
+  int menus = 0;                // ODMenu objects alive; the shared images go with the last
 };
 
 ClassState& State();

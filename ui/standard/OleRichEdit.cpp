@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/controls/Control.h"
 #include "platform/kernel/Dbcs.h"
 #include "ui/core/UiLog.h"
 #include "ui/res/ImageDraw.h"
@@ -164,7 +165,7 @@ bool COleRichEdit::InsertImage(const CTImage* image, int srcX, int srcY, int wid
   if (image && height == -1) height = image->GetHeight(), srcY = 0;
   bool inserted = false;
   if (image && !image->IsNull() && width > 0 && height > 0) {
-    ui::WindowDC client(m_hWnd);
+    platform::controls::ClientDC client(m_hWnd);
     CDC* reference = CDC::FromHandle(client.dc());
     CBitmap picture;
     CDC canvas;

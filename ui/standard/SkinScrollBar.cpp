@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/CPaintDC.h"
+#include "platform/controls/Control.h"
 #include "ui/util/DcState.h"
 
 IMPLEMENT_DYNAMIC(CSkinScrollBar, CScrollBar)
@@ -194,7 +195,7 @@ void CSkinScrollBar::DrawTrackAndThumb(HDC dc, HDC bitmapDC, int thumbRow) {
 
 void CSkinScrollBar::DrawArrow(int part, int row) {
   if (!m_hWnd) return;
-  ui::WindowDC window(m_hWnd);
+  platform::controls::ClientDC window(m_hWnd);
   WithBitmap(window.dc(), [&](HDC bitmapDC) { DrawPart(window.dc(), bitmapDC, part, row); });
 }
 
@@ -217,7 +218,7 @@ LRESULT CSkinScrollBar::OnSetScrollInfo(WPARAM redraw, LPARAM lParam) {
     info_.nMax = in->nMax;
   }
   if (redraw) {
-    ui::WindowDC window(m_hWnd);
+    platform::controls::ClientDC window(m_hWnd);
     WithBitmap(window.dc(), [&](HDC bitmapDC) { DrawTrackAndThumb(window.dc(), bitmapDC, 0); });
   }
   return 1;
@@ -322,7 +323,7 @@ void CSkinScrollBar::OnMouseMove(UINT, CPoint point) {
     const bool forward = now > info_.nTrackPos;
     info_.nTrackPos = now;
     const CRect after = GetPartRect(SB_THUMBTRACK);
-    ui::WindowDC window(m_hWnd);
+    platform::controls::ClientDC window(m_hWnd);
     WithBitmap(window.dc(), [&](HDC bitmapDC) {
       CRect strip = before;
       if (IsVertical()) {
@@ -356,7 +357,7 @@ void CSkinScrollBar::OnLButtonUp(UINT, CPoint point) {
     dragging_ = false;
     const int track = info_.nTrackPos;
     Send(SB_THUMBPOSITION, track);
-    ui::WindowDC window(m_hWnd);
+    platform::controls::ClientDC window(m_hWnd);
     WithBitmap(window.dc(), [&](HDC bitmapDC) {
       if (track != info_.nPos) {
         // The window did not take the place the thumb was dragged to.

@@ -77,18 +77,4 @@ class MemoryBitmap {
   HGDIOBJ previous_ = nullptr;
 };
 
-// A DC of a window's client area, released when it goes.
-class WindowDC {
- public:
-  explicit WindowDC(HWND hwnd);
-  ~WindowDC();
-  WindowDC(const WindowDC&) = delete;
-  WindowDC& operator=(const WindowDC&) = delete;
-  HDC dc() const { return dc_; }
-
- private:
-  HWND hwnd_;
-  HDC dc_;
-};
-
 }  // namespace ui

@@ -4,24 +4,6 @@
 
 namespace demohall {
 
-namespace {
-
-// A loopback port that was free a moment ago.
-std::uint16_t FreePort() {
-  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (s == INVALID_SOCKET) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof address;
-  const bool ok = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  closesocket(s);
-  return ok ? ntohs(address.sin_port) : 0;
-}
-
-}  // namespace
-
 DemoConnecter::DemoConnecter(DemoServer* server) : sock::CConnecter(server), m_pDemo(server) {}
 
 void DemoConnecter::Construct() { m_id.store(m_pDemo->NextId()); }
@@ -50,21 +32,14 @@ unsigned long DemoServer::CreateConnecter(sock::CConnecter** out, unsigned long 
 }
 
 int DemoServer::Listen(std::uint16_t port) {
+  // A demo's few clients need no pool the size of the machine's: a hall starts several
+  // servers, and 2 x processors + 2 workers each came to hundreds of threads.
+  SetWorkerCount(kWorkers);
   const int init = Init(kLayers);
   if (init != 0) return init;
-  if (port != 0) {
-    const int started = StartServer(port, INADDR_LOOPBACK);
-    if (started == 0) port_ = port;
-    return started;
-  }
-  // Another program may take the free port before the bind: try a few.
-  int started = -2;
-  for (int attempt = 0; attempt < 20 && started == -2; ++attempt) {
-    const std::uint16_t candidate = FreePort();
-    if (candidate == 0) continue;
-    started = StartServer(candidate, INADDR_LOOPBACK);
-    if (started == 0) port_ = candidate;
-  }
+  // Port 0: the system chooses one while binding, so nothing can take it in between.
+  const int started = StartServer(port, INADDR_LOOPBACK);
+  if (started == 0) port_ = GetPort();
   return started;
 }
 

@@ -36,14 +36,16 @@ class DemoServer : public sock::IOCPBase {
  public:
   // Handshake and time synchronisation.
   static constexpr unsigned long kLayers = 1 | 8;
+  // Worker threads per server: they only cut frames and hand them to the event loop.
+  static constexpr int kWorkers = 2;
 
   DemoServer(EventLoop& loop, Area area, std::atomic<std::uint64_t>& ids);
   ~DemoServer() override { StopServer(); }
 
   unsigned long CreateConnecter(sock::CConnecter** out, unsigned long count) override;
 
-  // Listens on 127.0.0.1:port; port 0 takes a free port. 0 or the failure of Init or
-  // StartServer.
+  // Listens on 127.0.0.1:port with kWorkers workers; port 0 takes a free port (Port tells
+  // which). 0 or the failure of Init or StartServer.
   int Listen(std::uint16_t port);
   std::uint16_t Port() const { return port_; }
   void Stop() { StopServer(); }
