@@ -142,7 +142,7 @@ void CModifyPwdDlg::OnOK() {
 }
 
 void CModifyPwdDlg::OnReply(std::uint8_t result, const std::function<void()>& forgetSavedPassword) {
-  if (result == AccountWire::kHallOk) {
+  if (result == HallResult::kOk) {
     if (forgetSavedPassword) forgetSavedPassword();
     Tell("修改密码成功！");
     EndDialog(1);

@@ -47,8 +47,8 @@ inline constexpr std::uint8_t kBankRecoverReply = 16;
 inline constexpr std::uint8_t kPasswordChange = 12;
 inline constexpr std::uint8_t kPasswordChangeReply = 13;
 inline constexpr std::uint8_t kTablePassword = 18;
-// Results: 5/13 success and wrong old password; 17/16 success, wrong account, wrong e-mail.
-inline constexpr std::uint8_t kHallOk = 24;
+// Results: 5/13 wrong old password (its success is HallResult::kOk); 17/16 success, wrong
+// account, wrong e-mail.
 inline constexpr std::uint8_t kWrongOldPassword = 32;
 inline constexpr std::uint8_t kBankOk = 0;
 inline constexpr std::uint8_t kWrongAccount = 14;
