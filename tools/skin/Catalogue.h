@@ -20,7 +20,7 @@ const std::vector<Image>& Catalogue();
 // The lobby's own windows (LobbyCatalogue.cpp): its notices.
 const std::vector<Image>& LobbyCatalogue();
 // The standard controls and the chat (ControlsCatalogue.cpp): header, scroll bars, combo
-// arrow, menu images, emoticons. Files ending in ".bmp" are written as bitmaps.
+// arrow, menu images, the chat's emoticons. Files ending in ".bmp" are written as bitmaps.
 const std::vector<Image>& ControlsCatalogue();
 // The log-in dialog (LoginCatalogue.cpp).
 const std::vector<Image>& LoginCatalogue();

@@ -317,36 +317,17 @@ Canvas FaceStrip() {
   return c;
 }
 
-// One face of 32 x 32 on the mask colour 0x808000 (red 0, green 128, blue 128) that the
-// hall's picture list takes as transparent; soft edges are laid on white.
-Canvas FacePicture(int face) {
-  Canvas one(32, 32);
-  Emoticon(one, 2, 2, 28, face);
-  Canvas c(32, 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const Rgba px = one.Get(x, y);
-      const Rgba over = Mix(p::kWhite, Rgba{px.r, px.g, px.b, 1}, px.a);
-      c.Set(x, y, px.a < 0.4f ? Rgba{0, 128 / 255.0f, 128 / 255.0f, 1} : Rgba{over.r, over.g, over.b, 1});
-    }
-  return c;
-}
-
 }  // namespace
 
 const std::vector<Image>& ControlsCatalogue() {
-  static const std::vector<Image> images = [] {
-    std::vector<Image> list = {
-        {"Res/UI/List/Header.png", Header},
-        {"Res/UI/List/Split.png", Split},
-        {"Res/UI/Scroll/Bar.bmp", ScrollBar},
-        {"Res/UI/Combo/Arrow.png", ComboArrow},
-        {"Res/UI/Menu/Icons.bmp", MenuIcons},
-        {"Res/UI/Face/Faces.png", FaceStrip},
-    };
-    for (int i = 0; i < kFaces; ++i) list.push_back({"Face/" + std::to_string(i) + ".bmp", [i] { return FacePicture(i); }});
-    return list;
-  }();
+  static const std::vector<Image> images = {
+      {"Res/UI/List/Header.png", Header},
+      {"Res/UI/List/Split.png", Split},
+      {"Res/UI/Scroll/Bar.bmp", ScrollBar},
+      {"Res/UI/Combo/Arrow.png", ComboArrow},
+      {"Res/UI/Menu/Icons.bmp", MenuIcons},
+      {"Res/UI/Face/Faces.png", FaceStrip},
+  };
   return images;
 }
 

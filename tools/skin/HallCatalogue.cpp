@@ -483,6 +483,28 @@ Canvas Avatar(int n) {
   return c;
 }
 
+// Avatar n at 32 x 32 for the main window's picture list (the room's desks draw seated
+// players from it): the 64 x 64 avatar averaged over 2 x 2 pixels, on the mask colour
+// 0x808000 (red 0, green 128, blue 128) the list takes as transparent; soft edges are laid
+// on white, as the list knows no partial transparency.
+Canvas AvatarIcon(int n) {
+  const Canvas big = Avatar(n);
+  Canvas c(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+          const Rgba px = big.Get(2 * x + i, 2 * y + j);
+          r += px.r * px.a, g += px.g * px.a, b += px.b * px.a, a += px.a;
+        }
+      const Rgba mean = a > 0 ? Rgba{r / a, g / a, b / a, 1} : Rgba{0, 0, 0, 1};
+      const Rgba over = Mix(p::kWhite, mean, a / 4);
+      c.Set(x, y, a / 4 < 0.4f ? Rgba{0, 128 / 255.0f, 128 / 255.0f, 1} : Rgba{over.r, over.g, over.b, 1});
+    }
+  return c;
+}
+
 std::vector<Image> Build() {
   std::vector<Image> images = {
       // The main window's frame and title band.
@@ -541,6 +563,7 @@ std::vector<Image> Build() {
     images.push_back({base + "-2.png", [draw = game.draw] { return Greyed(draw()); }});
   }
   for (int n = 0; n < 20; ++n) images.push_back({"GameShow/lobby/" + std::to_string(n) + ".png", [n] { return Avatar(n); }});
+  for (int n = 0; n < 20; ++n) images.push_back({"Face/" + std::to_string(n) + ".bmp", [n] { return AvatarIcon(n); }});
   // The avatar picker's pictures of the same avatars.
   for (int n = 0; n < 20; ++n) images.push_back({"GameShow/item/" + std::to_string(n) + ".png", [n] { return Avatar(n); }});
   return images;

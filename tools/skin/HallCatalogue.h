@@ -2,7 +2,7 @@
 // The hall's images of the default skin: the main window's frame, its left view (user
 // panel, recent and hot games), the notice line, the game grid's cells and buttons, the
 // server cells with their state and level icons, the pictures of the demo hall's games
-// and the players' avatars.
+// and the players' avatars (64 x 64, and 32 x 32 for the main window's picture list).
 
 #include <vector>
 

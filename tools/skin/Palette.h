@@ -18,6 +18,11 @@ inline const Rgba kBodyLine = Hex(0xC3D6EC);
 // for their pale yellow text.
 inline const Rgba kNoticeBody = Hex(0x1F3D66);
 inline const Rgba kNoticeBodyLine = Hex(0x3A6398);
+// The room's chat box (its BkColor in MainWin.ini, a COLORREF there: 0x20140E). The lines
+// come in fixed colours, white text, pale yellow names, red system lines and announcements,
+// green notices; only a ground this close to black keeps the red and the green as clear
+// as the white (about 4.5 to 1 against them).
+inline const Rgba kChatBody = Hex(0x0E1420);
 // The colour a frame's window region cuts away (magenta, as the frame keys say).
 inline const Rgba kKey = Hex(0xFF00FF);
 

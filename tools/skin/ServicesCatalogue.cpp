@@ -90,7 +90,6 @@ Canvas TipCard(int w, int h) {
   c.FillRoundRect(Box{0, 0, float(w), float(h)}, 8, Paint::Solid(Hex(0x0B1D36, 0.35f)));
   c.FillRoundRect(Box{2, 2, float(w - 2), float(h - 2)}, 7, Paint::Solid(Hex(0x4A7FC0)));
   c.FillRoundRect(Box{3, 3, float(w - 3), float(h - 3)}, 6, Paint::Vertical(Hex(0x1F3D66, 0.96f), Hex(0x142A48, 0.96f), 3, float(h)));
-  c.FillRect(Box{12, 32, float(w - 12), 33}, Paint::Solid(Faded(Hex(0x8DC0F5), 0.35f)));
   return c;
 }
 
@@ -158,7 +157,7 @@ const std::vector<Image>& ServicesCatalogue() {
       {"Res/Bank/safe.png", Safe},
       {"Res/Bag/panel.png", [] { return FormCard(492, 264); }},
       {"Res/Bag/slot.png", [] { return BagSlot(76); }},
-      {"Res/Tip/bag.png", [] { return TipCard(260, 140); }},
+      {"Res/Tip/bag.png", [] { return TipCard(300, 104); }},
       // The item shop and its purchase dialog.
       {"Res/itemshop/top.png", [] { return FramePiece(700, 0); }},
       {"Res/itemshop/mid.png", [] { return FramePiece(700, 1); }},
@@ -167,6 +166,7 @@ const std::vector<Image>& ServicesCatalogue() {
       {"Res/itemshop/buymid.png", [] { return FramePiece(320, 1); }},
       {"Res/itemshop/buybottom.png", [] { return FramePiece(320, 2); }},
       {"Res/itemshop/tab.png", [] { return TabStrip(96, 32); }},
+      {"Res/UserInfo/tab.png", [] { return TabStrip(88, 28); }},
       {"Res/itemshop/itemback.png", [] { return ShopCell(116, 168, false); }},
       {"Res/itemshop/itemback_selected.png", [] { return ShopCell(116, 168, true); }},
       {"Res/itemshop/buy.png", [] { return ButtonStrip(60, 22, Family{p::kOrangeTop, p::kOrangeBottom, p::kOrangeEdge}); }},

@@ -29,18 +29,19 @@ void Line(HDC dc, COLORREF color, int x1, int y1, int x2, int y2) {
 
 bool CUIStatic::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIWnd::Load(host, node, base);
-  static const ui::KeyTable<CUIStatic> keys{
-      ui::BoolKey("Picture", &CUIStatic::picture_, false),
-      ui::ImageKey("Image", &CUIStatic::image_),
-      ui::TextKey("Text", &CUIStatic::text_),
-      ui::FontKey("FontIndex", &CUIStatic::font_),
-      ui::ColorKey("Color", &CUIStatic::color_, 0xFFFFFF),
-      ui::IntKey("Format", &CUIStatic::format_, 0, 0, 0x7FFFFFFF),
-      ui::CustomKey<CUIStatic>("Opaque",
-                               [](CUIStatic& s, const ui::ScriptNode& n) {
-                                 s.bkMode_ = n.Int("Opaque", TRANSPARENT) == OPAQUE ? OPAQUE : TRANSPARENT;
-                               }),
-      ui::BoolKey("AlphaCheck", &CUIStatic::alphaCheck_, false),
+  using Script = ui::StaticScript;
+  static const ui::KeyTable<Script> keys{
+      ui::BoolKey("Picture", &Script::picture_, false),
+      ui::ImageKey("Image", &Script::image_),
+      ui::TextKey("Text", &Script::text_),
+      ui::FontKey("FontIndex", &Script::font_),
+      ui::ColorKey("Color", &Script::color_, 0xFFFFFF),
+      ui::IntKey("Format", &Script::format_, 0, 0, 0x7FFFFFFF),
+      ui::CustomKey<Script>("Opaque",
+                            [](Script& s, const ui::ScriptNode& n) {
+                              s.bkMode_ = n.Int("Opaque", TRANSPARENT) == OPAQUE ? OPAQUE : TRANSPARENT;
+                            }),
+      ui::BoolKey("AlphaCheck", &Script::alphaCheck_, false),
   };
   MTS::_AutoLock guard(lock_);
   keys.Read(*this, ui::ScriptNode(node, base));
@@ -86,15 +87,15 @@ bool CUIStatic::HitTest(int x, int y, CUIWnd** out) {
 CUIWnd* CUIStatic::CopyFrom(CUIWnd* source) {
   CUIWnd::CopyFrom(source);
   if (auto* s = dynamic_cast<CUIStatic*>(source)) {
+    // The source's text may change on the tick thread: taken under its lock, then
+    // stored under ours (never both held at once).
+    ui::StaticScript copied;
+    {
+      MTS::_AutoLock guard(s->lock_);
+      copied = static_cast<const ui::StaticScript&>(*s);
+    }
     MTS::_AutoLock guard(lock_);
-    picture_ = s->picture_;
-    format_ = s->format_;
-    bkMode_ = s->bkMode_;
-    font_ = s->font_;
-    text_ = s->GetText();
-    color_ = s->color_;
-    alphaCheck_ = s->alphaCheck_;
-    image_ = s->image_;
+    static_cast<ui::StaticScript&>(*this) = copied;
   }
   return this;
 }
@@ -190,11 +191,11 @@ void CUILink::Draw(HDC dc, int dx, int dy) {
 
 bool CUILink2::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUILink::Load(host, node, base);
-  static const ui::KeyTable<CUILink2> keys{
-      ui::ColorKey("FocusColor", &CUILink2::focusColor_, 0xFF0000),
-      ui::ColorKey("SinkColor", &CUILink2::sinkColor_, 0xFFFFFF),
+  static const ui::KeyTable<Script> keys{
+      ui::ColorKey("FocusColor", &Script::focusColor, 0xFF0000),
+      ui::ColorKey("SinkColor", &Script::sinkColor, 0xFFFFFF),
   };
-  keys.Read(*this, ui::ScriptNode(node, base));
+  keys.Read(script_, ui::ScriptNode(node, base));
   return true;
 }
 
@@ -207,18 +208,15 @@ void CUILink2::Draw(HDC dc, int dx, int dy) {
   if (!enabled_)
     color = GetSysColor(COLOR_GRAYTEXT);
   else if (state_ == ui::kHover)
-    color = focusColor_;
+    color = script_.focusColor;
   else if (state_ == ui::kPressed)
-    color = sinkColor_;
+    color = script_.sinkColor;
   DrawLinkText(dc, DrawRect(dx, dy), color, true);
 }
 
 CUIWnd* CUILink2::CopyFrom(CUIWnd* source) {
   CUILink::CopyFrom(source);
-  if (auto* s = dynamic_cast<CUILink2*>(source)) {
-    focusColor_ = s->focusColor_;
-    sinkColor_ = s->sinkColor_;
-  }
+  if (auto* s = dynamic_cast<CUILink2*>(source)) script_ = s->script_;
   return this;
 }
 
@@ -226,8 +224,8 @@ CUIWnd* CUILink2::CopyFrom(CUIWnd* source) {
 
 bool CUIGroup::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIStatic::Load(host, node, base);
-  static const ui::KeyTable<CUIGroup> keys{ui::ColorKey("BorderColor", &CUIGroup::borderColor_, 0)};
-  keys.Read(*this, ui::ScriptNode(node, base));
+  static const ui::KeyTable<Script> keys{ui::ColorKey("BorderColor", &Script::borderColor, 0)};
+  keys.Read(script_, ui::ScriptNode(node, base));
   return true;
 }
 
@@ -267,11 +265,11 @@ void CUIGroup::Draw(HDC dc, int dx, int dy) {
   RECT title{r.left + 16, r.top, r.left + 16 + extent.cx, r.top + GetHeight()};
   DrawTextA(dc, text_.GetString(), text_.GetLength(), &title, 0);
   const int m = r.top + extent.cy / 2;
-  Line(dc, borderColor_, r.left, m, r.left + 14, m);
-  Line(dc, borderColor_, r.left + 16 + extent.cx, m, r.right, m);
-  Line(dc, borderColor_, r.left, r.bottom, r.right, r.bottom);
-  Line(dc, borderColor_, r.left, m, r.left, r.bottom);
-  Line(dc, borderColor_, r.right, m, r.right, r.bottom);
+  Line(dc, script_.borderColor, r.left, m, r.left + 14, m);
+  Line(dc, script_.borderColor, r.left + 16 + extent.cx, m, r.right, m);
+  Line(dc, script_.borderColor, r.left, r.bottom, r.right, r.bottom);
+  Line(dc, script_.borderColor, r.left, m, r.left, r.bottom);
+  Line(dc, script_.borderColor, r.right, m, r.right, r.bottom);
 }
 
 bool CUIGroup::HitTest(int x, int y, CUIWnd** out) {
@@ -291,7 +289,7 @@ bool CUIGroup::HitTest(int x, int y, CUIWnd** out) {
 
 CUIWnd* CUIGroup::CopyFrom(CUIWnd* source) {
   CUIStatic::CopyFrom(source);
-  if (auto* s = dynamic_cast<CUIGroup*>(source)) borderColor_ = s->borderColor_;
+  if (auto* s = dynamic_cast<CUIGroup*>(source)) script_ = s->script_;
   return this;
 }
 
@@ -323,8 +321,8 @@ void CUINumber::Draw(HDC dc, int dx, int dy) {
 
 bool CUIPicWnd::Load(HWND host, VField::VFVarBase* node, void* base) {
   CUIWnd::Load(host, node, base);
-  static const ui::KeyTable<CUIPicWnd> keys{ui::ImageKey("Image", &CUIPicWnd::image_)};
-  keys.Read(*this, ui::ScriptNode(node, base));
+  static const ui::KeyTable<Script> keys{ui::ImageKey("Image", &Script::image)};
+  keys.Read(script_, ui::ScriptNode(node, base));
   return true;
 }
 
@@ -332,11 +330,11 @@ void CUIPicWnd::Draw(HDC dc, int dx, int dy) {
   MTS::_AutoLock guard(lock_);
   CUIWnd::Draw(dc, dx, dy);
   const RECT r = DrawRect(dx, dy);
-  ui::DrawImage(dc, image_, r.left, r.top);
+  ui::DrawImage(dc, script_.image, r.left, r.top);
 }
 
 CUIWnd* CUIPicWnd::CopyFrom(CUIWnd* source) {
   CUIWnd::CopyFrom(source);
-  if (auto* s = dynamic_cast<CUIPicWnd*>(source)) image_ = s->image_;
+  if (auto* s = dynamic_cast<CUIPicWnd*>(source)) script_ = s->script_;
   return this;
 }

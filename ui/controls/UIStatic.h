@@ -31,9 +31,23 @@ bool LeaveState(int& state);
 // A release hovers when it is inside and goes normal outside; true for a click (the control
 // was pressed and the release is inside).
 bool ReleaseState(int& state, bool inside);
+
+// What the script gives a CUIStatic, and so what a copy takes over. The control inherits
+// it, so its descendants keep reaching the fields by the names they know (image_,
+// color_, ...), and a copy is one assignment of this part.
+struct StaticScript {
+  bool picture_ = false;
+  UINT format_ = DT_SINGLELINE | DT_NOCLIP;
+  int bkMode_ = TRANSPARENT;
+  bool alphaCheck_ = false;
+  CUIFont* font_ = nullptr;
+  COLORREF color_ = 0xFFFFFF;
+  MTS::_String text_;
+  CTImage* image_ = nullptr;
+};
 }  // namespace ui
 
-class CUIStatic : public CUIWnd {
+class CUIStatic : public CUIWnd, protected ui::StaticScript {
  public:
   CUIStatic() = default;
 
@@ -73,14 +87,6 @@ class CUIStatic : public CUIWnd {
   bool InsideForRelease(int x, int y) const;
   bool Responds() const { return host_ && visible_ && ctrlId_ != -1; }
 
-  bool picture_ = false;
-  UINT format_ = DT_SINGLELINE | DT_NOCLIP;
-  int bkMode_ = TRANSPARENT;
-  bool alphaCheck_ = false;
-  CUIFont* font_ = nullptr;
-  COLORREF color_ = 0xFFFFFF;
-  MTS::_String text_;
-  CTImage* image_ = nullptr;
   int state_ = ui::kNormal;
 };
 
@@ -104,8 +110,11 @@ class CUILink2 : public CUILink {
   CUIWnd* CopyFrom(CUIWnd* source) override;
 
  private:
-  COLORREF focusColor_ = 0xFF0000;  // a COLORREF: blue
-  COLORREF sinkColor_ = 0xFFFFFF;
+  struct Script {
+    COLORREF focusColor = 0xFF0000;  // a COLORREF: blue
+    COLORREF sinkColor = 0xFFFFFF;
+  };
+  Script script_;
 };
 
 class CUIGroup : public CUIStatic {
@@ -123,7 +132,10 @@ class CUIGroup : public CUIStatic {
   // The manager's last-hit control when it is a direct child of this group.
   CUIWnd* LastHitChild() const;
 
-  COLORREF borderColor_ = 0;
+  struct Script {
+    COLORREF borderColor = 0;
+  };
+  Script script_;
 };
 
 class CUINumber : public CUIStatic {
@@ -138,9 +150,12 @@ class CUIPicWnd : public CUIWnd {
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
   void Draw(HDC dc, int dx, int dy) override;
   CUIWnd* CopyFrom(CUIWnd* source) override;
-  void SetImage(CTImage* image) { image_ = image; }
-  CTImage* GetImage() const { return image_; }
+  void SetImage(CTImage* image) { script_.image = image; }
+  CTImage* GetImage() const { return script_.image; }
 
  private:
-  CTImage* image_ = nullptr;
+  struct Script {
+    CTImage* image = nullptr;
+  };
+  Script script_;
 };
