@@ -20,8 +20,14 @@ void Setup() {
   static const bool done = [] {
     namespace fs = std::filesystem;
     // One folder per process: AFL++ runs several instances at once.
-    const fs::path folder = fs::temp_directory_path() / ("hall_fuzz." + std::to_string(::getpid()));
+    static const pid_t owner = ::getpid();
+    static const fs::path folder = fs::temp_directory_path() / ("hall_fuzz." + std::to_string(owner));
     fs::create_directories(folder);
+    // Removed when the process that made it ends (not when a fork server child does).
+    std::atexit([] {
+      std::error_code ignored;
+      if (::getpid() == owner) fs::remove_all(folder, ignored);
+    });
     // The installation's type definitions beside the input, so that its include lines
     // find them.
     const fs::path installation(HALL_FUZZ_INSTALL_DIR);
@@ -32,6 +38,10 @@ void Setup() {
       fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
     }
     fs::current_path(folder);
+    // The socket library logs every refused frame to ErrorLog.txt: millions of inputs
+    // would fill the disk.
+    std::error_code exists;
+    fs::create_symlink("/dev/null", "ErrorLog.txt", exists);
     platform::SetMessageBoxHandler(
         [](HWND, const char*, const char*, UINT type) { return platform::DefaultMessageBoxAnswer(type); });
     return true;
@@ -85,3 +95,10 @@ int DataFileTarget(const char* types, const char* name, const std::uint8_t* data
 }
 
 }  // namespace fuzz
+
+// AFL++'s driver calls this once before its fork server starts, so that the instance's
+// children share one folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::Setup();
+  return 0;
+}
