@@ -17,10 +17,24 @@ elseif(NOT HALL_SANITIZER STREQUAL "")
   message(FATAL_ERROR "HALL_SANITIZER must be empty, address or thread")
 endif()
 
+# HALL_FUZZ: every target is compiled for AFL++'s edge coverage (tests/fuzz/README.md), and
+# every program links the few lines that turn the compiler's edge calls into AFL++'s map.
+if(HALL_FUZZ)
+  if(NOT HALL_SANITIZER STREQUAL "address")
+    message(FATAL_ERROR "HALL_FUZZ builds under ASan + UBSan: configure with -DHALL_SANITIZER=address")
+  endif()
+  set(HALL_FUZZ_FLAGS -fsanitize-coverage=trace-pc)
+  add_library(hall_fuzz_coverage STATIC ${PROJECT_SOURCE_DIR}/tests/fuzz/AflCoverage.cpp)
+  target_compile_options(hall_fuzz_coverage PRIVATE -O2)
+endif()
+
 function(hall_target_options target)
-  target_compile_options(${target} PRIVATE ${HALL_COMMON_OPTIONS} ${HALL_SANITIZER_FLAGS})
+  target_compile_options(${target} PRIVATE ${HALL_COMMON_OPTIONS} ${HALL_SANITIZER_FLAGS} ${HALL_FUZZ_FLAGS})
   target_link_options(${target} PRIVATE ${HALL_SANITIZER_FLAGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(HALL_FUZZ)
+    target_link_libraries(${target} PRIVATE hall_fuzz_coverage)
+  endif()
 endfunction()
 
 # hall_library(<target> <dir> [DEPS <targets>...]): a static library of every

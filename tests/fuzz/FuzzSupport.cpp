@@ -1,0 +1,104 @@
+#include "FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "framework/DataFile.h"
+#include "framework/TypeFile.h"
+#include "framework/VFFileVarBase.h"
+#include "framework/VFTypeManager.h"
+#include "platform/kernel/MessageBox.h"
+#include "platform/kernel/Path.h"
+
+namespace fuzz {
+
+void Setup() {
+  static const bool done = [] {
+    namespace fs = std::filesystem;
+    // One folder per process: AFL++ runs several instances at once.
+    static const pid_t owner = ::getpid();
+    static const fs::path folder = fs::temp_directory_path() / ("hall_fuzz." + std::to_string(owner));
+    fs::create_directories(folder);
+    // Removed when the process that made it ends (not when a fork server child does).
+    std::atexit([] {
+      std::error_code ignored;
+      if (::getpid() == owner) fs::remove_all(folder, ignored);
+    });
+    // The installation's type definitions beside the input, so that its include lines
+    // find them.
+    const fs::path installation(HALL_FUZZ_INSTALL_DIR);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(installation)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
+      const fs::path to = folder / fs::relative(entry.path(), installation);
+      fs::create_directories(to.parent_path());
+      fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
+    }
+    fs::current_path(folder);
+    // The socket library logs every refused frame to ErrorLog.txt: millions of inputs
+    // would fill the disk.
+    std::error_code exists;
+    fs::create_symlink("/dev/null", "ErrorLog.txt", exists);
+    platform::SetMessageBoxHandler(
+        [](HWND, const char*, const char*, UINT type) { return platform::DefaultMessageBoxAnswer(type); });
+    return true;
+  }();
+  (void)done;
+}
+
+MTS::_String Text(const std::uint8_t* data, std::size_t size) {
+  return MTS::_String(reinterpret_cast<const char*>(data), static_cast<int>(size));
+}
+
+std::string WriteInput(const char* name, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return (std::filesystem::current_path() / name).string();
+}
+
+MTS::_String DataFolder() {
+  static const std::string folder = platform::WindowsPath(std::filesystem::current_path().string()) + "\\";
+  return MTS::_String(folder.c_str());
+}
+
+void LoadTypes(const char* files) {
+  VField::ResetTypeSystem();
+  VField::VFTypeManager::GetInstance();
+  if (!VField::LoadTypeFiles(MTS::_String(files), DataFolder())) {
+    std::fprintf(stderr, "the type files %s do not load from %s\n", files, HALL_FUZZ_INSTALL_DIR);
+    std::abort();
+  }
+}
+
+bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = WriteInput(name, data, size);
+  VField::VFFileVarBase* variable = nullptr;
+  MTS::_String include;
+  const bool read = VField::LoadDataFile(MTS::_String(platform::WindowsPath(path).c_str()), &variable, &include,
+                                         DataFolder());
+  delete variable;
+  return read;
+}
+
+int DataFileTarget(const char* types, const char* name, const std::uint8_t* data, std::size_t size) {
+  Setup();
+  static const bool loaded = [types] {
+    LoadTypes(types);
+    return true;
+  }();
+  (void)loaded;
+  LoadDataText(name, data, size);
+  return 0;
+}
+
+}  // namespace fuzz
+
+// AFL++'s driver calls this once before its fork server starts, so that the instance's
+// children share one folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::Setup();
+  return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What every fuzz target shares: a process set up once (a temporary folder of its own as
+// the current folder, message boxes answered by their default button so that nothing
+// waits for a click), the input written to a file for the readers that only read files,
+// and the installation's data folder of the source tree, whose type definitions the
+// readers of the program's files need.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/String.h"
+
+namespace fuzz {
+
+// Idempotent; every target calls it first.
+void Setup();
+
+// The bytes as a text (embedded NULs kept).
+MTS::_String Text(const std::uint8_t* data, std::size_t size);
+
+// Writes the bytes to the named file in the current folder; the file's native path.
+std::string WriteInput(const char* name, const std::uint8_t* data, std::size_t size);
+
+// The process's folder, which holds the copies of the type definitions, as a Windows
+// path with a trailing backslash (the form the type-file loader takes as its base).
+MTS::_String DataFolder();
+
+// Resets the type registry and loads the listed type-definition files (";"
+// separated). Aborts when they do not load: the target would test nothing.
+void LoadTypes(const char* files);
+
+// Loads the bytes as a data file (written under name into the current folder, so that
+// its include lines name files beside it) and frees what was read.
+bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size);
+
+// The whole of a data-file target: the types loaded once per process, then the bytes
+// loaded as the named file. Returns 0, as a fuzz target does.
+int DataFileTarget(const char* types, const char* name, const std::uint8_t* data, std::size_t size);
+
+}  // namespace fuzz

@@ -1,0 +1,54 @@
+// The hall's game tree: the text of 5/5 in chunks (the first input byte sets the chunk
+// length), then the same text as each server's own node text (5/6), and every server's
+// properties read as the grid reads them.
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "room/VFGameTree.h"
+#include "room/VFGameTreeWire.h"
+#include "room/VFTreeNode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Setup();
+  static const bool types = [] {
+    fuzz::LoadTypes("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
+    return true;
+  }();
+  (void)types;
+  if (size < 1) return 0;
+  const std::size_t chunk = 1 + data[0] * 64u;
+  ++data;
+  --size;
+  VFGameTree tree;
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min(chunk, size - at);
+    std::uint8_t flags = 0;
+    if (at == 0) flags |= TreeMsg::kFirstChunk;
+    if (at + n >= size) flags |= TreeMsg::kLastChunk;
+    tree.OnTreeText(fuzz::Text(data + at, n), flags, MTS::_String());
+    at += n;
+  } while (at < size);
+
+  std::vector<GSServerID> servers;
+  std::function<void(VFTreeNode*)> collect = [&](VFTreeNode* node) {
+    if (auto* server = dynamic_cast<VFServer*>(node)) {
+      servers.push_back(server->GetServerID());
+      std::int64_t gold[2];
+      std::int32_t range[2];
+      server->GetGoldRange(gold[0], gold[1]);
+      server->GetLevelRange(range[0], range[1]);
+      server->GetVipRange(range[0], range[1]);
+      std::vector<MTS::_String> texts;
+      server->GetPropertyTexts(texts);
+    }
+    for (unsigned i = 0; i < node->GetChildCount(); ++i) collect(node->GetChild(i));
+  };
+  collect(tree.GetRoot());
+  for (const GSServerID& id : servers)
+    tree.OnNodeText(fuzz::Text(data, size), TreeMsg::kFirstChunk | TreeMsg::kLastChunk, id);
+  return 0;
+}
