@@ -14,6 +14,7 @@
 
 #include "framework/DataFile.h"
 #include "framework/VFFileVarBase.h"
+#include "framework/VFTypeManager.h"
 #include "lobby/core/CMessageBox.h"
 #include "lobby/core/CWaitDlg.h"
 #include "lobby/core/LobbyTemplates.h"
@@ -22,18 +23,17 @@
 
 namespace {
 
-// The installation's scripts, fonts and images, once per process (images are found by
-// their names from the current folder).
+// The installation's fonts, images and dialog templates, once per process (images are
+// found by their names from the current folder).
 void UseInstallation() {
-  static const bool loaded = [] {
+  static const bool ready = [] {
     std::error_code error;
     std::filesystem::create_directory_symlink(HALL_INSTALL_DIR "/Res", "Res", error);
     RegisterLobbyTemplates();
     CResMgr::GetInstance().LoadFont(MTS::_String(HALL_INSTALL_DIR "/UIFont.ini"));
-    static VField::VFFileVarBase* scripts = nullptr;
-    return VField::LoadDataFile(MTS::_String(HALL_INSTALL_DIR "/UIConfig.ini"), &scripts);
+    return true;
   }();
-  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(ready);
 }
 
 class NoticeTest : public apptest::AppTest {
@@ -41,7 +41,16 @@ class NoticeTest : public apptest::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     UseInstallation();
+    // The scripts live in the type system, which other tests of the process reset: read
+    // them for each test into a system of their own, and leave it empty after.
+    VField::ResetTypeSystem();
+    ASSERT_TRUE(VField::LoadDataFile(MTS::_String(HALL_INSTALL_DIR "/UIConfig.ini"), &scripts_));
     h.SetClock(1'000'000'000);
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    scripts_ = nullptr;
+    VField::ResetTypeSystem();
   }
 
   // Opens a box from the UI thread's message loop; the result arrives in result_.
@@ -101,6 +110,7 @@ class NoticeTest : public apptest::AppTest {
 
   static constexpr int kRunning = -100;
   CMessageBox* box_ = nullptr;  // the open box; UI thread
+  VField::VFFileVarBase* scripts_ = nullptr;  // owned by the type system
   std::atomic<int> result_{kRunning};
 };
 
