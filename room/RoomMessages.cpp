@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CWaitDlg.h"
@@ -21,6 +22,13 @@
 #include "ui/util/Utilities.h"
 
 namespace {
+
+// The room lists carry a player record's first bytes only; the rest of the record stays
+// as it was. The record is plain bytes, so a prefix copy into it is sound.
+void CopyRoomListInfo(VFUserInfo& info, const std::uint8_t* bytes) {
+  static_assert(std::is_trivially_copyable_v<VFUserInfo>);
+  std::memcpy(reinterpret_cast<unsigned char*>(&info), bytes, VFUserInfo::kRoomListSize);
+}
 
 constexpr COLORREF kNickColor = 0x71CFE1;
 constexpr COLORREF kChatColor = 0xFFFFFF;
@@ -285,7 +293,7 @@ void CUIRoom::OnPlayerMsg(const VFPayload& p) {
       bool created = false;
       VFRoomPlayer* player = FindOrMakePlayer(key, &created);
       if (!player) return;
-      std::memcpy(&player->player->Info(), p.Bytes() + pl::kEnteredInfo, VFUserInfo::kRoomListSize);
+      CopyRoomListInfo(player->player->Info(), p.Bytes() + pl::kEnteredInfo);
       std::memcpy(&player->block, p.Bytes() + pl::kEnteredBlock, sizeof player->block);
       player->state = p.Bytes()[pl::kEnteredState];
       player->offline = p.Bytes()[pl::kEnteredState + 1];
@@ -403,7 +411,7 @@ void CUIRoom::OnPlayerList(const VFPayload& p) {
     bool created = false;
     VFRoomPlayer* player = FindOrMakePlayer(key, &created);
     if (!player) break;
-    std::memcpy(&player->player->Info(), p.Bytes() + at + pl::kEntryInfo, VFUserInfo::kRoomListSize);
+    CopyRoomListInfo(player->player->Info(), p.Bytes() + at + pl::kEntryInfo);
     std::memcpy(&player->block, p.Bytes() + at + pl::kEntryBlock, sizeof player->block);
     player->state = p.Bytes()[at + pl::kEntryState];
     player->offline = p.Bytes()[at + pl::kEntryState + 1];

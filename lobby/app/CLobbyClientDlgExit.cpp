@@ -12,10 +12,16 @@
 #include "lobby/core/VFCliConnector.h"
 #include "room/CUIGameTree.h"
 #include "room/CUIRoom.h"
+#include "services/lottery/CUILottery.h"
+#include "services/shop/CItemStoreDlg.h"
 
 void CLobbyClientDlg::OnCancel() {
   RegisterAboutAndExitTemplates();
-  CExitDlg exit(this, [this] { return RoomGameRunning(); });
+  // Either choice stops a draw under way, also when the running game then keeps the
+  // user in the hall.
+  CExitDlg exit(this, [this] { return RoomGameRunning(); }, [this] {
+    if (CUILottery* lottery = GetLotteryPage()) lottery->Reset();
+  });
   exit.DoModal();
   // Carried out once the modal run over this window has ended: the window must not be
   // destroyed or hidden beneath the loop that runs in it. A posted command also lets the
@@ -62,6 +68,7 @@ void CLobbyClientDlg::ReturnToLogin() {
     grid->Show();
     grid->ShowRoot();
   }
+  if (CItemStoreDlg* shop = CItemStoreDlg::GetShop(); shop && shop->GetSafeHwnd()) shop->ShowWindow(SW_HIDE);
   // An updater still running was started for a server of the old account's tree; when
   // it ends nothing is entered, even if the next tree holds the same server.
   pendingServer_ = GSServerID{};

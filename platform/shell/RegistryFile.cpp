@@ -212,7 +212,9 @@ const char* RegistryFile::RootName(Root root) {
 
 std::vector<RegistryFile::Entry> RegistryFile::Parse(std::string_view utf8Text) {
   std::vector<Entry> entries;
-  std::optional<Root> root;
+  // The section's root; none before the first section and after one that does not parse.
+  Root root = Root::ClassesRoot;
+  bool inSection = false;
   std::vector<std::string> path;
   std::size_t pos = 0;
   while (pos < utf8Text.size()) {
@@ -230,19 +232,22 @@ std::vector<RegistryFile::Entry> RegistryFile::Parse(std::string_view utf8Text) 
     }
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
-      root.reset();
+      inSection = false;
       path.clear();
       if (line.back() != ']') continue;
       const std::string gbk = Utf8ToGbk(line.substr(1, line.size() - 2));
       std::vector<std::string> parts = SplitKeyPath(gbk);
       if (parts.empty()) continue;
-      root = ParseRoot(parts.front());
-      if (root) path.assign(parts.begin() + 1, parts.end());
+      if (const std::optional<Root> parsed = ParseRoot(parts.front())) {
+        root = *parsed;
+        inSection = true;
+        path.assign(parts.begin() + 1, parts.end());
+      }
       continue;
     }
-    if (!root) continue;
+    if (!inSection) continue;
     Entry entry;
-    entry.root = *root;
+    entry.root = root;
     entry.path = path;
     std::size_t at = 0;
     if (line.front() == '@') {

@@ -35,9 +35,6 @@ VFPlayerPackList* OwnPack() {
   return self ? &self->Pack() : nullptr;
 }
 
-// The game program of the current room runs; see CUIBank.cpp.
-bool GameRunning() { return CGameManager::GetInstance().gameStartTime != 0; }
-
 // The bag's refusals: OK alone, closing themselves after 10 seconds.
 void Refuse(const CUIWnd* over, const char* text) {
   services::ShowBox(over, MTS::_String("提示"), MTS::_String(text), 10);
@@ -305,7 +302,7 @@ void CUIBag::UsePlace(int identifier) {
   const long place = identifier + static_cast<long>(perPage) * page_;
   if (identifier < 0 || place >= static_cast<long>(perPage) * pageCount_) return;
   if (IsLocked(static_cast<unsigned>(place))) return Refuse(this, "物品正在使用中, 已被锁定");
-  if (GameRunning()) return Refuse(this, "游戏中无法使用物品");
+  if (services::RoomGameRunning()) return Refuse(this, "游戏中无法使用物品");
   const VFPlayerPackList* pack = OwnPack();
   if (!pack || place >= static_cast<long>(pack->GetCount())) return Refuse(this, "无效物品");
   const VFPropInfo* item = ItemOf(pack->GetAt(static_cast<unsigned>(place)));

@@ -25,10 +25,6 @@ std::int64_t AmountOf(const char* text) {
   return static_cast<std::int64_t>(value);
 }
 
-// The game program of the current room runs. The room view tells this once it is part of
-// the build; until then the log-in state's start time of a game program does.
-bool GameRunning() { return CGameManager::GetInstance().gameStartTime != 0; }
-
 }  // namespace
 
 bool CUIBank::Load(HWND host, VField::VFVarBase* node, void* base) {
@@ -141,7 +137,7 @@ void CUIBank::SendMoney(bool deposit) {
   if (!page) return;
   bank::BankField& field = deposit ? page->Deposit() : page->Withdraw();
   if (!field.Exists()) return;
-  if (GameRunning()) {
+  if (services::RoomGameRunning()) {
     services::ShowStringBox(this, 103, deposit ? 146 : 147);
     return;
   }

@@ -5,7 +5,10 @@
 #include "lobby/core/LobbyHooks.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
+#include "lobby/core/PageModule.h"
 #include "platform/app/CWnd.h"
+#include "room/CUIRoom.h"
+#include "room/RoomModule.h"
 #include "ui/core/UIWnd.h"
 #include "ui/util/Utilities.h"
 
@@ -38,6 +41,12 @@ int ShowStringBox(const CUIWnd* over, unsigned title, unsigned text, int seconds
 
 void RefreshUserPanel() {
   if (ILobbyMainWindow* main = lobby::MainWindow()) main->RefreshUserInfo();
+}
+
+bool RoomGameRunning() {
+  ILobbyMainWindow* main = lobby::MainWindow();
+  CUIRoom* room = main ? lobby::FindPage<CUIRoom>(*main, room::RoomModule::kRoomPage) : nullptr;
+  return room && room->IsGameRunning();
 }
 
 }  // namespace services

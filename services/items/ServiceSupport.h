@@ -24,5 +24,8 @@ int ShowBox(const CUIWnd* over, const MTS::_String& title, const MTS::_String& t
 int ShowStringBox(const CUIWnd* over, unsigned title, unsigned text, int seconds = 0);
 // The main window's user panel from the own record, when there is a main window.
 void RefreshUserPanel();
+// The game program of the main window's room view still runs (false without a main
+// window or a room page): the bank and the bag refuse while it does.
+bool RoomGameRunning();
 
 }  // namespace services

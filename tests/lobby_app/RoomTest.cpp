@@ -300,7 +300,9 @@ TEST_F(RoomTest, ALockedTableAsksForItsPasswordAndSendsOnlyItsDigest) {
       dialog->GetField().SetWindowText(password);
       dialog->OnUICommand(4, nullptr);
     });
-    if (std::string(password) == "1111") EXPECT_EQ(BoxText(), "此桌已设置密码,您输入的密码有误！");
+    if (std::string(password) == "1111") {
+      EXPECT_EQ(BoxText(), "此桌已设置密码,您输入的密码有误！");
+    }
   }
   ASSERT_TRUE(apptest::WaitUntil([&] { return !launcher->Starts().empty(); }, 10000));
   EXPECT_EQ(hall_->Count("REQ 19/4 sit"), sits + 2);

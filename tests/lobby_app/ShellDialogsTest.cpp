@@ -27,6 +27,8 @@
 #include "lobby/core/RoomDialogHooks.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
+#include "services/lottery/CUILottery.h"
+#include "services/shop/CItemStoreDlg.h"
 #include "support/Text.h"
 #include "ui/controls/UIStatic.h"
 
@@ -162,6 +164,40 @@ TEST_F(ShellDialogsTest, BackToTheLogInAndInAgainUnderAnotherAccountTwiceLeavesN
     EXPECT_GT(h.Call([&] { return main->GetGameTree().GetRoot()->GetChildCount(); }), 0u);
   }
   EXPECT_EQ(hall.Violations(), 0u);
+}
+
+TEST_F(ShellDialogsTest, BackToTheLogInHidesTheShopAndStopsADrawUnderWay) {
+  halltest::Hall& hall = StartHall();
+  Enter(hall, "demo", "demo123");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 10000));
+  CLobbyClientDlg* main = Main();
+  // The shop open, the lottery page shown and a draw sent whose answer never comes.
+  IgnoreEvents ignore;
+  VFCliConnector* connection = h.Call([] { return VFCliManager::GetInstance()->GetHallConnector(); });
+  h.Run([&] { main->OnUICommand(13, nullptr); });
+  h.Run([&] { main->OnUICommand(15, nullptr); });
+  CItemStoreDlg* shop = h.Call([] { return CItemStoreDlg::GetShop(); });
+  CUILottery* lottery = h.Call([&] { return dynamic_cast<CUILottery*>(main->FindNamedControl(MTS::_String("抽奖页"))); });
+  ASSERT_NE(shop, nullptr);
+  ASSERT_NE(lottery, nullptr);
+  h.Run([&] {
+    connection->SetEventHandle(&ignore);
+    lottery->SendDraw();
+  });
+  ASSERT_TRUE(hall.Logged(" REQ 5/16"));
+  ASSERT_TRUE(h.Call([&] { return shop->IsWindowVisible() && lottery->IsVisible() && lottery->IsBusy(); }));
+
+  Post([main] { main->OnCancel(); });
+  CExitDlg* exit = nullptr;
+  ASSERT_TRUE(apptest::WaitUntil([&] { return (exit = Open<CExitDlg>()) != nullptr; }, 10000));
+  h.Run([&] { exit->OnUICommand(CExitDlg::kBackToLogin, nullptr); });
+  ASSERT_TRUE(apptest::WaitUntil([&] { return !MainVisible() && LoginWindow() != nullptr; }, 10000));
+  h.WaitIdle();
+  h.Run([&] {
+    EXPECT_FALSE(shop->IsWindowVisible());
+    EXPECT_FALSE(lottery->IsBusy());
+    connection->SetEventHandle(main);
+  });
 }
 
 TEST_F(ShellDialogsTest, WhileTheGameRunsNeitherChoiceIsTakenButTheLotteryIsReset) {

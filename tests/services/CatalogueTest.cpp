@@ -28,8 +28,9 @@ using testing_support::Str;
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!VField::FindTypeByName(MTS::_String("VFPropInfoType")))
+    if (!VField::FindTypeByName(MTS::_String("VFPropInfoType"))) {
       ASSERT_TRUE(VField::LoadTypeFiles(MTS::_String(HALL_INSTALL_DIR "/Update/GameServer.h"), MTS::_String()));
+    }
     CItemCatalogue::GetInstance().Clear();
   }
   void TearDown() override { CItemCatalogue::GetInstance().Clear(); }

@@ -38,9 +38,10 @@ Canvas FramePiece(int which) {
 // a one-line field (204 x 24) or the loudspeaker's text (364 x 82).
 Canvas FieldFrame(int kW, int kH) {
   Canvas c(kW, kH);
-  c.FillRect(Box{0, 0, kW, kH}, Paint::Solid(Hex(0xA9B8CC)));
-  c.FillRect(Box{1, 1, kW - 1, kH - 1}, Paint::Solid(p::kWhite));
-  c.FillRect(Box{1, 1, kW - 1, 2}, Paint::Solid(Hex(0xE4EAF2)));
+  const float w = static_cast<float>(kW), h = static_cast<float>(kH);
+  c.FillRect(Box{0, 0, w, h}, Paint::Solid(Hex(0xA9B8CC)));
+  c.FillRect(Box{1, 1, w - 1, h - 1}, Paint::Solid(p::kWhite));
+  c.FillRect(Box{1, 1, w - 1, 2}, Paint::Solid(Hex(0xE4EAF2)));
   return c;
 }
 
