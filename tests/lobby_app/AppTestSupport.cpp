@@ -20,6 +20,12 @@ void PrepareInstallation() {
     return true;
   }();
   (void)done;
+  // The program writes its recent games back whenever a main window goes, and tests write
+  // their own game lists: each test starts from the installation's update files, whatever
+  // ran before it in this process.
+  std::error_code error;
+  fs::copy(fs::path(HALL_INSTALL_DIR) / "Update", "Update", fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+           error);
 }
 
 void PutAside(const std::string& file) { fs::rename(file, file + ".aside"); }

@@ -13,7 +13,8 @@
 
 namespace apptest {
 
-// Copies the installation into the current folder, once per process.
+// Copies the installation into the current folder, once per process, and puts back its
+// update files (the game lists) as the installation has them.
 void PrepareInstallation();
 // A file of the installation put aside (renamed) and back.
 void PutAside(const std::string& file);
