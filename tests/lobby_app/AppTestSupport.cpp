@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "lobby/app/CLoginDlg.h"
+#include "lobby/core/VFCliConnector.h"
+#include "lobby/core/VFCliManager.h"
 #include "platform/sound/FakeSoundDevice.h"
 #include "support/Eventually.h"
 #include "support/Installation.h"
@@ -34,6 +36,19 @@ void PutBack(const std::string& file) { fs::rename(file + ".aside", file); }
 bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
   return testing_support::Eventually(std::cref(done), std::chrono::milliseconds(milliseconds),
                                      std::chrono::milliseconds(2));
+}
+
+void DropLobbyConnections(platform::user::Harness& h) {
+  h.Run([] {
+    VFCliManager* manager = VFCliManager::GetInstance();
+    for (VFCliConnector* connector : {manager->GetLoginConnector(), manager->GetHallConnector()}) {
+      if (!connector) continue;
+      connector->SetEventHandle(nullptr);
+      manager->RemoveConnector(connector);
+      if (connector->GetState() == 2) connector->Close(CECloseMode_Program);
+    }
+    manager->Run(0);
+  });
 }
 
 HWND VisibleLoginWindow(platform::user::Harness& h, CLobbyClientApp& app) {

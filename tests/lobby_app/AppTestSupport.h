@@ -59,6 +59,9 @@ bool ProgramTest<App>::WaitEnded(int milliseconds) {
 }
 
 HWND VisibleLoginWindow(platform::user::Harness& h, CLobbyClientApp& app);
+// The log-in and hall connections of the run that ended go, before the hall they lead to,
+// and nothing of theirs stays queued for the next run in this process (on the UI thread).
+void DropLobbyConnections(platform::user::Harness& h);
 void ClickCloseButton(platform::user::Harness& h, HWND dialog);
 
 template <class App>

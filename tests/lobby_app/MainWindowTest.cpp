@@ -13,18 +13,7 @@ void MainWindowTest::TearDown() {
     Post([] { PostQuitMessage(0); });
     WaitEnded();
   }
-  // The connection manager lives on for the next test's run: its connections go with
-  // this run, before the hall they lead to, and nothing of theirs stays queued.
-  h.Run([] {
-    VFCliManager* manager = VFCliManager::GetInstance();
-    for (VFCliConnector* connector : {manager->GetLoginConnector(), manager->GetHallConnector()}) {
-      if (!connector) continue;
-      connector->SetEventHandle(nullptr);
-      manager->RemoveConnector(connector);
-      if (connector->GetState() == 2) connector->Close(CECloseMode_Program);
-    }
-    manager->Run(0);
-  });
+  apptest::DropLobbyConnections(h);
   hall_.reset();
   ProgramTest::TearDown();
 }

@@ -20,16 +20,7 @@ void ServiceTest::TearDown() {
     Post([] { PostQuitMessage(0); });
     WaitEnded();
   }
-  h.Run([] {
-    VFCliManager* manager = VFCliManager::GetInstance();
-    for (VFCliConnector* connector : {manager->GetLoginConnector(), manager->GetHallConnector()}) {
-      if (!connector) continue;
-      connector->SetEventHandle(nullptr);
-      manager->RemoveConnector(connector);
-      if (connector->GetState() == 2) connector->Close(CECloseMode_Program);
-    }
-    manager->Run(0);
-  });
+  apptest::DropLobbyConnections(h);
   hall_.reset();
   ProgramTest::TearDown();
 }
