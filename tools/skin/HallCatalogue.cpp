@@ -13,9 +13,9 @@ namespace p = palette;
 
 namespace {
 
-const Rgba kCard = Hex(0xFFFFFF);
-const Rgba kCardLine = Hex(0xD3DFEC);
-const Rgba kShadow = Hex(0x1B3A63, 0.10f);
+const Rgba kCard = p::kCard;
+const Rgba kCardLine = p::kCardLine;
+const Rgba kShadow = p::kCardShadow;
 const Rgba kInk = Hex(0x2B3A4E);
 
 // The top of a rounded box down to y = bottom: its two upper corners rounded.
@@ -91,13 +91,6 @@ Canvas Separator() {
   c.FillRect(Box{1, 0, 2, 16}, Paint::Vertical(Faded(p::kWhite, 0.0f), Faded(p::kWhite, 0.35f), 0, 8));
   c.FillRect(Box{1, 8, 2, 16}, Paint::Vertical(Faded(p::kWhite, 0.35f), Faded(p::kWhite, 0.0f), 8, 16));
   return c;
-}
-
-// A white panel with a soft shadow and an outline.
-void Panel(Canvas& c, const Box& box, float radius) {
-  c.FillRoundRect(box.Moved(0, 1), radius, Paint::Solid(kShadow));
-  c.FillRoundRect(Box{box.left, box.top, box.right, box.bottom - 1}, radius, Paint::Solid(kCardLine));
-  c.FillRoundRect(Box{box.left + 1, box.top + 1, box.right - 1, box.bottom - 2}, radius - 1, Paint::Solid(kCard));
 }
 
 // ---- the left view ----

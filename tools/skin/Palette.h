@@ -40,6 +40,11 @@ inline const Rgba kDisabledTop = Hex(0xE2E4E8);
 inline const Rgba kDisabledBottom = Hex(0xC6CAD1);
 inline const Rgba kDisabledEdge = Hex(0xA3A8B0);
 
+// The white cards the hall and the room lay out their views on: outline and drop shadow.
+inline const Rgba kCard = Hex(0xFFFFFF);
+inline const Rgba kCardLine = Hex(0xD3DFEC);
+inline const Rgba kCardShadow = Hex(0x1B3A63, 0.10f);
+
 // Small parts.
 inline const Rgba kWhite = Hex(0xFFFFFF);
 inline const Rgba kText = Hex(0x333333);

@@ -138,6 +138,13 @@ void Suit(Canvas& c, float cx, float cy, const SuitShape& s, bool heart, const P
                 paint);
 }
 
+void Panel(Canvas& c, const Box& box, float radius) {
+  c.FillRoundRect(box.Moved(0, 1), radius, Paint::Solid(palette::kCardShadow));
+  c.FillRoundRect(Box{box.left, box.top, box.right, box.bottom - 1}, radius, Paint::Solid(palette::kCardLine));
+  c.FillRoundRect(Box{box.left + 1, box.top + 1, box.right - 1, box.bottom - 2}, radius - 1,
+                  Paint::Solid(palette::kCard));
+}
+
 Canvas Cut(const Canvas& from, int x, int y, int width, int height) {
   Canvas piece(width, height);
   for (int row = 0; row < height; ++row)

@@ -51,6 +51,9 @@ struct SuitShape {
 void Suit(Canvas& c, float cx, float cy, const SuitShape& shape, bool heart, const Paint& paint);
 
 // The part of a canvas at (x, y) of that size, pixel for pixel.
+// A white card (palette kCard) with its outline and a soft shadow one pixel below.
+void Panel(Canvas& c, const Box& box, float radius);
+
 Canvas Cut(const Canvas& from, int x, int y, int width, int height);
 // The key colour (opaque) becomes fully transparent, for windows cut to their frame's
 // opaque pixels.

@@ -16,19 +16,13 @@ namespace p = palette;
 
 namespace {
 
-const Rgba kCard = Hex(0xFFFFFF);
-const Rgba kCardLine = Hex(0xD3DFEC);
-const Rgba kShadow = Hex(0x1B3A63, 0.10f);
+const Rgba kCard = p::kCard;
+const Rgba kCardLine = p::kCardLine;
+const Rgba kShadow = p::kCardShadow;
 const Rgba kFeltLight = Hex(0x3FAE6A);
 const Rgba kFeltDark = Hex(0x1F7A45);
 const Rgba kWood = Hex(0x9A5B2E);
 const Rgba kWoodDark = Hex(0x6B3A18);
-
-void Panel(Canvas& c, const Box& box, float radius) {
-  c.FillRoundRect(box.Moved(0, 1), radius, Paint::Solid(kShadow));
-  c.FillRoundRect(Box{box.left, box.top, box.right, box.bottom - 1}, radius, Paint::Solid(kCardLine));
-  c.FillRoundRect(Box{box.left + 1, box.top + 1, box.right - 1, box.bottom - 2}, radius - 1, Paint::Solid(kCard));
-}
 
 Canvas LeftPanel() {
   constexpr int w = 232, h = 640;

@@ -15,7 +15,7 @@ namespace p = palette;
 
 namespace {
 
-const Rgba kCardLine = Hex(0xD3DFEC);
+const Rgba kCardLine = p::kCardLine;
 const Rgba kShadow = Hex(0x1B3A63, 0.10f);
 
 // An inner card of a form: a soft blue gradient inside a thin line.
