@@ -46,27 +46,31 @@ constexpr Substitute kSubstitutes[] = {
 };
 
 // The engine's UTF-8 as the GBK the platform draws; what GBK cannot hold becomes "?".
-std::string ToGbk(const char* text) {
-  const std::size_t n = std::strlen(text);
-  bool ascii = true;
-  for (std::size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
-  if (ascii) return std::string(text, n);
+std::string ToGbk(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string utf8;
-  utf8.reserve(n);
-  for (std::size_t i = 0; i < n;) {
-    bool replaced = false;
+  utf8.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const Substitute* hit = nullptr;
     if (static_cast<unsigned char>(text[i]) >= 0xC2) {
       for (const Substitute& s : kSubstitutes) {
-        if (std::string_view(text + i, n - i).substr(0, s.from.size()) == s.from) {
-          utf8 += s.to;
-          i += s.from.size();
-          replaced = true;
+        if (text.substr(i, s.from.size()) == s.from) {
+          hit = &s;
           break;
         }
       }
     }
-    if (!replaced) utf8 += text[i++];
+    if (!hit) {
+      ++i;
+      continue;
+    }
+    utf8.append(text.substr(copied, i - copied)).append(hit->to);
+    i += hit->from.size();
+    copied = i;
   }
+  if (copied == 0) return Utf8ToGbk(text);
+  utf8.append(text.substr(copied));
   return Utf8ToGbk(utf8);
 }
 
@@ -99,16 +103,6 @@ std::string FaceOf(const char* families) {
 }
 
 // ---- code points of UTF-8 text, for line breaking ----
-
-char32_t Decode(std::string_view s, std::size_t i, std::size_t* length) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-  if (i + n > s.size()) n = 1;
-  char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  *length = n;
-  return cp;
-}
 
 // Characters a line may break before and after, as Chinese and Japanese text breaks.
 bool IsIdeographic(char32_t c) {
@@ -623,7 +617,7 @@ void GdiContainer::transform_text(litehtml::tstring& text, litehtml::text_transf
     if (tt == litehtml::text_transform_uppercase || (tt == litehtml::text_transform_capitalize && wordStart)) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     } else if (tt == litehtml::text_transform_lowercase) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      c = AsciiLower(c);
     }
     wordStart = !letter && static_cast<unsigned char>(c) < 0x80 && c != '\'';
   }
@@ -713,7 +707,7 @@ void GdiContainer::split_text(const char* text, const std::function<void(const c
   bool wordIsOpening = false;  // the word so far is opening punctuation only
   for (std::size_t i = 0; i < s.size();) {
     std::size_t n = 1;
-    const char32_t c = Decode(s, i, &n);
+    const char32_t c = DecodeUtf8(s, i, &n);
     const std::string_view bytes = s.substr(i, n);
     i += n;
     if (IsBlank(c)) {
@@ -733,7 +727,7 @@ void GdiContainer::split_text(const char* text, const std::function<void(const c
       // Closing punctuation stays on the line of the character before it.
       while (i < s.size()) {
         std::size_t m = 1;
-        const char32_t next = Decode(s, i, &m);
+        const char32_t next = DecodeUtf8(s, i, &m);
         if (!IsClosing(next)) break;
         word += s.substr(i, m);
         i += m;
