@@ -95,7 +95,7 @@ void RichEditControl::ApplyFormat(WPARAM scope, const CHARFORMAT2A& change, bool
   }
   Layout();
   UpdateCaret();
-  Invalidate();
+  InvalidateView();
 }
 
 std::uint16_t RichEditControl::InsertionFormat() const {
@@ -214,7 +214,7 @@ bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
   Layout(static_cast<size_t>(a));
   if (Focused()) ScrollToCaret();
   UpdateCaret();
-  Invalidate();
+  InvalidateView();
   if (notify) {
     Notify(EN_UPDATE, ENM_UPDATE);
     Notify(EN_CHANGE, ENM_CHANGE);
@@ -230,12 +230,16 @@ void RichEditControl::Select(LONG start, LONG end) {
     if (end < 0 || end > length) end = length;
     start = std::clamp<LONG>(start, 0, length);
   }
+  const bool shown = Focused() || HasStyle(ES_NOHIDESEL);
+  const bool wasShown = shown && anchor_ != active_;
   anchor_ = start;
   active_ = end;
   pendingFormat_ = -1;
   if (Focused()) ScrollToCaret();
   UpdateCaret();
-  Invalidate();
+  // Moving an unseen caret from one unseen selection to another changes no pixel (a chat
+  // box puts its caret at the end before every piece it appends).
+  if (wasShown || (shown && anchor_ != active_) || Focused()) InvalidateView();
 }
 
 bool RichEditControl::Copy() const {
@@ -333,12 +337,10 @@ void RichEditControl::LayoutLines(size_t from) {
 }
 
 size_t RichEditControl::LineOf(LONG pos) const {
-  size_t index = 0;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].start > static_cast<size_t>(pos)) break;
-    index = i;
-  }
-  return index;
+  // Lines start in order: the last that starts at or before pos.
+  const auto after = std::partition_point(lines_.begin(), lines_.end(),
+                                          [&](const Line& line) { return line.start <= static_cast<size_t>(pos); });
+  return after == lines_.begin() ? 0 : static_cast<size_t>(after - lines_.begin()) - 1;
 }
 
 int RichEditControl::XOf(LONG pos) {
@@ -376,7 +378,7 @@ void RichEditControl::ScrollTo(int y) {
   scrollY_ = target;
   UpdateScrollBar();
   UpdateCaret();
-  Invalidate();
+  InvalidateView();
 }
 
 void RichEditControl::ScrollToCaret() {
@@ -385,10 +387,23 @@ void RichEditControl::ScrollToCaret() {
   else if (line.top + line.height > scrollY_ + ClientHeight()) ScrollTo(line.top + line.height - ClientHeight());
 }
 
+void RichEditControl::InvalidateView() {
+  // A chat box changes several times between two paints; once the whole view waits for
+  // its paint, adding it again changes nothing.
+  RECT pending{};
+  const RECT client = Client();
+  if (viewInvalid_ && GetUpdateRect(Hwnd(), &pending, FALSE) && pending.left <= client.left &&
+      pending.top <= client.top && pending.right >= client.right && pending.bottom >= client.bottom)
+    return;
+  Invalidate();
+  viewInvalid_ = true;
+}
+
 int RichEditControl::FirstVisibleLine() const {
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].top + lines_[i].height > scrollY_) return static_cast<int>(i);
-  return static_cast<int>(lines_.size()) - 1;
+  // Lines lie in order: the first whose bottom is below the top of the view.
+  const auto first = std::partition_point(lines_.begin(), lines_.end(),
+                                          [&](const Line& line) { return line.top + line.height <= scrollY_; });
+  return first == lines_.end() ? static_cast<int>(lines_.size()) - 1 : static_cast<int>(first - lines_.begin());
 }
 
 void RichEditControl::UpdateScrollBar() {
@@ -405,7 +420,15 @@ void RichEditControl::UpdateScrollBar() {
     const bool needed = contentHeight_ > ClientHeight();
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed ? contentHeight_ - 1 : 0,
                   needed ? static_cast<UINT>(ClientHeight()) : 0u, scrollY_, 0};
-    SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (GetScrollInfo(Hwnd(), SB_VERT, &now) && now.nMin == si.nMin && now.nMax == si.nMax && now.nPage == si.nPage &&
+        now.nPos == si.nPos && HasStyle(WS_VSCROLL) == needed)
+      break;
+    // A chat box changes its range with every piece it appends, several times between two
+    // paints: the bar is drawn once, with the frame, at the next paint.
+    SetScrollInfo(Hwnd(), SB_VERT, &si, FALSE);
+    RECT none{0, 0, 0, 0};
+    RedrawWindow(Hwnd(), &none, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
     if (!barDirty_) break;
     LayoutLines();
   }
@@ -439,7 +462,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       Layout();
       UpdateCaret();
-      Invalidate();
+      InvalidateView();
       return 0;
     case WM_SETFONT: {
       Control::Handle(message, wParam, 0);
@@ -457,7 +480,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         widths_.clear();
       }
       Layout();
-      if (LOWORD(lParam)) Invalidate();
+      if (LOWORD(lParam)) InvalidateView();
       return 0;
     }
     case WM_SETTEXT: {
@@ -551,7 +574,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const COLORREF old = background_;
       systemBackground_ = wParam != 0;
       background_ = systemBackground_ ? GetSysColor(COLOR_WINDOW) : static_cast<COLORREF>(lParam);
-      Invalidate();
+      InvalidateView();
       return static_cast<LRESULT>(old);
     }
     case EM_SETEVENTMASK: {
@@ -600,13 +623,13 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
       UpdateCaret();
-      Invalidate();
+      InvalidateView();
       Command(EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       pendingLead_ = 0;
       DestroyCaret();
-      Invalidate();
+      InvalidateView();
       Command(EN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN: {
@@ -618,7 +641,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       tracking_ = true;
       SetCapture(Hwnd());
       UpdateCaret();
-      Invalidate();
+      InvalidateView();
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -628,7 +651,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
           active_ = pos;
           ScrollToCaret();
           UpdateCaret();
-          Invalidate();
+          InvalidateView();
         }
       }
       return 0;
@@ -697,7 +720,7 @@ void RichEditControl::OnKeyDown(int vk) {
   pendingFormat_ = -1;
   ScrollToCaret();
   UpdateCaret();
-  Invalidate();
+  InvalidateView();
 }
 
 void RichEditControl::OnChar(unsigned char c) {
@@ -706,7 +729,7 @@ void RichEditControl::OnChar(unsigned char c) {
       anchor_ = 0;
       active_ = Length();
       UpdateCaret();
-      Invalidate();
+      InvalidateView();
       return;
     case 0x03: SendMessageA(Hwnd(), WM_COPY, 0, 0); return;
     case 0x16: SendMessageA(Hwnd(), WM_PASTE, 0, 0); return;
@@ -736,6 +759,7 @@ void RichEditControl::OnChar(unsigned char c) {
 
 void RichEditControl::OnPaint() {
   PaintDC paint(Hwnd());
+  viewInvalid_ = false;
   HDC dc = paint.dc();
   const RECT client = Client();
   FillSolid(dc, client, background_);

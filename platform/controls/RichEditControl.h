@@ -117,6 +117,8 @@ class RichEditControl : public Control {
   void ScrollTo(int y);
   void ScrollToCaret();
   int FirstVisibleLine() const;
+  // The whole client area, to be painted again.
+  void InvalidateView();
   void UpdateScrollBar();
   void UpdateCaret();
   void OnPaint();
@@ -145,6 +147,7 @@ class RichEditControl : public Control {
   bool wantsBar_ = false;
   bool updatingBar_ = false;
   bool barDirty_ = false;
+  bool viewInvalid_ = false;  // InvalidateView ran since the last paint
 };
 
 }  // namespace platform::controls

@@ -3,6 +3,7 @@
 // behaviour and the change notification behind its event mask.
 
 #include <cstring>
+#include <string>
 
 #include "ControlFixture.h"
 #include "platform/user/Clipboard.h"
@@ -131,6 +132,37 @@ TEST_F(RichEdit, LinesLaidOutPieceByPieceMatchTheWholeText) {
   ASSERT_TRUE(h.WaitIdle());
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x) ASSERT_EQ(h.WindowPixel(pieces, x, y), h.WindowPixel(whole, x, y)) << x << "," << y;
+}
+
+// The bar follows the appends at the next paint: a box filled piece by piece and scrolled
+// to the bottom after each looks, bar and all, as a box given the same text at once.
+TEST_F(RichEdit, BarAndViewAfterManyAppendsMatchTheWholeText) {
+  HWND pieces = MakeBox(WS_VSCROLL), whole = MakeBox(WS_VSCROLL);
+  h.Run([&] { MoveWindow(whole, 10, 120, 200, 100, TRUE); });
+  std::string text;
+  for (int i = 0; i < 30; ++i) {
+    const std::string line = "line " + std::to_string(i) + (i % 3 ? " aaaa bbbb cccc dddd eeee ffff gggg\r\n" : "\r\n");
+    text += line;
+    Append(pieces, line.c_str(), kRed);
+    Send(pieces, WM_VSCROLL, SB_BOTTOM);
+  }
+  Send(whole, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  Send(whole, WM_VSCROLL, SB_BOTTOM);
+  ASSERT_EQ(Send(pieces, EM_GETFIRSTVISIBLELINE), Send(whole, EM_GETFIRSTVISIBLELINE));
+  ASSERT_GT(Send(pieces, EM_GETFIRSTVISIBLELINE), 0);
+  SCROLLINFO a{sizeof a, SIF_ALL}, b{sizeof b, SIF_ALL};
+  ASSERT_TRUE(h.Call([&] { return GetScrollInfo(pieces, SB_VERT, &a) && GetScrollInfo(whole, SB_VERT, &b); }));
+  EXPECT_EQ(a.nMax, b.nMax);
+  EXPECT_EQ(a.nPage, b.nPage);
+  EXPECT_EQ(a.nPos, b.nPos);
+  ASSERT_TRUE(h.WaitIdle());
+  int bar = 0;  // pixels of the bar that differ from the background
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      ASSERT_EQ(h.WindowPixel(pieces, x, y), h.WindowPixel(whole, x, y)) << x << "," << y;
+      bar += x >= 185 && h.WindowPixel(pieces, x, y) != kWhite;
+    }
+  EXPECT_GT(bar, 100);
 }
 
 TEST_F(RichEdit, PictureIsOneCharacterStandingOnTheBaseline) {
