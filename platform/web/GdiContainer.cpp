@@ -226,12 +226,41 @@ constexpr int kBigTileSide = 256;
 
 }  // namespace
 
+// A word as the platform draws it: measured once when the page is laid out, drawn from
+// the same GBK text when it is painted.
+struct GdiContainer::Word {
+  std::string gbk;
+  int width = 0;
+};
+
 struct GdiContainer::Font {
   HFONT handle = nullptr;
   bool overline = false;
   int ascent = 0;
   int descent = 0;
+  // The words of the page in this font, by the engine's UTF-8; Chinese text comes one
+  // character to a word, and the same few hundred characters again and again.
+  std::unordered_map<std::string, Word> words;
 };
+
+namespace {
+constexpr std::size_t kMaxWordsPerFont = 1 << 16;
+}  // namespace
+
+const GdiContainer::Word& GdiContainer::WordOf(Font* font, const char* text) {
+  if (auto it = font->words.find(text); it != font->words.end()) return it->second;
+  // A page of ever new words is measured without keeping them.
+  if (!scratchWord_) scratchWord_ = std::make_unique<Word>();
+  Word& word = font->words.size() < kMaxWordsPerFont ? font->words[text] : *scratchWord_;
+  word.gbk = ToGbk(text);
+  SIZE size{};
+  if (measure_) {
+    SelectObject(measure_, font->handle);
+    GetTextExtentPoint32A(measure_, word.gbk.data(), static_cast<int>(word.gbk.size()), &size);
+  }
+  word.width = size.cx;
+  return word;
+}
 
 GdiContainer::GdiContainer(std::string pageUrl, PageResources& resources)
     : pageUrl_(std::move(pageUrl)), baseUrl_(pageUrl_), resources_(resources), measure_(CreateCompatibleDC(nullptr)) {
@@ -247,12 +276,17 @@ GdiContainer::~GdiContainer() {
 
 void GdiContainer::BeginDraw(HDC dc) {
   clipDc_ = dc;
+  drawnFont_ = nullptr;
+  drawOldFont_ = nullptr;
   clips_.clear();
   borderPieces_ = 0;
 }
 
 void GdiContainer::EndDraw() {
   while (!clips_.empty()) del_clip();
+  if (clipDc_ && drawOldFont_) SelectObject(clipDc_, drawOldFont_);
+  drawnFont_ = nullptr;
+  drawOldFont_ = nullptr;
   clipDc_ = nullptr;
 }
 
@@ -295,31 +329,42 @@ void GdiContainer::delete_font(litehtml::uint_ptr handle) {
   std::unique_ptr<Font> font(reinterpret_cast<Font*>(handle));
   if (!font) return;
   if (measure_) SelectObject(measure_, measureFont_);
+  if (clipDc_ && drawnFont_ == font->handle) {
+    SelectObject(clipDc_, drawOldFont_);
+    drawnFont_ = nullptr;
+  }
   DeleteObject(font->handle);
 }
 
 int GdiContainer::text_width(const char* text, litehtml::uint_ptr handle) {
-  const Font* font = reinterpret_cast<const Font*>(handle);
+  Font* font = reinterpret_cast<Font*>(handle);
   if (!font || !measure_ || !text) return 0;
-  SelectObject(measure_, font->handle);
-  const std::string gbk = ToGbk(text);
-  SIZE size{};
-  GetTextExtentPoint32A(measure_, gbk.data(), static_cast<int>(gbk.size()), &size);
-  return size.cx;
+  return WordOf(font, text).width;
 }
 
 void GdiContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr handle,
                              litehtml::web_color color, const litehtml::position& pos) {
-  const Font* font = reinterpret_cast<const Font*>(handle);
+  Font* font = reinterpret_cast<Font*>(handle);
   HDC dc = DcOf(hdc);
   if (!font || !text || color.alpha == 0) return;
-  const std::string gbk = ToGbk(text);
+  const std::string& gbk = WordOf(font, text).gbk;
   const int top = pos.bottom() - font->descent - font->ascent;
-  HGDIOBJ old = SelectObject(dc, font->handle);
   SetTextColor(dc, ColorOf(color));
   SetBkMode(dc, TRANSPARENT);
-  TextOutA(dc, pos.x, top, gbk.data(), static_cast<int>(gbk.size()));
-  SelectObject(dc, old);
+  if (dc == clipDc_) {
+    // A page draws word after word, mostly in one font: it stays selected until the
+    // drawing ends or a clip changes the DC's state.
+    if (drawnFont_ != font->handle) {
+      HGDIOBJ old = SelectObject(dc, font->handle);
+      if (!drawOldFont_) drawOldFont_ = old;
+      drawnFont_ = font->handle;
+    }
+    TextOutA(dc, pos.x, top, gbk.data(), static_cast<int>(gbk.size()));
+  } else {
+    HGDIOBJ old = SelectObject(dc, font->handle);
+    TextOutA(dc, pos.x, top, gbk.data(), static_cast<int>(gbk.size()));
+    SelectObject(dc, old);
+  }
   if (font->overline) FillRect(dc, litehtml::position(pos.x, top, pos.width, 1), color);
 }
 
@@ -641,6 +686,7 @@ void GdiContainer::set_clip(const litehtml::position& pos, const litehtml::borde
   if (!clipDc_) return;
   constexpr int kFar = 1 << 28;
   clips_.push_back(SaveDC(clipDc_));
+  drawnFont_ = nullptr;
   IntersectClipRect(clipDc_, validX ? pos.x : -kFar, validY ? pos.y : -kFar, validX ? pos.right() : kFar,
                     validY ? pos.bottom() : kFar);
 }
@@ -649,6 +695,7 @@ void GdiContainer::del_clip() {
   if (!clipDc_ || clips_.empty()) return;
   RestoreDC(clipDc_, clips_.back());
   clips_.pop_back();
+  drawnFont_ = nullptr;  // the state saved with the clip may hold another font
 }
 
 void GdiContainer::get_client_rect(litehtml::position& client) const {

@@ -90,6 +90,8 @@ class GdiContainer : public litehtml::document_container {
 
  private:
   struct Font;
+  struct Word;
+  const Word& WordOf(Font* font, const char* text);
 
   const std::string& Resolve(const char* src, const char* baseurl);
   const CImage* ImageOf(const std::string& url) const;
@@ -110,6 +112,11 @@ class GdiContainer : public litehtml::document_container {
   HGDIOBJ measureFont_ = nullptr;
   std::vector<int> clips_;  // SaveDC levels of set_clip
   HDC clipDc_ = nullptr;
+  // The font draw_text left selected in clipDc_ (null: not known, after a clip was set or
+  // taken away), and the font that was there before the first.
+  HFONT drawnFont_ = nullptr;
+  HGDIOBJ drawOldFont_ = nullptr;
+  std::unique_ptr<Word> scratchWord_;
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;
   int borderPieces_ = 0;

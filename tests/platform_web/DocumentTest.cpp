@@ -326,3 +326,42 @@ TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Words are measured once and drawn in the font kept selected between them; a clipped box
+// restores the DC's state when it ends, and the text after it is still drawn in its own
+// font. The DC gets its own font back when the page is drawn.
+TEST(Document, TextAfterAClippedBoxKeepsItsFont) {
+  const std::string body =
+      "<div style=\"font-size:12px\">小字</div>"
+      "<div style=\"%s height:40px; font-size:24px\">大字 big</div>"
+      "<div style=\"font-size:24px\">大字 big 大字</div><div style=\"font-size:12px\">小字 大字</div>";
+  auto page = [&](const char* overflow) {
+    std::string html = body;
+    html.replace(html.find("%s"), 2, overflow);
+    return "<html><body style=\"margin:0; color:#000000\">" + html + "</body></html>";
+  };
+  PageResources resources;
+  HtmlDocument clipped(page("overflow:hidden;"), "http://hall.example/", resources);
+  HtmlDocument open(page(""), "http://hall.example/", resources);
+  Canvas a(200, 120), b(200, 120);
+  const HGDIOBJ own = GetCurrentObject(a.Dc(), OBJ_FONT);
+  a.Draw(clipped);
+  b.Draw(open);
+  EXPECT_EQ(GetCurrentObject(a.Dc(), OBJ_FONT), own);
+  int ink = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) {
+      ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+      ink += a.At(x, y) != kWhite;
+    }
+  EXPECT_GT(ink, 200);
+  // Drawn again, from the measured words, the page is the same.
+  Canvas again(200, 120);
+  again.Draw(clipped);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(again.At(x, y), a.At(x, y)) << x << "," << y;
+}
+
+}  // namespace
