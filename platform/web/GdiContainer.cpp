@@ -275,6 +275,7 @@ GdiContainer::~GdiContainer() {
 }
 
 void GdiContainer::BeginDraw(HDC dc) {
+  run_.gbk.clear();
   clipDc_ = dc;
   drawnFont_ = nullptr;
   drawOldFont_ = nullptr;
@@ -283,6 +284,7 @@ void GdiContainer::BeginDraw(HDC dc) {
 }
 
 void GdiContainer::EndDraw() {
+  FlushText();
   while (!clips_.empty()) del_clip();
   if (clipDc_ && drawOldFont_) SelectObject(clipDc_, drawOldFont_);
   drawnFont_ = nullptr;
@@ -329,6 +331,7 @@ void GdiContainer::delete_font(litehtml::uint_ptr handle) {
   std::unique_ptr<Font> font(reinterpret_cast<Font*>(handle));
   if (!font) return;
   if (measure_) SelectObject(measure_, measureFont_);
+  if (run_.font == font->handle) FlushText();
   if (clipDc_ && drawnFont_ == font->handle) {
     SelectObject(clipDc_, drawOldFont_);
     drawnFont_ = nullptr;
@@ -347,25 +350,44 @@ void GdiContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml:
   Font* font = reinterpret_cast<Font*>(handle);
   HDC dc = DcOf(hdc);
   if (!font || !text || color.alpha == 0) return;
-  const std::string& gbk = WordOf(font, text).gbk;
+  const Word& word = WordOf(font, text);
   const int top = pos.bottom() - font->descent - font->ascent;
+  if (dc == clipDc_ && !font->overline) {
+    // Words that follow one another on a line in one font and colour are drawn as one
+    // text, just where each would have gone (Chinese text comes one character to a word).
+    const COLORREF c = ColorOf(color);
+    if (!run_.gbk.empty() && (run_.font != font->handle || run_.color != c || run_.top != top || run_.end != pos.x))
+      FlushText();
+    if (run_.gbk.empty()) run_ = TextRun{font->handle, c, pos.x, top, pos.x, {}};
+    run_.gbk += word.gbk;
+    run_.end += word.width;
+    return;
+  }
+  FlushText();
   SetTextColor(dc, ColorOf(color));
   SetBkMode(dc, TRANSPARENT);
-  if (dc == clipDc_) {
-    // A page draws word after word, mostly in one font: it stays selected until the
-    // drawing ends or a clip changes the DC's state.
-    if (drawnFont_ != font->handle) {
-      HGDIOBJ old = SelectObject(dc, font->handle);
-      if (!drawOldFont_) drawOldFont_ = old;
-      drawnFont_ = font->handle;
-    }
-    TextOutA(dc, pos.x, top, gbk.data(), static_cast<int>(gbk.size()));
-  } else {
-    HGDIOBJ old = SelectObject(dc, font->handle);
-    TextOutA(dc, pos.x, top, gbk.data(), static_cast<int>(gbk.size()));
-    SelectObject(dc, old);
-  }
+  HGDIOBJ old = SelectObject(dc, font->handle);
+  TextOutA(dc, pos.x, top, word.gbk.data(), static_cast<int>(word.gbk.size()));
+  SelectObject(dc, old);
   if (font->overline) FillRect(dc, litehtml::position(pos.x, top, pos.width, 1), color);
+}
+
+void GdiContainer::FlushText() {
+  if (run_.gbk.empty() || !clipDc_) {
+    run_.gbk.clear();
+    return;
+  }
+  // The font stays selected from run to run until the drawing ends or a clip changes
+  // the DC's state.
+  if (drawnFont_ != run_.font) {
+    HGDIOBJ old = SelectObject(clipDc_, run_.font);
+    if (!drawOldFont_) drawOldFont_ = old;
+    drawnFont_ = run_.font;
+  }
+  SetTextColor(clipDc_, run_.color);
+  SetBkMode(clipDc_, TRANSPARENT);
+  TextOutA(clipDc_, run_.x, run_.top, run_.gbk.data(), static_cast<int>(run_.gbk.size()));
+  run_.gbk.clear();
 }
 
 int GdiContainer::pt_to_px(int pt) const { return static_cast<int>(std::lround(pt * 96.0 / 72.0)); }
@@ -379,6 +401,7 @@ const char* GdiContainer::get_default_font_name() const {
 }
 
 void GdiContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+  FlushText();  // what was drawn before stays under it
   HDC dc = DcOf(hdc);
   const litehtml::position& p = marker.pos;
   if (!marker.image.empty()) {
@@ -523,6 +546,7 @@ void GdiContainer::DrawImage(HDC dc, const CImage& image, const litehtml::backgr
 }
 
 void GdiContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+  FlushText();  // what was drawn before stays under it
   HDC dc = DcOf(hdc);
   if (bg.is_root) {
     // The root's background is the canvas: all of the view, not only the root's box.
@@ -539,6 +563,7 @@ void GdiContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::backg
 
 void GdiContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& box,
                                 bool) {
+  FlushText();
   HDC dc = DcOf(hdc);
   struct Side {
     const litehtml::border& border;
@@ -684,6 +709,7 @@ void GdiContainer::import_css(litehtml::tstring& text, const litehtml::tstring& 
 
 void GdiContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool validX, bool validY) {
   if (!clipDc_) return;
+  FlushText();  // inside the clip it was in
   constexpr int kFar = 1 << 28;
   clips_.push_back(SaveDC(clipDc_));
   drawnFont_ = nullptr;
@@ -693,6 +719,7 @@ void GdiContainer::set_clip(const litehtml::position& pos, const litehtml::borde
 
 void GdiContainer::del_clip() {
   if (!clipDc_ || clips_.empty()) return;
+  FlushText();
   RestoreDC(clipDc_, clips_.back());
   clips_.pop_back();
   drawnFont_ = nullptr;  // the state saved with the clip may hold another font

@@ -117,6 +117,17 @@ class GdiContainer : public litehtml::document_container {
   HFONT drawnFont_ = nullptr;
   HGDIOBJ drawOldFont_ = nullptr;
   std::unique_ptr<Word> scratchWord_;
+  // Text of draw_text not drawn yet: words that follow one another, drawn as one.
+  struct TextRun {
+    HFONT font = nullptr;
+    COLORREF color = 0;
+    int x = 0;
+    int top = 0;
+    int end = 0;  // where the next word must start to join the run
+    std::string gbk;
+  };
+  TextRun run_;
+  void FlushText();
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;
   int borderPieces_ = 0;
