@@ -24,8 +24,6 @@ int PixelsOfTwips(LONG twips) { return static_cast<int>((std::abs(twips) * 96 + 
 RichEditControl::~RichEditControl() {
   for (HFONT font : fonts_)
     if (font) DeleteObject(font);
-  for (const Picture& p : pictures_)
-    if (p.bitmap) DeleteObject(p.bitmap);
 }
 
 // ---- formats ----
@@ -145,6 +143,37 @@ int RichEditControl::Width(size_t index) {
   return size.cx;
 }
 
+// ---- pictures ----
+
+std::shared_ptr<void> RichEditControl::CopyOf(HBITMAP source, int width, int height) {
+  // Pictures never change once in the text: one inserted again with the same pixels (a
+  // chat box's emoticons) shares the copy made the first time, while that is in use.
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const bool read = pixels.size() <= kMaxSharedPixels &&
+                    GetDIBits(nullptr, source, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) == height;
+  if (read) {
+    std::erase_if(copies_, [](const SharedCopy& c) { return c.bitmap.expired(); });
+    for (const SharedCopy& c : copies_)
+      if (c.width == width && c.height == height && c.pixels == pixels)
+        if (auto shared = c.bitmap.lock()) return shared;
+  }
+  // Every bitmap is 32-bit here: no screen DC (which composes the screen) is needed.
+  HBITMAP copy = CreateCompatibleBitmap(nullptr, width, height);
+  if (!copy) return nullptr;
+  HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
+  BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
+  SelectObject(from, oldFrom);
+  SelectObject(to, oldTo);
+  DeleteDC(from);
+  DeleteDC(to);
+  std::shared_ptr<void> owned(copy, [](void* bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); });
+  if (read && copies_.size() < kMaxSharedCopies) copies_.push_back(SharedCopy{width, height, std::move(pixels), owned});
+  return owned;
+}
+
 // ---- text ----
 
 std::vector<RichEditControl::Element> RichEditControl::Parse(const char* text, std::uint16_t format) const {
@@ -203,9 +232,7 @@ bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
   for (LONG i = a; i < b; ++i) {
     const int picture = text_[static_cast<size_t>(i)].picture;
     if (picture < 0) continue;
-    Picture& p = pictures_[static_cast<size_t>(picture)];
-    if (p.bitmap) DeleteObject(p.bitmap);
-    p = Picture{};
+    pictures_[static_cast<size_t>(picture)] = Picture{};
   }
   text_.erase(text_.begin() + a, text_.begin() + b);
   text_.insert(text_.begin() + a, elements.begin(), elements.end());
@@ -537,15 +564,8 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       BITMAP bm{};
       if (!source || !GetObjectA(source, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return FALSE;
       if (limit_ && text_.size() - static_cast<size_t>(SelMax() - SelMin()) >= limit_) return FALSE;
-      // Every bitmap is 32-bit here: no screen DC (which composes the screen) is needed.
-      HBITMAP copy = CreateCompatibleBitmap(nullptr, bm.bmWidth, bm.bmHeight);
-      HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
-      HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
-      BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
-      SelectObject(from, oldFrom);
-      SelectObject(to, oldTo);
-      DeleteDC(from);
-      DeleteDC(to);
+      const std::shared_ptr<void> copy = CopyOf(source, bm.bmWidth, bm.bmHeight);
+      if (!copy) return FALSE;
       // A slot freed by removed text is used again.
       auto slot = std::find_if(pictures_.begin(), pictures_.end(), [](const Picture& p) { return !p.bitmap; });
       if (slot == pictures_.end()) slot = pictures_.insert(pictures_.end(), Picture{});
@@ -780,7 +800,7 @@ void RichEditControl::OnPaint() {
       if (e.picture >= 0) {
         const Picture& p = pictures_[static_cast<size_t>(e.picture)];
         const int y = top + line.ascent - p.height;
-        HGDIOBJ old = SelectObject(pictures, p.bitmap);
+        HGDIOBJ old = SelectObject(pictures, static_cast<HBITMAP>(p.bitmap.get()));
         BitBlt(dc, x, y, p.width, p.height, pictures, 0, 0, SRCCOPY);
         SelectObject(pictures, old);
         if (selected) {

@@ -165,6 +165,42 @@ TEST_F(RichEdit, BarAndViewAfterManyAppendsMatchTheWholeText) {
   EXPECT_GT(bar, 100);
 }
 
+// The same picture inserted again shares one copy; one that changed in between is a new
+// picture, and removing one leaves the others that looked like it.
+TEST_F(RichEdit, PicturesInsertedAgainKeepTheirOwnLook) {
+  HWND box = MakeBox();
+  auto paint = [&](HBITMAP picture, COLORREF colour) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    RECT all{0, 0, 10, 10};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  };
+  EXPECT_TRUE(h.Call([&] {
+    HBITMAP picture = CreateCompatibleBitmap(nullptr, 10, 10);
+    paint(picture, kGreen);
+    BOOL inserted = RichEdit_InsertImage(box, picture) && RichEdit_InsertImage(box, picture);
+    paint(picture, kBlue);  // the caller draws on its bitmap again
+    inserted = inserted && RichEdit_InsertImage(box, picture);
+    paint(picture, kGreen);
+    inserted = inserted && RichEdit_InsertImage(box, picture);
+    DeleteObject(picture);
+    return inserted;
+  }));
+  EXPECT_EQ(Length(box, GTL_DEFAULT), 4);
+  ASSERT_TRUE(h.WaitIdle());
+  const COLORREF shown[] = {kGreen, kGreen, kBlue, kGreen};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(h.WindowPixel(box, 1 + 10 * i + 5, 5), shown[i]) << i;
+  Send(box, EM_SETSEL, 0, 1);
+  Send(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+  ASSERT_TRUE(h.WaitIdle());
+  const COLORREF left[] = {kGreen, kBlue, kGreen};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(h.WindowPixel(box, 1 + 10 * i + 5, 5), left[i]) << i;
+}
+
 TEST_F(RichEdit, PictureIsOneCharacterStandingOnTheBaseline) {
   HWND box = MakeBox();
   Append(box, "ab", kBlue);
