@@ -148,15 +148,16 @@ int RichEditControl::Width(size_t index) {
 std::shared_ptr<void> RichEditControl::CopyOf(HBITMAP source, int width, int height) {
   // Pictures never change once in the text: one inserted again with the same pixels (a
   // chat box's emoticons) shares the copy made the first time, while that is in use.
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   BITMAPINFO info{};
   info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  const bool read = pixels.size() <= kMaxSharedPixels &&
-                    GetDIBits(nullptr, source, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) == height;
+  if (count <= kMaxSharedPixels && pixels_.size() < count) pixels_.resize(count);
+  const bool read = count <= kMaxSharedPixels &&
+                    GetDIBits(nullptr, source, 0, static_cast<UINT>(height), pixels_.data(), &info, DIB_RGB_COLORS) == height;
   if (read) {
     std::erase_if(copies_, [](const SharedCopy& c) { return c.bitmap.expired(); });
     for (const SharedCopy& c : copies_)
-      if (c.width == width && c.height == height && c.pixels == pixels)
+      if (c.width == width && c.height == height && std::equal(c.pixels.begin(), c.pixels.end(), pixels_.begin()))
         if (auto shared = c.bitmap.lock()) return shared;
   }
   // Every bitmap is 32-bit here: no screen DC (which composes the screen) is needed.
@@ -170,7 +171,8 @@ std::shared_ptr<void> RichEditControl::CopyOf(HBITMAP source, int width, int hei
   DeleteDC(from);
   DeleteDC(to);
   std::shared_ptr<void> owned(copy, [](void* bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); });
-  if (read && copies_.size() < kMaxSharedCopies) copies_.push_back(SharedCopy{width, height, std::move(pixels), owned});
+  if (read && copies_.size() < kMaxSharedCopies)
+    copies_.push_back(SharedCopy{width, height, std::vector<std::uint32_t>(pixels_.begin(), pixels_.begin() + count), owned});
   return owned;
 }
 

@@ -145,6 +145,7 @@ class RichEditControl : public Control {
   std::unordered_map<std::uint64_t, int> widths_;  // by format << 32 | code
   std::vector<Picture> pictures_;
   std::vector<SharedCopy> copies_;
+  std::vector<std::uint32_t> pixels_;  // the pixels of a picture coming in
   LONG anchor_ = 0;
   LONG active_ = 0;
   int pendingFormat_ = -1;  // set on the empty selection, for the next insertion
