@@ -50,6 +50,18 @@ class RichEdit : public ControlTest {
       SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
     });
   }
+  // A picture of one colour (run on the window's thread).
+  static HBITMAP Solid(HBITMAP picture, int width, int height, COLORREF colour) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    RECT all{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return picture;
+  }
   LRESULT Length(HWND box, DWORD flags) {
     GETTEXTLENGTHEX how{flags, 936};
     return Send(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how));
@@ -169,16 +181,7 @@ TEST_F(RichEdit, BarAndViewAfterManyAppendsMatchTheWholeText) {
 // picture, and removing one leaves the others that looked like it.
 TEST_F(RichEdit, PicturesInsertedAgainKeepTheirOwnLook) {
   HWND box = MakeBox();
-  auto paint = [&](HBITMAP picture, COLORREF colour) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, picture);
-    RECT all{0, 0, 10, 10};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-  };
+  auto paint = [&](HBITMAP picture, COLORREF colour) { Solid(picture, 10, 10, colour); };
   EXPECT_TRUE(h.Call([&] {
     HBITMAP picture = CreateCompatibleBitmap(nullptr, 10, 10);
     paint(picture, kGreen);
@@ -207,16 +210,8 @@ TEST_F(RichEdit, PictureIsOneCharacterStandingOnTheBaseline) {
   Send(box, EM_SETSEL, 1, 1);
   EXPECT_TRUE(h.Call([&] {
     HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, 10, 20);
+    HBITMAP picture = Solid(CreateCompatibleBitmap(screen, 10, 20), 10, 20, kGreen);
     ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, picture);
-    RECT all{0, 0, 10, 20};
-    HBRUSH green = CreateSolidBrush(kGreen);
-    FillRect(dc, &all, green);
-    DeleteObject(green);
-    SelectObject(dc, old);
-    DeleteDC(dc);
     const BOOL inserted = RichEdit_InsertImage(box, picture);
     DeleteObject(picture);  // the control keeps its own copy
     return inserted;
