@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/controls/Control.h"
+#include "platform/kernel/Charset.h"
 #include "platform/kernel/Dbcs.h"
 #include "ui/core/UiLog.h"
 #include "ui/res/ImageDraw.h"
@@ -17,7 +18,7 @@ IMPLEMENT_DYNAMIC(COleRichEdit, CRichEditCtrl)
 
 namespace {
 
-unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+unsigned char FoldAscii(unsigned char c) { return static_cast<unsigned char>(platform::AsciiLower(static_cast<char>(c))); }
 
 bool DoubleAt(const unsigned char* s, std::size_t i, std::size_t length) { return IsDBCSLeadByte(s[i]) && i + 1 < length; }
 
