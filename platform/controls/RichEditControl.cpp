@@ -24,8 +24,6 @@ int PixelsOfTwips(LONG twips) { return static_cast<int>((std::abs(twips) * 96 + 
 RichEditControl::~RichEditControl() {
   for (HFONT font : fonts_)
     if (font) DeleteObject(font);
-  for (const Picture& p : pictures_)
-    if (p.bitmap) DeleteObject(p.bitmap);
 }
 
 // ---- formats ----
@@ -95,7 +93,7 @@ void RichEditControl::ApplyFormat(WPARAM scope, const CHARFORMAT2A& change, bool
   }
   Layout();
   UpdateCaret();
-  Invalidate();
+  InvalidateView();
 }
 
 std::uint16_t RichEditControl::InsertionFormat() const {
@@ -143,6 +141,39 @@ int RichEditControl::Width(size_t index) {
   GetTextExtentPoint32A(dc.dc(), bytes, e.code > 0xFF ? 2 : 1, &size);
   widths_[key] = size.cx;
   return size.cx;
+}
+
+// ---- pictures ----
+
+std::shared_ptr<void> RichEditControl::CopyOf(HBITMAP source, int width, int height) {
+  // Pictures never change once in the text: one inserted again with the same pixels (a
+  // chat box's emoticons) shares the copy made the first time, while that is in use.
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  if (count <= kMaxSharedPixels && pixels_.size() < count) pixels_.resize(count);
+  const bool read = count <= kMaxSharedPixels &&
+                    GetDIBits(nullptr, source, 0, static_cast<UINT>(height), pixels_.data(), &info, DIB_RGB_COLORS) == height;
+  if (read) {
+    std::erase_if(copies_, [](const SharedCopy& c) { return c.bitmap.expired(); });
+    for (const SharedCopy& c : copies_)
+      if (c.width == width && c.height == height && std::equal(c.pixels.begin(), c.pixels.end(), pixels_.begin()))
+        if (auto shared = c.bitmap.lock()) return shared;
+  }
+  // Every bitmap is 32-bit here: no screen DC (which composes the screen) is needed.
+  HBITMAP copy = CreateCompatibleBitmap(nullptr, width, height);
+  if (!copy) return nullptr;
+  HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
+  BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
+  SelectObject(from, oldFrom);
+  SelectObject(to, oldTo);
+  DeleteDC(from);
+  DeleteDC(to);
+  std::shared_ptr<void> owned(copy, [](void* bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); });
+  if (read && copies_.size() < kMaxSharedCopies)
+    copies_.push_back(SharedCopy{width, height, std::vector<std::uint32_t>(pixels_.begin(), pixels_.begin() + count), owned});
+  return owned;
 }
 
 // ---- text ----
@@ -203,9 +234,7 @@ bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
   for (LONG i = a; i < b; ++i) {
     const int picture = text_[static_cast<size_t>(i)].picture;
     if (picture < 0) continue;
-    Picture& p = pictures_[static_cast<size_t>(picture)];
-    if (p.bitmap) DeleteObject(p.bitmap);
-    p = Picture{};
+    pictures_[static_cast<size_t>(picture)] = Picture{};
   }
   text_.erase(text_.begin() + a, text_.begin() + b);
   text_.insert(text_.begin() + a, elements.begin(), elements.end());
@@ -214,7 +243,7 @@ bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
   Layout(static_cast<size_t>(a));
   if (Focused()) ScrollToCaret();
   UpdateCaret();
-  Invalidate();
+  InvalidateView();
   if (notify) {
     Notify(EN_UPDATE, ENM_UPDATE);
     Notify(EN_CHANGE, ENM_CHANGE);
@@ -230,12 +259,16 @@ void RichEditControl::Select(LONG start, LONG end) {
     if (end < 0 || end > length) end = length;
     start = std::clamp<LONG>(start, 0, length);
   }
+  const bool shown = Focused() || HasStyle(ES_NOHIDESEL);
+  const bool wasShown = shown && anchor_ != active_;
   anchor_ = start;
   active_ = end;
   pendingFormat_ = -1;
   if (Focused()) ScrollToCaret();
   UpdateCaret();
-  Invalidate();
+  // Moving an unseen caret from one unseen selection to another changes no pixel (a chat
+  // box puts its caret at the end before every piece it appends).
+  if (wasShown || (shown && anchor_ != active_) || Focused()) InvalidateView();
 }
 
 bool RichEditControl::Copy() const {
@@ -333,12 +366,10 @@ void RichEditControl::LayoutLines(size_t from) {
 }
 
 size_t RichEditControl::LineOf(LONG pos) const {
-  size_t index = 0;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].start > static_cast<size_t>(pos)) break;
-    index = i;
-  }
-  return index;
+  // Lines start in order: the last that starts at or before pos.
+  const auto after = std::partition_point(lines_.begin(), lines_.end(),
+                                          [&](const Line& line) { return line.start <= static_cast<size_t>(pos); });
+  return after == lines_.begin() ? 0 : static_cast<size_t>(after - lines_.begin()) - 1;
 }
 
 int RichEditControl::XOf(LONG pos) {
@@ -376,7 +407,7 @@ void RichEditControl::ScrollTo(int y) {
   scrollY_ = target;
   UpdateScrollBar();
   UpdateCaret();
-  Invalidate();
+  InvalidateView();
 }
 
 void RichEditControl::ScrollToCaret() {
@@ -385,10 +416,23 @@ void RichEditControl::ScrollToCaret() {
   else if (line.top + line.height > scrollY_ + ClientHeight()) ScrollTo(line.top + line.height - ClientHeight());
 }
 
+void RichEditControl::InvalidateView() {
+  // A chat box changes several times between two paints; once the whole view waits for
+  // its paint, adding it again changes nothing.
+  RECT pending{};
+  const RECT client = Client();
+  if (viewInvalid_ && GetUpdateRect(Hwnd(), &pending, FALSE) && pending.left <= client.left &&
+      pending.top <= client.top && pending.right >= client.right && pending.bottom >= client.bottom)
+    return;
+  Invalidate();
+  viewInvalid_ = true;
+}
+
 int RichEditControl::FirstVisibleLine() const {
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].top + lines_[i].height > scrollY_) return static_cast<int>(i);
-  return static_cast<int>(lines_.size()) - 1;
+  // Lines lie in order: the first whose bottom is below the top of the view.
+  const auto first = std::partition_point(lines_.begin(), lines_.end(),
+                                          [&](const Line& line) { return line.top + line.height <= scrollY_; });
+  return first == lines_.end() ? static_cast<int>(lines_.size()) - 1 : static_cast<int>(first - lines_.begin());
 }
 
 void RichEditControl::UpdateScrollBar() {
@@ -405,7 +449,15 @@ void RichEditControl::UpdateScrollBar() {
     const bool needed = contentHeight_ > ClientHeight();
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed ? contentHeight_ - 1 : 0,
                   needed ? static_cast<UINT>(ClientHeight()) : 0u, scrollY_, 0};
-    SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (GetScrollInfo(Hwnd(), SB_VERT, &now) && now.nMin == si.nMin && now.nMax == si.nMax && now.nPage == si.nPage &&
+        now.nPos == si.nPos && HasStyle(WS_VSCROLL) == needed)
+      break;
+    // A chat box changes its range with every piece it appends, several times between two
+    // paints: the bar is drawn once, with the frame, at the next paint.
+    SetScrollInfo(Hwnd(), SB_VERT, &si, FALSE);
+    RECT none{0, 0, 0, 0};
+    RedrawWindow(Hwnd(), &none, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
     if (!barDirty_) break;
     LayoutLines();
   }
@@ -439,7 +491,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       Layout();
       UpdateCaret();
-      Invalidate();
+      InvalidateView();
       return 0;
     case WM_SETFONT: {
       Control::Handle(message, wParam, 0);
@@ -457,7 +509,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         widths_.clear();
       }
       Layout();
-      if (LOWORD(lParam)) Invalidate();
+      if (LOWORD(lParam)) InvalidateView();
       return 0;
     }
     case WM_SETTEXT: {
@@ -514,15 +566,8 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       BITMAP bm{};
       if (!source || !GetObjectA(source, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return FALSE;
       if (limit_ && text_.size() - static_cast<size_t>(SelMax() - SelMin()) >= limit_) return FALSE;
-      // Every bitmap is 32-bit here: no screen DC (which composes the screen) is needed.
-      HBITMAP copy = CreateCompatibleBitmap(nullptr, bm.bmWidth, bm.bmHeight);
-      HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
-      HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
-      BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
-      SelectObject(from, oldFrom);
-      SelectObject(to, oldTo);
-      DeleteDC(from);
-      DeleteDC(to);
+      const std::shared_ptr<void> copy = CopyOf(source, bm.bmWidth, bm.bmHeight);
+      if (!copy) return FALSE;
       // A slot freed by removed text is used again.
       auto slot = std::find_if(pictures_.begin(), pictures_.end(), [](const Picture& p) { return !p.bitmap; });
       if (slot == pictures_.end()) slot = pictures_.insert(pictures_.end(), Picture{});
@@ -551,7 +596,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const COLORREF old = background_;
       systemBackground_ = wParam != 0;
       background_ = systemBackground_ ? GetSysColor(COLOR_WINDOW) : static_cast<COLORREF>(lParam);
-      Invalidate();
+      InvalidateView();
       return static_cast<LRESULT>(old);
     }
     case EM_SETEVENTMASK: {
@@ -600,13 +645,13 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
       UpdateCaret();
-      Invalidate();
+      InvalidateView();
       Command(EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       pendingLead_ = 0;
       DestroyCaret();
-      Invalidate();
+      InvalidateView();
       Command(EN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN: {
@@ -618,7 +663,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       tracking_ = true;
       SetCapture(Hwnd());
       UpdateCaret();
-      Invalidate();
+      InvalidateView();
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -628,7 +673,7 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
           active_ = pos;
           ScrollToCaret();
           UpdateCaret();
-          Invalidate();
+          InvalidateView();
         }
       }
       return 0;
@@ -697,7 +742,7 @@ void RichEditControl::OnKeyDown(int vk) {
   pendingFormat_ = -1;
   ScrollToCaret();
   UpdateCaret();
-  Invalidate();
+  InvalidateView();
 }
 
 void RichEditControl::OnChar(unsigned char c) {
@@ -706,7 +751,7 @@ void RichEditControl::OnChar(unsigned char c) {
       anchor_ = 0;
       active_ = Length();
       UpdateCaret();
-      Invalidate();
+      InvalidateView();
       return;
     case 0x03: SendMessageA(Hwnd(), WM_COPY, 0, 0); return;
     case 0x16: SendMessageA(Hwnd(), WM_PASTE, 0, 0); return;
@@ -736,6 +781,7 @@ void RichEditControl::OnChar(unsigned char c) {
 
 void RichEditControl::OnPaint() {
   PaintDC paint(Hwnd());
+  viewInvalid_ = false;
   HDC dc = paint.dc();
   const RECT client = Client();
   FillSolid(dc, client, background_);
@@ -756,7 +802,7 @@ void RichEditControl::OnPaint() {
       if (e.picture >= 0) {
         const Picture& p = pictures_[static_cast<size_t>(e.picture)];
         const int y = top + line.ascent - p.height;
-        HGDIOBJ old = SelectObject(pictures, p.bitmap);
+        HGDIOBJ old = SelectObject(pictures, static_cast<HBITMAP>(p.bitmap.get()));
         BitBlt(dc, x, y, p.width, p.height, pictures, 0, 0, SRCCOPY);
         SelectObject(pictures, old);
         if (selected) {

@@ -28,6 +28,7 @@
 // Threads: the window's thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,10 +65,19 @@ class RichEditControl : public Control {
     int picture = -1;
   };
   struct Picture {
-    HBITMAP bitmap = nullptr;  // owned
+    std::shared_ptr<void> bitmap;  // an HBITMAP, maybe shared with other pictures alike
     int width = 0;
     int height = 0;
   };
+  // A copy made for a picture, and the pixels it was made from.
+  struct SharedCopy {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::weak_ptr<void> bitmap;
+  };
+  static constexpr size_t kMaxSharedPixels = 128 * 128;  // larger pictures are copied each time
+  static constexpr size_t kMaxSharedCopies = 64;
   struct Metrics {
     int ascent = 0;
     int descent = 0;
@@ -95,6 +105,8 @@ class RichEditControl : public Control {
   HFONT FontOf(std::uint16_t format);
   const Metrics& MetricsOf(std::uint16_t format);
   int Width(size_t index);
+  // A copy of the bitmap for a picture; null when it cannot be made.
+  std::shared_ptr<void> CopyOf(HBITMAP source, int width, int height);
 
   // Text.
   std::vector<Element> Parse(const char* text, std::uint16_t format) const;
@@ -117,6 +129,8 @@ class RichEditControl : public Control {
   void ScrollTo(int y);
   void ScrollToCaret();
   int FirstVisibleLine() const;
+  // The whole client area, to be painted again.
+  void InvalidateView();
   void UpdateScrollBar();
   void UpdateCaret();
   void OnPaint();
@@ -130,6 +144,8 @@ class RichEditControl : public Control {
   std::vector<bool> measured_;
   std::unordered_map<std::uint64_t, int> widths_;  // by format << 32 | code
   std::vector<Picture> pictures_;
+  std::vector<SharedCopy> copies_;
+  std::vector<std::uint32_t> pixels_;  // the pixels of a picture coming in
   LONG anchor_ = 0;
   LONG active_ = 0;
   int pendingFormat_ = -1;  // set on the empty selection, for the next insertion
@@ -145,6 +161,7 @@ class RichEditControl : public Control {
   bool wantsBar_ = false;
   bool updatingBar_ = false;
   bool barDirty_ = false;
+  bool viewInvalid_ = false;  // InvalidateView ran since the last paint
 };
 
 }  // namespace platform::controls

@@ -78,11 +78,15 @@ std::optional<FontFile> Match(const std::string& familyUtf8, bool bold, bool ita
     FontFile f;
     f.path = reinterpret_cast<const char*>(path);
     int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcBool embolden = FcFalse;
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
     f.index = index;
-    f.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    // A family without a bold face comes back with the weight asked for and "embolden"
+    // set: the file itself is regular and the boldness is left to the renderer.
+    f.bold = weight >= FC_WEIGHT_DEMIBOLD && !embolden;
     f.italic = slant != FC_SLANT_ROMAN;
     file = f;
   }
@@ -93,9 +97,8 @@ std::optional<FontFile> Match(const std::string& familyUtf8, bool bold, bool ita
 std::string KeyOf(const LOGFONTA& lf, const char* face) {
   std::string key;
   for (const char* p = face; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c);
-    if (IsDBCSLeadByte(c) && p[1]) key += *++p;  // trail bytes never fold
+    key += AsciiLower(*p);
+    if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1]) key += *++p;  // trail bytes never fold
   }
   key += '|' + std::to_string(lf.lfHeight) + '|' + std::to_string(lf.lfWidth) + '|' +
          std::to_string(lf.lfWeight >= 600) + std::to_string(lf.lfItalic != 0) +

@@ -190,8 +190,12 @@ Glyph FreeTypeFont::Render(unsigned code) {
   const FT_Int32 target = faces_->antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | target) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
+  const FT_Pos plain = slot->advance.x;
   if (embolden) FT_GlyphSlot_Embolden(slot);
-  g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  g.advance = static_cast<int>((plain + 32) >> 6);
+  // The strokes grow by a 24th of the em; the pen moves at least a pixel further, as a
+  // synthetic bold moves it, so small bold text does not run its characters together.
+  if (embolden) g.advance += std::max(1, static_cast<int>((slot->advance.x - plain + 32) >> 6));
   if (code == '\t' || code == ' ') return g;
   if (FT_Render_Glyph(slot, faces_->antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return g;
   const FT_Bitmap& bm = slot->bitmap;

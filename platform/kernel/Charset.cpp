@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/kernel/Thread.h"
@@ -22,6 +23,8 @@ class Converter {
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
+
+  bool Open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts the whole input; an undecodable or unmappable sequence is replaced by
   // `replacement` and conversion goes on after skip(rest of input) bytes (at least one).
@@ -57,23 +60,32 @@ class Converter {
   iconv_t cd_;
 };
 
-size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
 
 }  // namespace
 
+bool IsAscii(std::string_view text) {
+  // Eight bytes at a time: the pages and chat lines this runs over are long.
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
 std::string GbkToUtf8(std::string_view gbk) {
+  if (IsAscii(gbk)) return std::string(gbk);
   thread_local Converter converter("UTF-8", "GBK");
   // A lead byte followed by a bad trail byte loses only the lead byte.
-  return converter.Run(gbk, "\xEF\xBF\xBD", [](std::string_view) { return size_t{1}; });
+  return converter.Run(gbk, kReplacementUtf8, [](std::string_view) { return size_t{1}; });
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   thread_local Converter converter("GBK", "UTF-8");
   // A character without a GBK form is skipped whole; a broken sequence only up to the
   // first byte that cannot continue it, so the text after it survives.
@@ -89,16 +101,82 @@ std::vector<char32_t> GbkToCodepoints(std::string_view gbk) {
   const std::string utf8 = GbkToUtf8(gbk);
   std::vector<char32_t> out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    size_t n = Utf8SequenceLength(lead);
-    if (i + n > utf8.size()) n = utf8.size() - i;
-    char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(cp);
+  for (size_t i = 0, n = 0; i < utf8.size(); i += n) out.push_back(DecodeUtf8(utf8, i, &n));
+  return out;
+}
+
+std::optional<std::string> ToUtf8(std::string_view text, const std::string& charset) {
+  Converter converter("UTF-8", charset.c_str());
+  if (!converter.Open()) return std::nullopt;
+  return converter.Run(text, kReplacementUtf8, [](std::string_view) { return size_t{1}; });
+}
+
+bool IsKnownCharset(const std::string& charset) { return Converter("UTF-8", charset.c_str()).Open(); }
+
+char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t* length) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  std::size_t n = Utf8SequenceLength(lead);
+  if (i + n > text.size()) n = 1;
+  char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  *length = n;
+  return cp;
+}
+
+std::size_t ValidUtf8Sequence(std::string_view text, std::size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) return 1;
+  // C0 and C1 lead only over-long forms, F5 and above only what lies beyond U+10FFFF.
+  if (lead < 0xC2 || lead > 0xF4) return 0;
+  const std::size_t n = Utf8SequenceLength(lead);
+  if (i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  if (n < 3) return n;
+  const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+  if (lead == 0xE0 && second < 0xA0) return 0;  // over-long
+  if (lead == 0xED && second > 0x9F) return 0;  // surrogates
+  if (lead == 0xF0 && second < 0x90) return 0;  // over-long
+  if (lead == 0xF4 && second > 0x8F) return 0;  // above U+10FFFF
+  return n;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = ValidUtf8Sequence(text, i);
+    if (n == 0) return false;
     i += n;
   }
+  return true;
+}
+
+std::string SanitizeUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = ValidUtf8Sequence(bytes, i);
+    if (n == 0) {
+      out += kReplacementUtf8;
+      ++i;
+    } else {
+      if (bytes[i] != '\0') out.append(bytes.substr(i, n));
+      i += n;
+    }
+  }
   return out;
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
 }
 
 namespace {

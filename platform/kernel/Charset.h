@@ -4,6 +4,8 @@
 // few wide-character calls the client makes (MultiByteToWideChar and the W calls of the
 // menus and of text drawing), which take UTF-16.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,44 @@ std::vector<char32_t> GbkToCodepoints(std::string_view gbk);
 std::u16string GbkToUtf16(std::string_view gbk);
 // Characters without a GBK form, and unpaired surrogates, become '?'.
 std::string Utf16ToGbk(std::u16string_view utf16);
+
+// Text in any charset the converter knows ("GB18030", "BIG5-HKSCS", ...) as UTF-8; a byte
+// that does not decode becomes U+FFFD and decoding goes on after it. Nullopt when the
+// converter does not know the charset.
+std::optional<std::string> ToUtf8(std::string_view text, const std::string& charset);
+bool IsKnownCharset(const std::string& charset);
+
+// ---- UTF-8 ----
+
+// The bytes a sequence with this lead byte claims (1 for a byte that cannot lead one), for
+// walking text a converter made or for skipping what it refused.
+constexpr std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+// The character at text[i] and, in *length, its bytes (a sequence cut off by the end counts
+// as one byte). For well-formed text; broken sequences give some character, never a read
+// past the end.
+char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t* length);
+// The length of the well-formed UTF-8 sequence at text[i], 0 when the bytes there are not
+// one (a bad lead or trail byte, over-long, a surrogate, above U+10FFFF, cut off).
+std::size_t ValidUtf8Sequence(std::string_view text, std::size_t i);
+bool IsValidUtf8(std::string_view text);
+// Well-formed UTF-8 with every byte that starts no valid sequence replaced by U+FFFD and
+// NUL characters dropped.
+std::string SanitizeUtf8(std::string_view bytes);
+// True when no byte is above 0x7F: the same text in GBK and in UTF-8.
+bool IsAscii(std::string_view text);
+
+// ---- ASCII case, for ASCII or UTF-8 text (a GBK trail byte may be a letter: GBK text
+// folds only its single-byte characters, see Dbcs.h) ----
+
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+std::string AsciiLower(std::string_view text);
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 
 }  // namespace platform
 

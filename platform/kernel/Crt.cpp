@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/Charset.h"
 #include "platform/kernel/Dbcs.h"
 
 namespace crt {
@@ -73,7 +74,7 @@ int scprintf(const char* format, ...) {
 
 namespace {
 
-constexpr unsigned char Fold(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b; }
+unsigned char Fold(unsigned char b) { return static_cast<unsigned char>(platform::AsciiLower(static_cast<char>(b))); }
 
 // True when byte i of a GBK text is the trail byte of a double-byte character. Looking
 // back from i: the first byte outside the lead range (or the text's start) is followed by

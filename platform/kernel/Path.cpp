@@ -18,7 +18,6 @@ namespace {
 
 constexpr bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
 constexpr bool IsAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 // Length of the GBK character at text[i]: 2 for a lead byte with a trail byte after it.
 size_t CharLength(std::string_view text, size_t i) {
@@ -129,16 +128,6 @@ bool EntryExists(const std::string& native) {
   return ::lstat(native.c_str(), &st) == 0;
 }
 
-bool EqualFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  // UTF-8 bytes of non-ASCII characters are all >= 0x80, so folding A-Z alone never
-  // touches a GBK or any other non-ASCII character.
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // The entry of folder that equals name but for the case of ASCII letters; "" when none.
 std::string FindFolded(const std::string& folder, const std::string& name) {
   struct CloseDir {
@@ -150,7 +139,7 @@ std::string FindFolded(const std::string& folder, const std::string& name) {
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
-    if (EqualFoldAscii(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+    if (platform::EqualsNoCaseAscii(candidate, name) && (best.empty() || candidate < best)) best = candidate;
   }
   return best;
 }

@@ -46,27 +46,31 @@ constexpr Substitute kSubstitutes[] = {
 };
 
 // The engine's UTF-8 as the GBK the platform draws; what GBK cannot hold becomes "?".
-std::string ToGbk(const char* text) {
-  const std::size_t n = std::strlen(text);
-  bool ascii = true;
-  for (std::size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
-  if (ascii) return std::string(text, n);
+std::string ToGbk(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string utf8;
-  utf8.reserve(n);
-  for (std::size_t i = 0; i < n;) {
-    bool replaced = false;
+  utf8.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const Substitute* hit = nullptr;
     if (static_cast<unsigned char>(text[i]) >= 0xC2) {
       for (const Substitute& s : kSubstitutes) {
-        if (std::string_view(text + i, n - i).substr(0, s.from.size()) == s.from) {
-          utf8 += s.to;
-          i += s.from.size();
-          replaced = true;
+        if (text.substr(i, s.from.size()) == s.from) {
+          hit = &s;
           break;
         }
       }
     }
-    if (!replaced) utf8 += text[i++];
+    if (!hit) {
+      ++i;
+      continue;
+    }
+    utf8.append(text.substr(copied, i - copied)).append(hit->to);
+    i += hit->from.size();
+    copied = i;
   }
+  if (copied == 0) return Utf8ToGbk(text);
+  utf8.append(text.substr(copied));
   return Utf8ToGbk(utf8);
 }
 
@@ -99,16 +103,6 @@ std::string FaceOf(const char* families) {
 }
 
 // ---- code points of UTF-8 text, for line breaking ----
-
-char32_t Decode(std::string_view s, std::size_t i, std::size_t* length) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-  if (i + n > s.size()) n = 1;
-  char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  *length = n;
-  return cp;
-}
 
 // Characters a line may break before and after, as Chinese and Japanese text breaks.
 bool IsIdeographic(char32_t c) {
@@ -232,12 +226,41 @@ constexpr int kBigTileSide = 256;
 
 }  // namespace
 
+// A word as the platform draws it: measured once when the page is laid out, drawn from
+// the same GBK text when it is painted.
+struct GdiContainer::Word {
+  std::string gbk;
+  int width = 0;
+};
+
 struct GdiContainer::Font {
   HFONT handle = nullptr;
   bool overline = false;
   int ascent = 0;
   int descent = 0;
+  // The words of the page in this font, by the engine's UTF-8; Chinese text comes one
+  // character to a word, and the same few hundred characters again and again.
+  std::unordered_map<std::string, Word> words;
 };
+
+namespace {
+constexpr std::size_t kMaxWordsPerFont = 1 << 16;
+}  // namespace
+
+const GdiContainer::Word& GdiContainer::WordOf(Font* font, const char* text) {
+  if (auto it = font->words.find(text); it != font->words.end()) return it->second;
+  // A page of ever new words is measured without keeping them.
+  if (!scratchWord_) scratchWord_ = std::make_unique<Word>();
+  Word& word = font->words.size() < kMaxWordsPerFont ? font->words[text] : *scratchWord_;
+  word.gbk = ToGbk(text);
+  SIZE size{};
+  if (measure_) {
+    SelectObject(measure_, font->handle);
+    GetTextExtentPoint32A(measure_, word.gbk.data(), static_cast<int>(word.gbk.size()), &size);
+  }
+  word.width = size.cx;
+  return word;
+}
 
 GdiContainer::GdiContainer(std::string pageUrl, PageResources& resources)
     : pageUrl_(std::move(pageUrl)), baseUrl_(pageUrl_), resources_(resources), measure_(CreateCompatibleDC(nullptr)) {
@@ -252,13 +275,20 @@ GdiContainer::~GdiContainer() {
 }
 
 void GdiContainer::BeginDraw(HDC dc) {
+  run_.gbk.clear();
   clipDc_ = dc;
+  drawnFont_ = nullptr;
+  drawOldFont_ = nullptr;
   clips_.clear();
   borderPieces_ = 0;
 }
 
 void GdiContainer::EndDraw() {
+  FlushText();
   while (!clips_.empty()) del_clip();
+  if (clipDc_ && drawOldFont_) SelectObject(clipDc_, drawOldFont_);
+  drawnFont_ = nullptr;
+  drawOldFont_ = nullptr;
   clipDc_ = nullptr;
 }
 
@@ -301,32 +331,63 @@ void GdiContainer::delete_font(litehtml::uint_ptr handle) {
   std::unique_ptr<Font> font(reinterpret_cast<Font*>(handle));
   if (!font) return;
   if (measure_) SelectObject(measure_, measureFont_);
+  if (run_.font == font->handle) FlushText();
+  if (clipDc_ && drawnFont_ == font->handle) {
+    SelectObject(clipDc_, drawOldFont_);
+    drawnFont_ = nullptr;
+  }
   DeleteObject(font->handle);
 }
 
 int GdiContainer::text_width(const char* text, litehtml::uint_ptr handle) {
-  const Font* font = reinterpret_cast<const Font*>(handle);
+  Font* font = reinterpret_cast<Font*>(handle);
   if (!font || !measure_ || !text) return 0;
-  SelectObject(measure_, font->handle);
-  const std::string gbk = ToGbk(text);
-  SIZE size{};
-  GetTextExtentPoint32A(measure_, gbk.data(), static_cast<int>(gbk.size()), &size);
-  return size.cx;
+  return WordOf(font, text).width;
 }
 
 void GdiContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr handle,
                              litehtml::web_color color, const litehtml::position& pos) {
-  const Font* font = reinterpret_cast<const Font*>(handle);
+  Font* font = reinterpret_cast<Font*>(handle);
   HDC dc = DcOf(hdc);
   if (!font || !text || color.alpha == 0) return;
-  const std::string gbk = ToGbk(text);
+  const Word& word = WordOf(font, text);
   const int top = pos.bottom() - font->descent - font->ascent;
-  HGDIOBJ old = SelectObject(dc, font->handle);
+  if (dc == clipDc_ && !font->overline) {
+    // Words that follow one another on a line in one font and colour are drawn as one
+    // text, just where each would have gone (Chinese text comes one character to a word).
+    const COLORREF c = ColorOf(color);
+    if (!run_.gbk.empty() && (run_.font != font->handle || run_.color != c || run_.top != top || run_.end != pos.x))
+      FlushText();
+    if (run_.gbk.empty()) run_ = TextRun{font->handle, c, pos.x, top, pos.x, {}};
+    run_.gbk += word.gbk;
+    run_.end += word.width;
+    return;
+  }
+  FlushText();
   SetTextColor(dc, ColorOf(color));
   SetBkMode(dc, TRANSPARENT);
-  TextOutA(dc, pos.x, top, gbk.data(), static_cast<int>(gbk.size()));
+  HGDIOBJ old = SelectObject(dc, font->handle);
+  TextOutA(dc, pos.x, top, word.gbk.data(), static_cast<int>(word.gbk.size()));
   SelectObject(dc, old);
   if (font->overline) FillRect(dc, litehtml::position(pos.x, top, pos.width, 1), color);
+}
+
+void GdiContainer::FlushText() {
+  if (run_.gbk.empty() || !clipDc_) {
+    run_.gbk.clear();
+    return;
+  }
+  // The font stays selected from run to run until the drawing ends or a clip changes
+  // the DC's state.
+  if (drawnFont_ != run_.font) {
+    HGDIOBJ old = SelectObject(clipDc_, run_.font);
+    if (!drawOldFont_) drawOldFont_ = old;
+    drawnFont_ = run_.font;
+  }
+  SetTextColor(clipDc_, run_.color);
+  SetBkMode(clipDc_, TRANSPARENT);
+  TextOutA(clipDc_, run_.x, run_.top, run_.gbk.data(), static_cast<int>(run_.gbk.size()));
+  run_.gbk.clear();
 }
 
 int GdiContainer::pt_to_px(int pt) const { return static_cast<int>(std::lround(pt * 96.0 / 72.0)); }
@@ -340,6 +401,7 @@ const char* GdiContainer::get_default_font_name() const {
 }
 
 void GdiContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+  FlushText();  // what was drawn before stays under it
   HDC dc = DcOf(hdc);
   const litehtml::position& p = marker.pos;
   if (!marker.image.empty()) {
@@ -484,6 +546,7 @@ void GdiContainer::DrawImage(HDC dc, const CImage& image, const litehtml::backgr
 }
 
 void GdiContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+  FlushText();  // what was drawn before stays under it
   HDC dc = DcOf(hdc);
   if (bg.is_root) {
     // The root's background is the canvas: all of the view, not only the root's box.
@@ -500,6 +563,7 @@ void GdiContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::backg
 
 void GdiContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& box,
                                 bool) {
+  FlushText();
   HDC dc = DcOf(hdc);
   struct Side {
     const litehtml::border& border;
@@ -623,7 +687,7 @@ void GdiContainer::transform_text(litehtml::tstring& text, litehtml::text_transf
     if (tt == litehtml::text_transform_uppercase || (tt == litehtml::text_transform_capitalize && wordStart)) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     } else if (tt == litehtml::text_transform_lowercase) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      c = AsciiLower(c);
     }
     wordStart = !letter && static_cast<unsigned char>(c) < 0x80 && c != '\'';
   }
@@ -645,16 +709,20 @@ void GdiContainer::import_css(litehtml::tstring& text, const litehtml::tstring& 
 
 void GdiContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool validX, bool validY) {
   if (!clipDc_) return;
+  FlushText();  // inside the clip it was in
   constexpr int kFar = 1 << 28;
   clips_.push_back(SaveDC(clipDc_));
+  drawnFont_ = nullptr;
   IntersectClipRect(clipDc_, validX ? pos.x : -kFar, validY ? pos.y : -kFar, validX ? pos.right() : kFar,
                     validY ? pos.bottom() : kFar);
 }
 
 void GdiContainer::del_clip() {
   if (!clipDc_ || clips_.empty()) return;
+  FlushText();
   RestoreDC(clipDc_, clips_.back());
   clips_.pop_back();
+  drawnFont_ = nullptr;  // the state saved with the clip may hold another font
 }
 
 void GdiContainer::get_client_rect(litehtml::position& client) const {
@@ -713,7 +781,7 @@ void GdiContainer::split_text(const char* text, const std::function<void(const c
   bool wordIsOpening = false;  // the word so far is opening punctuation only
   for (std::size_t i = 0; i < s.size();) {
     std::size_t n = 1;
-    const char32_t c = Decode(s, i, &n);
+    const char32_t c = DecodeUtf8(s, i, &n);
     const std::string_view bytes = s.substr(i, n);
     i += n;
     if (IsBlank(c)) {
@@ -733,7 +801,7 @@ void GdiContainer::split_text(const char* text, const std::function<void(const c
       // Closing punctuation stays on the line of the character before it.
       while (i < s.size()) {
         std::size_t m = 1;
-        const char32_t next = Decode(s, i, &m);
+        const char32_t next = DecodeUtf8(s, i, &m);
         if (!IsClosing(next)) break;
         word += s.substr(i, m);
         i += m;

@@ -90,6 +90,8 @@ class GdiContainer : public litehtml::document_container {
 
  private:
   struct Font;
+  struct Word;
+  const Word& WordOf(Font* font, const char* text);
 
   const std::string& Resolve(const char* src, const char* baseurl);
   const CImage* ImageOf(const std::string& url) const;
@@ -110,6 +112,22 @@ class GdiContainer : public litehtml::document_container {
   HGDIOBJ measureFont_ = nullptr;
   std::vector<int> clips_;  // SaveDC levels of set_clip
   HDC clipDc_ = nullptr;
+  // The font draw_text left selected in clipDc_ (null: not known, after a clip was set or
+  // taken away), and the font that was there before the first.
+  HFONT drawnFont_ = nullptr;
+  HGDIOBJ drawOldFont_ = nullptr;
+  std::unique_ptr<Word> scratchWord_;
+  // Text of draw_text not drawn yet: words that follow one another, drawn as one.
+  struct TextRun {
+    HFONT font = nullptr;
+    COLORREF color = 0;
+    int x = 0;
+    int top = 0;
+    int end = 0;  // where the next word must start to join the run
+    std::string gbk;
+  };
+  TextRun run_;
+  void FlushText();
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;
   int borderPieces_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/kernel/Charset.h"
+
 namespace platform::web {
 
 namespace {
@@ -10,8 +12,6 @@ namespace {
 bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':';
 }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 template <std::size_t N>
 bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
@@ -166,7 +166,7 @@ constexpr std::string_view kRawText[] = {"script", "style", "textarea", "title",
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
   for (std::size_t i = from; i + what.size() <= text.size(); ++i) {
     bool same = true;
-    for (std::size_t k = 0; k < what.size() && same; ++k) same = Lower(text[i + k]) == what[k];
+    for (std::size_t k = 0; k < what.size() && same; ++k) same = AsciiLower(text[i + k]) == what[k];
     if (same) return i;
   }
   return std::string_view::npos;
@@ -238,7 +238,7 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
     const bool closing = lt + 1 < html.size() && html[lt + 1] == '/';
     std::size_t nameEnd = lt + (closing ? 2 : 1);
     std::string name;
-    while (nameEnd < html.size() && IsNameChar(html[nameEnd]) && name.size() < 16) name += Lower(html[nameEnd++]);
+    while (nameEnd < html.size() && IsNameChar(html[nameEnd]) && name.size() < 16) name += AsciiLower(html[nameEnd++]);
     if (name.empty()) {  // "<!DOCTYPE", "<?xml", a lone "<"
       const char next = lt + 1 < html.size() ? html[lt + 1] : '\0';
       const std::size_t end = std::min(next == '!' || next == '?' ? TagEnd(html, lt) : lt + 1, last);

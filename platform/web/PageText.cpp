@@ -1,24 +1,14 @@
 #include "platform/web/PageText.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "platform/kernel/Charset.h"
 
 namespace platform::web {
 
 namespace {
 
 constexpr std::size_t kPrescanBytes = 2048;
-constexpr const char kReplacement[] = "\xEF\xBF\xBD";
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
 
 bool IsLabelChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' || c == '.';
@@ -54,22 +44,19 @@ std::string CharsetOfLabel(const std::string& label) {
   if (label == "utf-16" || label == "utf-16le") return "UTF-16LE";
   if (label == "utf-16be") return "UTF-16BE";
   // Any other label the converter knows; its output is checked, so it is only a name.
-  if (label.empty()) return "";
-  iconv_t cd = iconv_open("UTF-8", label.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
-  iconv_close(cd);
+  if (label.empty() || !IsKnownCharset(label)) return "";
   return label;
 }
 
 std::string FromContentType(std::string_view contentType) {
-  const std::string lower = LowerAscii(contentType);
+  const std::string lower = AsciiLower(contentType);
   const std::size_t at = lower.find("charset");
   return at == std::string::npos ? "" : CharsetOfLabel(LabelAfter(lower, at));
 }
 
 // <meta charset="..."> and <meta http-equiv="Content-Type" content="...; charset=...">.
 std::string FromMeta(const std::vector<std::uint8_t>& bytes) {
-  const std::string lower = LowerAscii(
+  const std::string lower = AsciiLower(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), std::min(bytes.size(), kPrescanBytes)));
   for (std::size_t meta = lower.find("<meta"); meta != std::string::npos; meta = lower.find("<meta", meta + 5)) {
     const std::size_t end = lower.find('>', meta);
@@ -89,87 +76,19 @@ std::string FromAtCharset(const std::vector<std::uint8_t>& bytes) {
   if (text.substr(0, kRule.size()) != kRule) return "";
   const std::size_t end = text.find('"', kRule.size());
   if (end == std::string_view::npos || end - kRule.size() > 40) return "";
-  return CharsetOfLabel(LowerAscii(text.substr(kRule.size(), end - kRule.size())));
+  return CharsetOfLabel(AsciiLower(text.substr(kRule.size(), end - kRule.size())));
 }
 
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The length of the valid UTF-8 sequence at text[i], 0 when it is not one.
-std::size_t ValidSequence(std::string_view text, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  const std::size_t n = Utf8Length(lead);
-  if (n == 0 || i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  if (n < 3) return n;
-  const unsigned char second = static_cast<unsigned char>(text[i + 1]);
-  if (lead == 0xE0 && second < 0xA0) return 0;  // over-long
-  if (lead == 0xED && second > 0x9F) return 0;  // surrogates
-  if (lead == 0xF0 && second < 0x90) return 0;  // over-long
-  if (lead == 0xF4 && second > 0x8F) return 0;  // above U+10FFFF
-  return n;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = ValidSequence(text, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
-// The whole input through iconv; a byte that does not decode becomes U+FFFD and decoding
-// goes on after it.
+// The whole input through the converter; NUL characters would end the text early for the
+// layout engine.
 std::string Convert(std::string_view input, const std::string& charset) {
-  iconv_t cd = iconv_open("UTF-8", charset.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return SanitizeUtf8(input);
-  std::string out;
-  out.reserve(input.size() * 3 / 2 + 4);
-  char* in = const_cast<char*>(input.data());
-  std::size_t inLeft = input.size();
-  char buffer[4096];
-  while (inLeft > 0) {
-    char* dst = buffer;
-    std::size_t dstLeft = sizeof buffer;
-    const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    out.append(buffer, dst);
-    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out += kReplacement;
-      ++in;
-      --inLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  // NUL characters would end the text early for the layout engine.
-  out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
-  return out;
+  std::optional<std::string> out = ToUtf8(input, charset);
+  if (!out) return SanitizeUtf8(input);
+  out->erase(std::remove(out->begin(), out->end(), '\0'), out->end());
+  return std::move(*out);
 }
 
 }  // namespace
-
-std::string SanitizeUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = ValidSequence(bytes, i);
-    if (n == 0) {
-      out += kReplacement;
-      ++i;
-    } else {
-      if (bytes[i] != '\0') out.append(bytes.substr(i, n));
-      i += n;
-    }
-  }
-  return out;
-}
 
 std::string DetectCharset(const std::vector<std::uint8_t>& bytes, std::string_view contentType, TextKind kind) {
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return "UTF-8";

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/Charset.h"
+
 namespace platform::web {
 
 // Pages may declare their charset in a <meta>, style sheets in @charset, plain text not at all.
@@ -24,7 +26,7 @@ std::string DetectCharset(const std::vector<std::uint8_t>& bytes, std::string_vi
 
 std::string DecodeText(const std::vector<std::uint8_t>& bytes, std::string_view contentType, TextKind kind);
 
-// Valid UTF-8 with every broken sequence replaced by U+FFFD.
-std::string SanitizeUtf8(std::string_view bytes);
+// Valid UTF-8 with every broken sequence replaced by U+FFFD (the kernel's).
+using ::platform::SanitizeUtf8;
 
 }  // namespace platform::web

@@ -15,15 +15,6 @@ bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // Leading and trailing blanks go, and so do tabs and line ends inside (as browsers drop them
 // from addresses).
 std::string Clean(std::string_view text) {
@@ -65,9 +56,7 @@ std::string LeadingScheme(std::string_view text) {
     if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') return "";
   }
   if (colon + 1 < text.size() && IsDigit(text[colon + 1])) return "";
-  std::string scheme(text.substr(0, colon));
-  for (char& c : scheme) c = Lower(c);
-  return scheme;
+  return AsciiLower(text.substr(0, colon));
 }
 
 bool IsDrivePath(std::string_view text) {
@@ -102,7 +91,7 @@ std::string FileUrlOf(std::string_view afterScheme) {
       if (IsAlpha(host.empty() ? ' ' : host[0]) && host.size() == 2 && (host[1] == ':' || host[1] == '|')) {
         path = '/';
         path += afterSlashes;  // "file://C:/x"
-      } else if (EqualsNoCase(host, "localhost")) {
+      } else if (EqualsNoCaseAscii(host, "localhost")) {
         path = slash == std::string_view::npos ? "/" : std::string(afterSlashes.substr(slash));
       } else {
         return "";
@@ -146,7 +135,7 @@ std::string Parse(const std::string& url) {
 
 std::string SchemeOf(std::string_view url) { return LeadingScheme(url); }
 
-bool IsBlankAddress(std::string_view url) { return EqualsNoCase(url, kBlankAddress); }
+bool IsBlankAddress(std::string_view url) { return EqualsNoCaseAscii(url, kBlankAddress); }
 
 bool IsFileAddress(std::string_view url) { return SchemeOf(url) == "file"; }
 

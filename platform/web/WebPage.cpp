@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/ImageCodec.h"
+#include "platform/kernel/Charset.h"
 #include "platform/web/PageText.h"
 #include "platform/web/WebAddress.h"
 
@@ -69,13 +70,7 @@ std::string ErrorPage(const PageEvent& failure, const std::string& url) {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return text.size() >= prefix.size() && EqualsNoCaseAscii(text.substr(0, prefix.size()), prefix);
 }
 
 std::unique_ptr<CImage> MakeImage(const gdi::DecodedImage& decoded) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,44 @@ TEST(Charset, BadBytesAreReplacedAndConversionGoesOn) {
       {"x\x80y", "x?y"},
   };
   for (const Back& c : toGbk) EXPECT_EQ(platform::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+}
+
+// Well-formed UTF-8 as the web reads it: every byte that starts no valid sequence is
+// one replacement, and what follows it survives.
+TEST(Charset, Utf8SequencesAndTheirRepair) {
+  struct Case {
+    std::string bytes;
+    std::size_t length;  // of the sequence at 0
+  } cases[] = {
+      {"a", 1},           {Utf8(u8"é"), 2},      {Utf8(u8"中"), 3},      {Utf8(u8"😀"), 4},
+      {"\xC0\x80", 0},    {"\xE0\x80\x80", 0},  {"\xED\xA0\x80", 0},  // over-long, over-long, surrogate
+      {"\xF4\x90\x80\x80", 0}, {"\xF5\x80\x80\x80", 0}, {"\xE4\xB8", 0},  // beyond U+10FFFF, cut off
+      {"\x80", 0},        {"\xE4" "AB", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::ValidUtf8Sequence(c.bytes, 0), c.length) << c.bytes;
+    EXPECT_EQ(platform::IsValidUtf8(c.bytes), c.length == c.bytes.size()) << c.bytes;
+  }
+  EXPECT_EQ(platform::SanitizeUtf8(std::string("a\xE4\xB8" "b\0c", 6)), "a" + kReplacement + kReplacement + "bc");
+  std::size_t n = 0;
+  EXPECT_EQ(platform::DecodeUtf8(Utf8(u8"x中"), 1, &n), U'中');
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(platform::DecodeUtf8("\xE4", 0, &n), U'\xE4');  // cut off: one byte, nothing read past the end
+  EXPECT_EQ(n, 1u);
+
+  EXPECT_EQ(platform::ToUtf8("\xD6\xD0\xFF", "GB18030"), std::optional<std::string>(Utf8(u8"中") + kReplacement));
+  EXPECT_EQ(platform::ToUtf8("x", "no-such-charset"), std::nullopt);
+  EXPECT_TRUE(platform::IsKnownCharset("BIG5-HKSCS"));
+  EXPECT_TRUE(platform::IsAscii("plain text, long enough for words"));
+  EXPECT_FALSE(platform::IsAscii("plain text, long enough \x80 words"));
+}
+
+TEST(Charset, AsciiCase) {
+  EXPECT_EQ(platform::AsciiLower("Content-Type: TEXT/Html; Charset=GBK"), "content-type: text/html; charset=gbk");
+  EXPECT_EQ(platform::AsciiLower(Utf8(u8"ÀB")), Utf8(u8"Àb"));  // only ASCII letters fold
+  EXPECT_TRUE(platform::EqualsNoCaseAscii("LocalHost", "localhost"));
+  EXPECT_FALSE(platform::EqualsNoCaseAscii("localhost.", "localhost"));
+  EXPECT_FALSE(platform::EqualsNoCaseAscii("[", "{"));  // 0x5B and 0x7B are not letters
 }
 
 TEST(Charset, Utf16BothWays) {

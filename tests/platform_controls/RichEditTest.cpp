@@ -3,6 +3,7 @@
 // behaviour and the change notification behind its event mask.
 
 #include <cstring>
+#include <string>
 
 #include "ControlFixture.h"
 #include "platform/user/Clipboard.h"
@@ -48,6 +49,18 @@ class RichEdit : public ControlTest {
       SendMessageA(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
       SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
     });
+  }
+  // A picture of one colour (run on the window's thread).
+  static HBITMAP Solid(HBITMAP picture, int width, int height, COLORREF colour) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    RECT all{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return picture;
   }
   LRESULT Length(HWND box, DWORD flags) {
     GETTEXTLENGTHEX how{flags, 936};
@@ -133,22 +146,72 @@ TEST_F(RichEdit, LinesLaidOutPieceByPieceMatchTheWholeText) {
     for (int x = 0; x < 200; ++x) ASSERT_EQ(h.WindowPixel(pieces, x, y), h.WindowPixel(whole, x, y)) << x << "," << y;
 }
 
+// The bar follows the appends at the next paint: a box filled piece by piece and scrolled
+// to the bottom after each looks, bar and all, as a box given the same text at once.
+TEST_F(RichEdit, BarAndViewAfterManyAppendsMatchTheWholeText) {
+  HWND pieces = MakeBox(WS_VSCROLL), whole = MakeBox(WS_VSCROLL);
+  h.Run([&] { MoveWindow(whole, 10, 120, 200, 100, TRUE); });
+  std::string text;
+  for (int i = 0; i < 30; ++i) {
+    const std::string line = "line " + std::to_string(i) + (i % 3 ? " aaaa bbbb cccc dddd eeee ffff gggg\r\n" : "\r\n");
+    text += line;
+    Append(pieces, line.c_str(), kRed);
+    Send(pieces, WM_VSCROLL, SB_BOTTOM);
+  }
+  Send(whole, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  Send(whole, WM_VSCROLL, SB_BOTTOM);
+  ASSERT_EQ(Send(pieces, EM_GETFIRSTVISIBLELINE), Send(whole, EM_GETFIRSTVISIBLELINE));
+  ASSERT_GT(Send(pieces, EM_GETFIRSTVISIBLELINE), 0);
+  SCROLLINFO a{sizeof a, SIF_ALL}, b{sizeof b, SIF_ALL};
+  ASSERT_TRUE(h.Call([&] { return GetScrollInfo(pieces, SB_VERT, &a) && GetScrollInfo(whole, SB_VERT, &b); }));
+  EXPECT_EQ(a.nMax, b.nMax);
+  EXPECT_EQ(a.nPage, b.nPage);
+  EXPECT_EQ(a.nPos, b.nPos);
+  ASSERT_TRUE(h.WaitIdle());
+  int bar = 0;  // pixels of the bar that differ from the background
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      ASSERT_EQ(h.WindowPixel(pieces, x, y), h.WindowPixel(whole, x, y)) << x << "," << y;
+      bar += x >= 185 && h.WindowPixel(pieces, x, y) != kWhite;
+    }
+  EXPECT_GT(bar, 100);
+}
+
+// The same picture inserted again shares one copy; one that changed in between is a new
+// picture, and removing one leaves the others that looked like it.
+TEST_F(RichEdit, PicturesInsertedAgainKeepTheirOwnLook) {
+  HWND box = MakeBox();
+  auto paint = [&](HBITMAP picture, COLORREF colour) { Solid(picture, 10, 10, colour); };
+  EXPECT_TRUE(h.Call([&] {
+    HBITMAP picture = CreateCompatibleBitmap(nullptr, 10, 10);
+    paint(picture, kGreen);
+    BOOL inserted = RichEdit_InsertImage(box, picture) && RichEdit_InsertImage(box, picture);
+    paint(picture, kBlue);  // the caller draws on its bitmap again
+    inserted = inserted && RichEdit_InsertImage(box, picture);
+    paint(picture, kGreen);
+    inserted = inserted && RichEdit_InsertImage(box, picture);
+    DeleteObject(picture);
+    return inserted;
+  }));
+  EXPECT_EQ(Length(box, GTL_DEFAULT), 4);
+  ASSERT_TRUE(h.WaitIdle());
+  const COLORREF shown[] = {kGreen, kGreen, kBlue, kGreen};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(h.WindowPixel(box, 1 + 10 * i + 5, 5), shown[i]) << i;
+  Send(box, EM_SETSEL, 0, 1);
+  Send(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+  ASSERT_TRUE(h.WaitIdle());
+  const COLORREF left[] = {kGreen, kBlue, kGreen};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(h.WindowPixel(box, 1 + 10 * i + 5, 5), left[i]) << i;
+}
+
 TEST_F(RichEdit, PictureIsOneCharacterStandingOnTheBaseline) {
   HWND box = MakeBox();
   Append(box, "ab", kBlue);
   Send(box, EM_SETSEL, 1, 1);
   EXPECT_TRUE(h.Call([&] {
     HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, 10, 20);
+    HBITMAP picture = Solid(CreateCompatibleBitmap(screen, 10, 20), 10, 20, kGreen);
     ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, picture);
-    RECT all{0, 0, 10, 20};
-    HBRUSH green = CreateSolidBrush(kGreen);
-    FillRect(dc, &all, green);
-    DeleteObject(green);
-    SelectObject(dc, old);
-    DeleteDC(dc);
     const BOOL inserted = RichEdit_InsertImage(box, picture);
     DeleteObject(picture);  // the control keeps its own copy
     return inserted;

@@ -199,3 +199,72 @@ TEST(DrawText, WideTextDrawsLikeItsGbkForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ink of text drawn in black on white in the real CJK face: the pixels touched and the
+// darkness they add up to.
+struct Ink {
+  int pixels = 0;
+  long darkness = 0;
+  RECT box{};
+};
+
+Ink DrawCjk(const char* text, int height, int weight, SIZE* measured) {
+  DibDC target(120, 24);
+  target.Fill(kPaper);
+  HFONT font = CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+  HGDIOBJ old = SelectObject(target.dc(), font);
+  SetBkMode(target.dc(), TRANSPARENT);
+  GetTextExtentPoint32A(target.dc(), text, static_cast<int>(std::strlen(text)), measured);
+  TextOutA(target.dc(), 4, 4, text, static_cast<int>(std::strlen(text)));
+  SelectObject(target.dc(), old);
+  DeleteObject(font);
+  Ink ink;
+  ink.box = InkBox(target, 120, 24);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const int dark = 255 - static_cast<int>(target.at(x, y) & 0xFF);
+      ink.pixels += dark > 0;
+      ink.darkness += dark;
+    }
+  return ink;
+}
+
+// The CJK face has no bold file: bold is synthesised, its strokes heavier and each
+// character a pixel or more wider, and the pen moves as far as the text measures.
+TEST(Fonts, ChineseBoldIsSynthesised) {
+  for (const int height : {-9, -12, -16}) {
+    SCOPED_TRACE(height);
+    SIZE regularSize{}, boldSize{};
+    const Ink regular = DrawCjk("粗体文字", height, FW_NORMAL, &regularSize);
+    const Ink bold = DrawCjk("粗体文字", height, FW_BOLD, &boldSize);
+    ASSERT_GT(regular.pixels, 0);
+    EXPECT_GT(bold.darkness, regular.darkness * 5 / 4);
+    EXPECT_GT(bold.pixels, regular.pixels);
+    EXPECT_GE(boldSize.cx, regularSize.cx + 4);
+    EXPECT_LE(boldSize.cx, regularSize.cx + 8);
+    EXPECT_EQ(boldSize.cy, regularSize.cy);
+    EXPECT_LE(bold.box.right, 4 + boldSize.cx + 1);
+  }
+
+  // Drawn piece by piece at the measured offsets, bold text comes out as drawn whole.
+  DibDC whole(120, 24), pieces(120, 24);
+  for (DibDC* target : {&whole, &pieces}) target->Fill(kPaper);
+  SelectedFont wholeFont(whole.dc(), "宋体", -12, 0, FW_BOLD), pieceFont(pieces.dc(), "宋体", -12, 0, FW_BOLD);
+  SetBkMode(whole.dc(), TRANSPARENT);
+  SetBkMode(pieces.dc(), TRANSPARENT);
+  TextOutA(whole.dc(), 2, 4, "粗体a文字", 9);
+  int x = 2;
+  for (const char* piece : {"粗", "体", "a", "文字"}) {
+    SIZE size{};
+    const int n = static_cast<int>(std::strlen(piece));
+    TextOutA(pieces.dc(), x, 4, piece, n);
+    GetTextExtentPoint32A(pieces.dc(), piece, n, &size);
+    x += size.cx;
+  }
+  for (int y = 0; y < 24; ++y)
+    for (int px = 0; px < 120; ++px) ASSERT_EQ(whole.at(px, y), pieces.at(px, y)) << px << "," << y;
+}
+
+}  // namespace

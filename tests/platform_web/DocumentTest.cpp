@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kernel/Charset.h"
 #include "platform/web/GdiContainer.h"
 #include "platform/web/HtmlDocument.h"
 #include "platform/web/PageBounds.h"
@@ -323,6 +327,90 @@ TEST(Document, HostilePagesLayOutAndDrawWithoutHarm) {
                      "http://hall.example/", resources);
   EXPECT_EQ(plain.TakeMissingImages(), std::vector<std::string>{"http://hall.example/pic.png"});
   EXPECT_TRUE(plain.TakeMissingStyleSheets().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Words are measured once and drawn in the font kept selected between them; a clipped box
+// restores the DC's state when it ends, and the text after it is still drawn in its own
+// font. The DC gets its own font back when the page is drawn.
+TEST(Document, TextAfterAClippedBoxKeepsItsFont) {
+  const std::string body =
+      "<div style=\"font-size:12px\">小字</div>"
+      "<div style=\"%s height:40px; font-size:24px\">大字 big</div>"
+      "<div style=\"font-size:24px\">大字 big 大字</div><div style=\"font-size:12px\">小字 大字</div>";
+  auto page = [&](const char* overflow) {
+    std::string html = body;
+    html.replace(html.find("%s"), 2, overflow);
+    return "<html><body style=\"margin:0; color:#000000\">" + html + "</body></html>";
+  };
+  PageResources resources;
+  HtmlDocument clipped(page("overflow:hidden;"), "http://hall.example/", resources);
+  HtmlDocument open(page(""), "http://hall.example/", resources);
+  Canvas a(200, 120), b(200, 120);
+  const HGDIOBJ own = GetCurrentObject(a.Dc(), OBJ_FONT);
+  a.Draw(clipped);
+  b.Draw(open);
+  EXPECT_EQ(GetCurrentObject(a.Dc(), OBJ_FONT), own);
+  int ink = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) {
+      ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+      ink += a.At(x, y) != kWhite;
+    }
+  EXPECT_GT(ink, 200);
+  // Drawn again, from the measured words, the page is the same.
+  Canvas again(200, 120);
+  again.Draw(clipped);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(again.At(x, y), a.At(x, y)) << x << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+// Words in one font and colour that follow one another are drawn together; they land on
+// the pixels they take when drawn one by one (here kept apart by a colour one step off).
+TEST(Document, WordsDrawnTogetherLandWhereEachWouldAlone) {
+  const std::string text = "本周末大厅将举行斗地主 Round 12 比赛，报名时间截止到周五晚上八点。";
+  std::string together = "<p>", apart = "<p>";
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    together += text + "<u>" + text + "</u>";
+    // Splitting at every byte would cut characters: the spans go between words only.
+    std::size_t i = 0;
+    int k = 0;
+    for (const char* part : {"本", "周末", "大厅将", "举行斗地主", " ", "Round", " ", "12 ", "比赛，", "报名时间", "截止到", "周五晚上八点。"}) {
+      apart += (k++ % 2) ? std::string("<span style=\"color:#000001\">") + part + "</span>" : std::string(part);
+      i += std::strlen(part);
+    }
+    EXPECT_EQ(i, text.size());
+    apart += "<u>" + text + "</u>";
+  }
+  together += "</p>";
+  apart += "</p>";
+  auto page = [](const std::string& body) {
+    // The sources are GBK; the engine reads UTF-8.
+    return platform::GbkToUtf8("<html><body style=\"margin:0; color:#000000; font-size:12px\">" + body + "</body></html>");
+  };
+  PageResources resources;
+  HtmlDocument a(page(together), "http://hall.example/", resources), b(page(apart), "http://hall.example/", resources);
+  Canvas one(300, 200), two(300, 200);
+  one.Draw(a);
+  two.Draw(b);
+  int ink = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const COLORREF p = one.At(x, y), q = two.At(x, y);
+      ink += p != kWhite;
+      ASSERT_LE(std::abs(GetRValue(p) - GetRValue(q)) + std::abs(GetGValue(p) - GetGValue(q)) +
+                    std::abs(GetBValue(p) - GetBValue(q)),
+                1)
+          << x << "," << y;
+    }
+  EXPECT_GT(ink, 1000);
 }
 
 }  // namespace

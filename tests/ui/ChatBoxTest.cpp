@@ -141,6 +141,24 @@ TEST_F(ChatBoxTest, EmoticonsShowAsPicturesOnTheBackground) {
   EXPECT_TRUE(LogLines().empty());
 }
 
+// A face shown again is the same picture; loaded again on another background, its
+// transparent corner shows the new one.
+TEST_F(ChatBoxTest, EmoticonsShownAgainFollowTheBackground) {
+  Make();
+  h.Run([&] { box.AppendMessage("/dx/dx/dx\n", RGB(0, 0, 200), true, true); });
+  EXPECT_GE(CountColour(RGB(0, 0, 255)), 3 * (24 * 24 - 16));
+  EXPECT_GE(CountColour(RGB(0xFF, 0xF8, 0xF0)), 3 * 16);
+  const ui::ScriptNode cyan = Script("聊天 = [COleRichEdit]\n{\n" + Pair("Pos", 10, 10) + Pair("Size", 300, 200) +
+                                     "\tBkColor = 0x00FFFF\n" + Pair("FaceSize", 24, 24) + "\tFaceNumOfLine = 4\n}\n");
+  h.Run([&] {
+    box.Load(host.GetSafeHwnd(), cyan.Var(), cyan.Base());
+    box.SetWindowText("");
+    box.AppendMessage("/dx\n", RGB(0, 0, 200), true, true);
+  });
+  EXPECT_GE(CountColour(RGB(0xFF, 0xFF, 0x00)), 16);
+  EXPECT_EQ(CountColour(RGB(0xFF, 0xF8, 0xF0)), 0);
+}
+
 TEST_F(ChatBoxTest, CodesStayTextWithoutAnImageOrWhenAPictureCannotGoIn) {
   Make("", false);
   h.Run([&] { box.AppendMessage("看/wx这里", RGB(0, 0, 0), true, false); });

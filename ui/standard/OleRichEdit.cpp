@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/controls/Control.h"
+#include "platform/kernel/Charset.h"
 #include "platform/kernel/Dbcs.h"
 #include "ui/core/UiLog.h"
 #include "ui/res/ImageDraw.h"
@@ -17,7 +18,7 @@ IMPLEMENT_DYNAMIC(COleRichEdit, CRichEditCtrl)
 
 namespace {
 
-unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+unsigned char FoldAscii(unsigned char c) { return static_cast<unsigned char>(platform::AsciiLower(static_cast<char>(c))); }
 
 bool DoubleAt(const unsigned char* s, std::size_t i, std::size_t length) { return IsDBCSLeadByte(s[i]) && i + 1 < length; }
 
@@ -60,7 +61,15 @@ void CopyFaceName(char (&out)[LF_FACESIZE], const MTS::_String& name) {
 
 }  // namespace
 
+COleRichEdit::~COleRichEdit() { ForgetDrawnCells(); }
+
+void COleRichEdit::ForgetDrawnCells() {
+  for (const DrawnFace& face : drawnFaces_) DeleteObject(face.bitmap);
+  drawnFaces_.clear();
+}
+
 bool COleRichEdit::Load(HWND, VField::VFVarBase* node, void* base) {
+  ForgetDrawnCells();  // another strip, another background
   const ui::ScriptNode n(node, base);
   ui::Placement::Read(n).Apply(*this);
   back_ = n.Color("BkColor", 0xFFFFFF);
@@ -112,6 +121,11 @@ bool COleRichEdit::SplitTextUnits(const char* text, MTLN::_ArrayList<VFTextUnit>
   if (faces_.GetCount() == 0 || !units) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
   const std::size_t length = std::strlen(reinterpret_cast<const char*>(bytes));
+  // Most positions start no code: the bytes that start one, folded, are looked up first.
+  bool starts[256] = {};
+  for (unsigned i = 0; i < faces_.GetCount(); ++i)
+    if (const MTS::_String& code = faces_.GetAt(i).code; !code.IsEmpty())
+      starts[FoldAscii(static_cast<unsigned char>(code.GetString()[0]))] = true;
   std::size_t pos = 0, pending = 0;
   auto flush = [&](std::size_t end) {
     if (end > pending)
@@ -119,7 +133,7 @@ bool COleRichEdit::SplitTextUnits(const char* text, MTLN::_ArrayList<VFTextUnit>
   };
   while (pos < length) {
     std::size_t matched = 0;
-    for (unsigned i = 0; i < faces_.GetCount() && !matched; ++i) {
+    for (unsigned i = 0; i < faces_.GetCount() && !matched && starts[FoldAscii(bytes[pos])]; ++i) {
       const MTS::_String& code = faces_.GetAt(i).code;
       if (code.IsEmpty()) continue;
       matched = MatchAt(bytes, length, pos, reinterpret_cast<const unsigned char*>(code.GetString()),
@@ -158,27 +172,49 @@ void COleRichEdit::AppendMessage(const char* text, COLORREF color, bool toEnd, b
   if (scrollToBottom) ScrollToBottom();
 }
 
+HBITMAP COleRichEdit::DrawnCell(const CTImage* image, int srcX, int srcY, int width, int height, bool* keep) {
+  *keep = false;
+  if (!image || image->IsNull() || width <= 0 || height <= 0) return nullptr;
+  const bool face = image == faceImage_;
+  if (face) {
+    for (const DrawnFace& drawn : drawnFaces_)
+      if (drawn.x == srcX && drawn.y == srcY && drawn.width == width && drawn.height == height) {
+        *keep = true;
+        return drawn.bitmap;
+      }
+  }
+  platform::controls::ClientDC client(m_hWnd);
+  HBITMAP picture = CreateCompatibleBitmap(client.dc(), width, height);
+  HDC canvas = CreateCompatibleDC(client.dc());
+  if (picture && canvas) {
+    // Drawn on the box's background, so an emoticon's transparent parts show it.
+    ui::SelectedObject selected(canvas, picture);
+    CDC::FromHandle(canvas)->FillSolidRect(0, 0, width, height, back_);
+    ui::DrawImage(canvas, image, 0, 0, width, height, srcX, srcY, width, height);
+  } else if (picture) {
+    DeleteObject(picture);
+    picture = nullptr;
+  }
+  if (canvas) DeleteDC(canvas);
+  // A strip has a few dozen cells; more than that are not faces of the list.
+  if (picture && face && drawnFaces_.size() < 256) {
+    drawnFaces_.push_back(DrawnFace{srcX, srcY, width, height, picture});
+    *keep = true;
+  }
+  return picture;
+}
+
 bool COleRichEdit::InsertImage(const CTImage* image, int srcX, int srcY, int width, int height, bool toEnd,
                                bool scrollToBottom) {
   PrepareInsertion(toEnd);
   if (image && width == -1) width = image->GetWidth(), srcX = 0;
   if (image && height == -1) height = image->GetHeight(), srcY = 0;
   bool inserted = false;
-  if (image && !image->IsNull() && width > 0 && height > 0) {
-    platform::controls::ClientDC client(m_hWnd);
-    CDC* reference = CDC::FromHandle(client.dc());
-    CBitmap picture;
-    CDC canvas;
-    if (picture.CreateCompatibleBitmap(reference, width, height) && canvas.CreateCompatibleDC(reference)) {
-      // Drawn on the box's background, so an emoticon's transparent parts show it.
-      {
-        ui::SelectedObject selected(canvas.GetSafeHdc(), picture);
-        canvas.FillSolidRect(0, 0, width, height, back_);
-        ui::DrawImage(canvas.GetSafeHdc(), image, 0, 0, width, height, srcX, srcY, width, height);
-      }
-      // The control keeps a copy; this bitmap goes with the scope, once.
-      inserted = RichEdit_InsertImage(m_hWnd, picture) != FALSE;
-    }
+  bool keep = false;
+  if (HBITMAP picture = DrawnCell(image, srcX, srcY, width, height, &keep)) {
+    // The control keeps a copy of its own.
+    inserted = RichEdit_InsertImage(m_hWnd, picture) != FALSE;
+    if (!keep) DeleteObject(picture);
   }
   if (!inserted) {
     ui::LogOnce("chat-picture", "聊天框: 表情图片 (%d, %d, %d x %d) 无法插入, 以表情代码的文字显示", srcX, srcY, width,

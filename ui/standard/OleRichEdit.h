@@ -20,6 +20,8 @@
 //
 // Threads: the UI thread.
 
+#include <vector>
+
 #include "platform/app/CRichEditCtrl.h"
 #include "ui/core/IResource.h"
 #include "ui/res/TImage.h"
@@ -39,6 +41,7 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   static constexpr int kLineLimit = 600;
 
   COleRichEdit() = default;
+  ~COleRichEdit() override;
 
   // The window must exist.
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
@@ -66,6 +69,18 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   // The steps that open every append: the line limit, then the caret.
   void PrepareInsertion(bool toEnd);
   void ScrollToBottom() { SendMessage(WM_VSCROLL, SB_BOTTOM, 0); }
+
+  // A rectangle of an image drawn on the background, as a bitmap for the control to copy;
+  // the face strip's cells are kept (a room shows the same few emoticons again and again).
+  // Null when it cannot be drawn.
+  HBITMAP DrawnCell(const CTImage* image, int srcX, int srcY, int width, int height, bool* keep);
+  void ForgetDrawnCells();
+
+  struct DrawnFace {
+    int x, y, width, height;
+    HBITMAP bitmap;  // owned
+  };
+  std::vector<DrawnFace> drawnFaces_;  // cells of faceImage_ on back_
 
   MTLN::_ArrayList<VFFace> faces_;
   CTImage* faceImage_ = nullptr;  // owned by the resource manager
