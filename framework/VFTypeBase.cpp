@@ -377,6 +377,28 @@ VFVarBase* VFTypeBase::FindMemberInParts(const char* name, int length, std::uint
   return nullptr;
 }
 
+VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, unsigned* next, std::uint32_t* partOffset) {
+  // Own members have unique names (IsDuplicateMember), and FindMemberInParts looks at
+  // them before the parents': the own member at *next, when its name fits, is the one
+  // the whole lookup would find.
+  const unsigned count = members_.GetCount();
+  if (*next < count) {
+    const MTS::_String& key = members_.GetKeyAt(*next);
+    if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) {
+      *partOffset = 0;
+      return members_.GetAt((*next)++);
+    }
+  }
+  VFVarBase* member = FindMemberInParts(name, length, partOffset);
+  for (unsigned i = 0; member && i < count; ++i) {
+    if (members_.GetAt(i) == member) {
+      *next = i + 1;
+      break;
+    }
+  }
+  return member;
+}
+
 VFVarBase* VFTypeBase::FindMemberByPath(const MTS::_String& path) {
   if (path.IsEmpty()) return nullptr;
   return FindMemberByPathInParts(path);
@@ -1011,6 +1033,7 @@ bool VFTypeBase::ReadClassBlock(void* value, VFVarBase* variable, VFTextReader& 
   VFReadScope scope;
   if (!scope.Ok()) return false;
   unsigned blocksSeen = 0;
+  unsigned nextMember = 0;
   VFTextReader::Line line;
   while (splitter.TakeLine(line)) {
     if (line.IsEmpty()) continue;
@@ -1034,7 +1057,7 @@ bool VFTypeBase::ReadClassBlock(void* value, VFVarBase* variable, VFTextReader& 
     MemberOfLine(line, &name, &length, &equals);
     if (length == 0) continue;
     std::uint32_t partOffset = 0;
-    VFVarBase* member = FindMemberInParts(name, length, &partOffset);
+    VFVarBase* member = FindMemberInOrder(name, length, &nextMember, &partOffset);
     if (!member) {
       SkipUnknownMember(splitter);
       continue;

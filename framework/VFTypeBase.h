@@ -180,6 +180,10 @@ class VFTypeBase {
   bool ReadClassBlock(void* value, VFVarBase* variable, VFTextReader& splitter, bool first,
                       MemberReadHook afterMember = nullptr);
   bool ReadClassBlock2(void* value, VFVarBase* variable, VFTextReader& splitter, bool first);
+  // FindMemberInParts for a reader of a class block, which meets the members in the order
+  // of their definition: the own member at *next is tried first, and *next moves past
+  // the own member found.
+  VFVarBase* FindMemberInOrder(const char* name, int length, unsigned* next, std::uint32_t* partOffset);
   MTS::_String& WriteClassBlock(void* value, VFVarBase* variable, MTS::_String& text, int* tabs);
   MTS::_String& ClassValueToText(void* value, MTS::_String& text, int flags);
   bool ClassTextToValue(void* value, VFTextReader& splitter, bool first);

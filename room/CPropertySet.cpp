@@ -28,6 +28,22 @@ std::int64_t Amount(const MTS::_String& text) {
   return static_cast<std::int64_t>(tenThousands ? number * 10000u : number);
 }
 
+// name + ":  " + value, built in one block (a tree of thousands of servers shows a few
+// properties each).
+MTS::_String DisplayText(const MTS::_String& name, const MTS::_String& value) {
+  const int n = name.GetLength();
+  const int v = value.GetLength();
+  MTS::_String text;
+  text.Reserve(n + 3 + v + 1);
+  char* chars = text.GetString();
+  std::memcpy(chars, name.GetString(), static_cast<std::size_t>(n));
+  std::memcpy(chars + n, ":  ", 3);
+  std::memcpy(chars + n + 3, value.GetString(), static_cast<std::size_t>(v));
+  chars[n + 3 + v] = '\0';
+  text.GetData()->length = n + 3 + v;
+  return text;
+}
+
 }  // namespace
 
 CPropertyRegistry& CPropertyRegistry::GetInstance() {
@@ -49,7 +65,6 @@ CPropertyRegistry::CPropertyRegistry() {
 }
 
 void CPropertyRegistry::SetValue(IProperty& property, const MTS::_String& value) const {
-  property.displayText = property.name + ":  " + value;
   // The registry made the object by its name, so its class tells the name's kind.
   MTS::_String first, second;
   if (auto* single = dynamic_cast<Single32*>(&property)) {
@@ -59,15 +74,16 @@ void CPropertyRegistry::SetValue(IProperty& property, const MTS::_String& value)
     wide->minimum = Amount(first);
     if (second.IsEmpty()) {
       wide->maximum = -1;
-      property.displayText = property.name + ":  " + first;
-    } else {
-      wide->maximum = Amount(second);
+      property.displayText = DisplayText(property.name, first);
+      return;
     }
+    wide->maximum = Amount(second);
   } else if (auto* narrow = dynamic_cast<Range32*>(&property)) {
     SplitAt(value, property.name == "小大盲位" ? '/' : '-', first, second);
     narrow->minimum = first.ToInt();
     narrow->maximum = second.IsEmpty() ? -1 : second.ToInt();
   }
+  property.displayText = DisplayText(property.name, value);
 }
 
 MTS::_String CPropertyRegistry::GetDisplayText(const IProperty& property) const {
