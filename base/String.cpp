@@ -23,6 +23,16 @@ char g_emptyText[1] = {'\0'};
 constinit _StringData g_sharedEmpty{1, 1, 0, g_emptyText};
 
 int CompareBySwitch(const char* a, const char* b) {
+  // Folding changes capital letters only: when neither byte of the first difference is
+  // one, that difference orders the texts either way, without the system comparison.
+  const auto* p = reinterpret_cast<const unsigned char*>(a);
+  const auto* q = reinterpret_cast<const unsigned char*>(b);
+  std::size_t i = 0;
+  while (p[i] == q[i] && p[i]) ++i;
+  const unsigned char x = p[i];
+  const unsigned char y = q[i];
+  if (x == y) return 0;
+  if (!(x >= 'A' && x <= 'Z') && !(y >= 'A' && y <= 'Z')) return x < y ? -1 : 1;
   return g_StringCaseSensitive ? lstrcmpA(a, b) : lstrcmpiA(a, b);
 }
 

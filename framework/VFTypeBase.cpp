@@ -377,26 +377,49 @@ VFVarBase* VFTypeBase::FindMemberInParts(const char* name, int length, std::uint
   return nullptr;
 }
 
-VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, unsigned* next, std::uint32_t* partOffset) {
-  // Own members have unique names (IsDuplicateMember), and FindMemberInParts looks at
-  // them before the parents': the own member at *next, when its name fits, is the one
-  // the whole lookup would find.
+VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, MemberHint* hint, std::uint32_t* partOffset) {
+  // Own members have unique names (IsDuplicateMember), and the lookup looks at them
+  // before the parents': the own member at the hint, when its name fits, is the one the
+  // whole lookup finds. Otherwise the own members and the parents follow, in the order
+  // of FindMemberInParts.
   const unsigned count = members_.GetCount();
-  if (*next < count) {
-    const MTS::_String& key = members_.GetKeyAt(*next);
-    if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) {
-      *partOffset = 0;
-      return members_.GetAt((*next)++);
+  int own = -1;
+  if (hint->own < count) {
+    const MTS::_String& key = members_.GetKeyAt(hint->own);
+    if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) own = static_cast<int>(hint->own);
+  }
+  if (own < 0) {
+    if (count > 16) {
+      own = members_.IndexOf(MTS::_String(name, length));
+    } else {
+      for (unsigned i = 0; i < count; ++i) {
+        const MTS::_String& key = members_.GetKeyAt(i);
+        if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) {
+          own = static_cast<int>(i);
+          break;
+        }
+      }
     }
   }
-  VFVarBase* member = FindMemberInParts(name, length, partOffset);
-  for (unsigned i = 0; member && i < count; ++i) {
-    if (members_.GetAt(i) == member) {
-      *next = i + 1;
-      break;
+  if (own >= 0) {
+    hint->own = static_cast<unsigned>(own) + 1;
+    *partOffset = 0;
+    return members_.GetAt(static_cast<unsigned>(own));
+  }
+  if (kind_ != kClass) return nullptr;
+  for (unsigned i = 0; i < parents_.GetCount(); ++i) {
+    const RParentType& entry = parents_.GetAt(i);
+    std::uint32_t inner = 0;
+    // The first parent keeps a hint of its own; the others are looked through.
+    MemberHint parentHint{i == 0 ? hint->parent : 0, 0};
+    VFVarBase* member = entry.type->FindMemberInOrder(name, length, &parentHint, &inner);
+    if (i == 0) hint->parent = parentHint.own;
+    if (member) {
+      *partOffset = entry.offset + inner;
+      return member;
     }
   }
-  return member;
+  return nullptr;
 }
 
 VFVarBase* VFTypeBase::FindMemberByPath(const MTS::_String& path) {
@@ -1033,7 +1056,7 @@ bool VFTypeBase::ReadClassBlock(void* value, VFVarBase* variable, VFTextReader& 
   VFReadScope scope;
   if (!scope.Ok()) return false;
   unsigned blocksSeen = 0;
-  unsigned nextMember = 0;
+  MemberHint nextMember;
   VFTextReader::Line line;
   while (splitter.TakeLine(line)) {
     if (line.IsEmpty()) continue;
