@@ -349,39 +349,15 @@ VFVarBase* VFTypeBase::FindMemberInParts(const MTS::_String& name, std::uint32_t
 }
 
 VFVarBase* VFTypeBase::FindMemberInParts(const char* name, int length, std::uint32_t* partOffset) {
-  const unsigned count = members_.GetCount();
-  if (count > 16) {
-    // Many members: the keyed array's tree is quicker than a scan.
-    if (VFVarBase* member = members_.GetByKey(MTS::_String(name, length))) {
-      *partOffset = 0;
-      return member;
-    }
-  } else {
-    for (unsigned i = 0; i < count; ++i) {
-      const MTS::_String& key = members_.GetKeyAt(i);
-      if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) {
-        *partOffset = 0;
-        return members_.GetAt(i);
-      }
-    }
-  }
-  if (kind_ != kClass) return nullptr;
-  for (unsigned i = 0; i < parents_.GetCount(); ++i) {
-    const RParentType& entry = parents_.GetAt(i);
-    std::uint32_t inner = 0;
-    if (VFVarBase* member = entry.type->FindMemberInParts(name, length, &inner)) {
-      *partOffset = entry.offset + inner;
-      return member;
-    }
-  }
-  return nullptr;
+  MemberHint hint;
+  return FindMemberInOrder(name, length, &hint, partOffset);
 }
 
 VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, MemberHint* hint, std::uint32_t* partOffset) {
   // Own members have unique names (IsDuplicateMember), and the lookup looks at them
   // before the parents': the own member at the hint, when its name fits, is the one the
-  // whole lookup finds. Otherwise the own members and the parents follow, in the order
-  // of FindMemberInParts.
+  // whole lookup finds. Otherwise all own members are looked at, then the parents in
+  // their order.
   const unsigned count = members_.GetCount();
   int own = -1;
   if (hint->own < count) {
@@ -390,6 +366,7 @@ VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, MemberHin
   }
   if (own < 0) {
     if (count > 16) {
+      // Many members: the keyed array's tree is quicker than a scan.
       own = members_.IndexOf(MTS::_String(name, length));
     } else {
       for (unsigned i = 0; i < count; ++i) {
@@ -401,6 +378,8 @@ VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, MemberHin
       }
     }
   }
+  // The keyed lookup of a large class passes over an entry whose member is gone.
+  if (own >= 0 && count > 16 && !members_.GetAt(static_cast<unsigned>(own))) own = -1;
   if (own >= 0) {
     hint->own = static_cast<unsigned>(own) + 1;
     *partOffset = 0;
