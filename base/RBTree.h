@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "base/MTLBase.h"
+#include "base/String.h"
 #include "base/SystemAlloc.h"
 
 namespace MTS {
@@ -44,6 +45,12 @@ struct _RBTreeNode {
   _RBTreeNode* right = nullptr;
   K key{};
   std::int32_t colour = kUncoloured;
+};
+
+// Strings order by one comparison per node instead of operator< twice.
+template <>
+struct _RBTreeKeyOrder<_String> {
+  static int Compare(const _String& a, const _String& b) { return a.Order(b); }
 };
 
 }  // namespace MTS

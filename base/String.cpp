@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "platform/kernel/Crt.h"
 
@@ -22,6 +23,16 @@ char g_emptyText[1] = {'\0'};
 constinit _StringData g_sharedEmpty{1, 1, 0, g_emptyText};
 
 int CompareBySwitch(const char* a, const char* b) {
+  // Folding changes capital letters only: when neither byte of the first difference is
+  // one, that difference orders the texts either way, without the system comparison.
+  const auto* p = reinterpret_cast<const unsigned char*>(a);
+  const auto* q = reinterpret_cast<const unsigned char*>(b);
+  std::size_t i = 0;
+  while (p[i] == q[i] && p[i]) ++i;
+  const unsigned char x = p[i];
+  const unsigned char y = q[i];
+  if (x == y) return 0;
+  if (!(x >= 'A' && x <= 'Z') && !(y >= 'A' && y <= 'Z')) return x < y ? -1 : 1;
   return g_StringCaseSensitive ? lstrcmpA(a, b) : lstrcmpiA(a, b);
 }
 
@@ -44,21 +55,35 @@ void _StringData::FreeChars(char* chars) {
   if (chars != g_emptyText) delete[] chars;
 }
 
+// A block made by Create carries its characters right behind itself: one allocation per
+// string instead of two, which the readers (a string per value of a loaded file) feel.
+// Adopted and regrown characters live apart and are freed apart.
+namespace {
+
+char* InlineChars(_StringData* block) { return reinterpret_cast<char*>(block + 1); }
+
+bool HoldsInlineChars(_StringData* block) { return block->chars == InlineChars(block); }
+
+}  // namespace
+
 _StringData* _StringData::Create(std::int32_t capacity) {
   if (capacity < 1) capacity = 1;
-  char* chars = AllocChars(capacity);
-  chars[0] = '\0';
-  return new _StringData{1, capacity, 0, chars};
+  void* storage = ::operator new(sizeof(_StringData) + static_cast<std::size_t>(capacity));
+  auto* block = ::new (storage) _StringData{1, capacity, 0, nullptr};
+  block->chars = InlineChars(block);
+  block->chars[0] = '\0';
+  return block;
 }
 
 _StringData* _StringData::Adopt(char* chars, std::int32_t capacity, std::int32_t length) {
-  return new _StringData{1, capacity, length, chars};
+  return ::new (::operator new(sizeof(_StringData))) _StringData{1, capacity, length, chars};
 }
 
 void _StringData::Destroy(_StringData* block) {
   if (!block || block == &g_sharedEmpty) return;
-  FreeChars(block->chars);
-  delete block;
+  if (!HoldsInlineChars(block)) FreeChars(block->chars);
+  block->~_StringData();
+  ::operator delete(block);
 }
 
 void _StringData::Regrow(std::int32_t newCapacity) {
@@ -67,7 +92,7 @@ void _StringData::Regrow(std::int32_t newCapacity) {
   const std::int32_t keep = length < newCapacity ? length : newCapacity - 1;
   std::memcpy(grown, chars, keep);
   grown[keep] = '\0';
-  FreeChars(chars);
+  if (!HoldsInlineChars(this)) FreeChars(chars);
   chars = grown;
   capacity = newCapacity;
   length = keep;
@@ -370,6 +395,10 @@ bool _String::operator==(const _String& other) const {
 }
 
 bool _String::operator!=(const _String& other) const { return !(*this == other); }
+
+int _String::Order(const _String& other) const {
+  return data_ == other.data_ ? 0 : CompareBySwitch(data_->chars, other.data_->chars);
+}
 
 bool _String::operator<(const _String& other) const {
   return CompareBySwitch(data_->chars, other.data_->chars) < 0;

@@ -133,6 +133,9 @@ class _String : public _StringBase {
   bool operator>(const _String& other) const;
   bool operator==(const char* text) const;
   bool operator!=(const char* text) const;
+  // Negative, zero or positive as this text orders before, with or after the other by the
+  // case switch: operator< and operator> in one comparison (the keyed trees' order).
+  int Order(const _String& other) const;
 
   // Search (byte-exact; StringSearch.cpp).
   int Find(const _String& other) const;

@@ -19,6 +19,8 @@ int Find(const char* text, int length, const char* needle, int needleLength, int
     }
     return 0;
   }
+  // A first byte that is nowhere in the text as a byte is nowhere as a character either.
+  if (start > length || !std::memchr(text + start - 1, needle[0], static_cast<std::size_t>(length - start + 1))) return 0;
   for (int i = start - 1; i + needleLength <= length;) {
     if (text[i] == needle[0] && std::memcmp(text + i, needle, static_cast<std::size_t>(needleLength)) == 0) {
       return i + 1;
@@ -36,11 +38,10 @@ int FindChar(const MTS::_String& text, char ch, int start) {
   return Find(text.GetString(), text.GetLength(), &ch, 1, start);
 }
 
-bool EqualNames(const char* a, int aLength, const char* b, int bLength) {
-  if (aLength != bLength) return false;
-  if (MTS::g_StringCaseSensitive) return std::memcmp(a, b, static_cast<std::size_t>(aLength)) == 0;
-  for (int i = 0; i < aLength;) {
-    if (IsDBCSLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < aLength) {
+bool EqualNameBytes(const char* a, const char* b, int length) {
+  if (MTS::g_StringCaseSensitive) return std::memcmp(a, b, static_cast<std::size_t>(length)) == 0;
+  for (int i = 0; i < length;) {
+    if (IsDBCSLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < length) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
       i += 2;
       continue;

@@ -21,7 +21,22 @@ int FindChar(const MTS::_String& text, char ch, int start = 1);
 
 // Equality of two names by the system's comparison: ASCII letters fold (unless the
 // process-wide case switch is set), double-byte characters compare exactly.
-bool EqualNames(const char* a, int aLength, const char* b, int bLength);
+bool EqualNameBytes(const char* a, const char* b, int length);
+// The member and name lookups compare one name with many: most differ in length or in
+// their first byte (up to the letter case), which is told here without a call.
+inline bool EqualNames(const char* a, int aLength, const char* b, int bLength) {
+  if (aLength != bLength) return false;
+  if (aLength == 0) return true;
+  unsigned char x = static_cast<unsigned char>(a[0]);
+  unsigned char y = static_cast<unsigned char>(b[0]);
+  if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+  if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+  if (x != y) return false;
+  // A name is mostly looked up as it is spelt: the same bytes are the same name.
+  int i = 1;
+  while (i < aLength && a[i] == b[i]) ++i;
+  return i == aLength || EqualNameBytes(a, b, aLength);
+}
 
 // Removes every single-byte character of set from text (double-byte characters stay).
 void RemoveChars(MTS::_String& text, const char* set);

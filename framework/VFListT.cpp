@@ -83,12 +83,13 @@ void VFListT::DeleteElements(VarList& list) {
 
 MTS::_String VFListT::KeyFor(VarList& list, VFVarBase* element) {
   const MTS::_String& name = element->GetName();
-  if (!gbk::FindChar(name, '~')) {
+  const int tilde = gbk::FindChar(name, '~');
+  if (!tilde) {
     // No duplicate suffix: the key is the (trimmed) name itself, shared, not copied.
     return name;
   }
   const char* begin = name.GetString();
-  const char* end = begin + gbk::FindChar(name, '~') - 1;
+  const char* end = begin + tilde - 1;
   while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
   while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
   const MTS::_String key(begin, static_cast<int>(end - begin));

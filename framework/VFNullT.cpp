@@ -14,7 +14,12 @@ VFNullT::VFNullT(const MTS::_String& name, VFTypeBase* parent, int noRegister)
   if (noRegister == 0) RegisterType(this);
 }
 
-VFTypeBase* VFNullT::NullType() { return &VFTypeManager::GetInstance().Private<VFNullT>(); }
+VFTypeBase* VFNullT::NullType() {
+  // The registry keeps its private types for the life of the process (every list value
+  // asks for this one).
+  static VFTypeBase* const type = &VFTypeManager::GetInstance().Private<VFNullT>();
+  return type;
+}
 
 void VFNullT::StoreNull(void* value) {
   VFTypeBase* type = NullType();

@@ -56,7 +56,7 @@ class VFScalarT : public VFBuiltInT<Derived> {
     const char* end = nullptr;
     splitter.RestOfLineBytes(&begin, &end);
     Store(value, begin == end ? Storage{} : Derived::Parse(splitter.Scratch(begin, end)));
-    splitter.NextLine();
+    splitter.NextLineAt(end);
     return true;
   }
   bool ReadValueBlock2(void* value, VFVarBase* variable, VFTextReader& splitter, bool first) override {

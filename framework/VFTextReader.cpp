@@ -64,7 +64,27 @@ MTS::_String VFTextReader::GetNext() {
 void VFTextReader::RemoveChars(const char* set) { gbk::RemoveChars(text_, set); }
 
 void VFTextReader::PrepareLines() {
-  if (text_.Contains("\r")) text_.RemoveChars(MTS::_String("\r"));
+  // CR lies below the trail bytes of GBK, so its bytes go as they are; the runs between
+  // them are copied whole (a hall's tree text has one per line).
+  const char* chars = text_.GetString();
+  const char* const end = chars + text_.GetLength();
+  const char* cr = static_cast<const char*>(std::memchr(chars, '\r', static_cast<std::size_t>(end - chars)));
+  if (cr) {
+    MTS::_String kept;
+    kept.Reserve(text_.GetLength() + 1);
+    char* out = kept.GetString();
+    const char* from = chars;
+    for (; cr; cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)))) {
+      std::memcpy(out, from, static_cast<std::size_t>(cr - from));
+      out += cr - from;
+      from = cr + 1;
+    }
+    std::memcpy(out, from, static_cast<std::size_t>(end - from));
+    out += end - from;
+    *out = '\0';
+    kept.GetData()->length = static_cast<int>(out - kept.GetString());
+    text_ = kept;
+  }
   separator_ = "\n";
   cursor_ = 1;
 }
@@ -101,6 +121,19 @@ void VFTextReader::NextLine() {
   pieceStart_ = cursor_;
   const int eol = FindFromCursor('\n');
   cursor_ = eol ? eol + 1 : length + 1;
+}
+
+void VFTextReader::NextLineAt(const char* lineEnd) {
+  if (cursor_ < 0) return;
+  const int length = text_.GetLength();
+  if (cursor_ > length) {
+    cursor_ = -1;
+    return;
+  }
+  if (cursor_ == 0) cursor_ = 1;
+  pieceStart_ = cursor_;
+  const char* chars = text_.GetString();
+  cursor_ = lineEnd < chars + length ? static_cast<int>(lineEnd - chars) + 2 : length + 1;
 }
 
 void VFTextReader::RestOfLineBytes(const char** begin, const char** end) const {

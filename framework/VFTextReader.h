@@ -58,6 +58,9 @@ class VFTextReader {
   void NextLine();
   // The rest of the line from the cursor as bytes [*begin, *end) (empty at the end).
   void RestOfLineBytes(const char** begin, const char** end) const;
+  // NextLine for a caller that has found the end of the cursor's line already: lineEnd is
+  // its "\n" or the end of the text (the *end of RestOfLineBytes).
+  void NextLineAt(const char* lineEnd);
   // A text holding the bytes [begin, end), kept by the reader and reused by the next call
   // (the readers convert numbers from it without building a text per value).
   const MTS::_String& Scratch(const char* begin, const char* end);

@@ -1,5 +1,7 @@
 #include "framework/VFTextRules.h"
 
+#include <cstring>
+
 #include "framework/VFTextReader.h"
 
 namespace VField::textrules {
@@ -45,19 +47,17 @@ MTS::_String ReadQuotedPiece(VFTextReader& splitter) {
 
 MTS::_String ReadQuotedLine(VFTextReader& splitter) {
   MTS::_String value;
-  if (!splitter.AtEnd()) {
-    // Quotes are never trail bytes: the bytes of the line are scanned as they are.
-    const char* chars = splitter.GetChars();
-    const char* end = chars + splitter.GetLength();
-    const char* p = chars + (splitter.GetCursor() < 1 ? 0 : splitter.GetCursor() - 1);
-    while (p < end && *p != '"' && *p != '\n') ++p;
-    if (p < end && *p == '"') {
-      const char* open = ++p;
-      while (p < end && *p != '"' && *p != '\n') ++p;
-      value = MTS::_String(open, static_cast<int>(p - open));
-    }
+  // Quotes are never trail bytes: the bytes of the line are searched as they are.
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  splitter.RestOfLineBytes(&begin, &end);
+  if (const void* open = std::memchr(begin, '"', static_cast<std::size_t>(end - begin))) {
+    const char* from = static_cast<const char*>(open) + 1;
+    const void* close = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+    const char* stop = close ? static_cast<const char*>(close) : end;
+    value = MTS::_String(from, static_cast<int>(stop - from));
   }
-  splitter.NextLine();
+  splitter.NextLineAt(end);
   return value;
 }
 

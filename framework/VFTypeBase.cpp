@@ -349,27 +349,51 @@ VFVarBase* VFTypeBase::FindMemberInParts(const MTS::_String& name, std::uint32_t
 }
 
 VFVarBase* VFTypeBase::FindMemberInParts(const char* name, int length, std::uint32_t* partOffset) {
+  MemberHint hint;
+  return FindMemberInOrder(name, length, &hint, partOffset);
+}
+
+VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, MemberHint* hint, std::uint32_t* partOffset) {
+  // Own members have unique names (IsDuplicateMember), and the lookup looks at them
+  // before the parents': the own member at the hint, when its name fits, is the one the
+  // whole lookup finds. Otherwise all own members are looked at, then the parents in
+  // their order.
   const unsigned count = members_.GetCount();
-  if (count > 16) {
-    // Many members: the keyed array's tree is quicker than a scan.
-    if (VFVarBase* member = members_.GetByKey(MTS::_String(name, length))) {
-      *partOffset = 0;
-      return member;
-    }
-  } else {
-    for (unsigned i = 0; i < count; ++i) {
-      const MTS::_String& key = members_.GetKeyAt(i);
-      if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) {
-        *partOffset = 0;
-        return members_.GetAt(i);
+  int own = -1;
+  if (hint->own < count) {
+    const MTS::_String& key = members_.GetKeyAt(hint->own);
+    if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) own = static_cast<int>(hint->own);
+  }
+  if (own < 0) {
+    if (count > 16) {
+      // Many members: the keyed array's tree is quicker than a scan.
+      own = members_.IndexOf(MTS::_String(name, length));
+    } else {
+      for (unsigned i = 0; i < count; ++i) {
+        const MTS::_String& key = members_.GetKeyAt(i);
+        if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) {
+          own = static_cast<int>(i);
+          break;
+        }
       }
     }
+  }
+  // The keyed lookup of a large class passes over an entry whose member is gone.
+  if (own >= 0 && count > 16 && !members_.GetAt(static_cast<unsigned>(own))) own = -1;
+  if (own >= 0) {
+    hint->own = static_cast<unsigned>(own) + 1;
+    *partOffset = 0;
+    return members_.GetAt(static_cast<unsigned>(own));
   }
   if (kind_ != kClass) return nullptr;
   for (unsigned i = 0; i < parents_.GetCount(); ++i) {
     const RParentType& entry = parents_.GetAt(i);
     std::uint32_t inner = 0;
-    if (VFVarBase* member = entry.type->FindMemberInParts(name, length, &inner)) {
+    // The first parent keeps a hint of its own; the others are looked through.
+    MemberHint parentHint{i == 0 ? hint->parent : 0, 0};
+    VFVarBase* member = entry.type->FindMemberInOrder(name, length, &parentHint, &inner);
+    if (i == 0) hint->parent = parentHint.own;
+    if (member) {
       *partOffset = entry.offset + inner;
       return member;
     }
@@ -1011,6 +1035,7 @@ bool VFTypeBase::ReadClassBlock(void* value, VFVarBase* variable, VFTextReader& 
   VFReadScope scope;
   if (!scope.Ok()) return false;
   unsigned blocksSeen = 0;
+  MemberHint nextMember;
   VFTextReader::Line line;
   while (splitter.TakeLine(line)) {
     if (line.IsEmpty()) continue;
@@ -1034,7 +1059,7 @@ bool VFTypeBase::ReadClassBlock(void* value, VFVarBase* variable, VFTextReader& 
     MemberOfLine(line, &name, &length, &equals);
     if (length == 0) continue;
     std::uint32_t partOffset = 0;
-    VFVarBase* member = FindMemberInParts(name, length, &partOffset);
+    VFVarBase* member = FindMemberInOrder(name, length, &nextMember, &partOffset);
     if (!member) {
       SkipUnknownMember(splitter);
       continue;

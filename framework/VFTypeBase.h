@@ -180,6 +180,16 @@ class VFTypeBase {
   bool ReadClassBlock(void* value, VFVarBase* variable, VFTextReader& splitter, bool first,
                       MemberReadHook afterMember = nullptr);
   bool ReadClassBlock2(void* value, VFVarBase* variable, VFTextReader& splitter, bool first);
+  // Where a reader of a class block, which meets the members in the order of their
+  // definition, looks first: past the last own member found, and the same in the first
+  // parent.
+  struct MemberHint {
+    unsigned own = 0;
+    unsigned parent = 0;
+  };
+  // FindMemberInParts (the same member and offset) that tries the hinted members first
+  // and moves the hint past the member found.
+  VFVarBase* FindMemberInOrder(const char* name, int length, MemberHint* hint, std::uint32_t* partOffset);
   MTS::_String& WriteClassBlock(void* value, VFVarBase* variable, MTS::_String& text, int* tabs);
   MTS::_String& ClassValueToText(void* value, MTS::_String& text, int flags);
   bool ClassTextToValue(void* value, VFTextReader& splitter, bool first);

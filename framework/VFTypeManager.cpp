@@ -125,7 +125,7 @@ void VFTypeManager::AddGlobalVar(VFVarBase* variable) {
   if (!globals_.Find(globals_.View(name))) {
     if (const int at = gbk::FindChar(name, '~')) name = Numbered(name.SubString(1, at - 1), NextDuplicateNumber());
   } else {
-    if (const int pair = gbk::Find(name, MTS::_String("~~"))) {
+    if (const int pair = gbk::Find(name.GetString(), name.GetLength(), "~~", 2, 1)) {
       const int next = gbk::FindChar(name, '~', pair + 2);
       name = name.SubString(1, pair - 1) + "~" +
              (next ? name.SubString(next + 1, name.GetLength()) : MTS::_String());

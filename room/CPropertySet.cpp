@@ -1,6 +1,7 @@
 #include "room/CPropertySet.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -24,8 +25,36 @@ void SplitAt(const MTS::_String& text, char sep, MTS::_String& first, MTS::_Stri
 // wraps around beyond 64 bits, computed unsigned so that the wrap is defined.
 std::int64_t Amount(const MTS::_String& text) {
   const std::uint64_t number = static_cast<std::uint64_t>(text.ToInt64());
-  const bool tenThousands = text.Contains("w") || text.Contains("W");
+  const std::size_t length = static_cast<std::size_t>(text.GetLength());
+  const bool tenThousands = std::memchr(text.GetString(), 'w', length) || std::memchr(text.GetString(), 'W', length);
   return static_cast<std::int64_t>(tenThousands ? number * 10000u : number);
+}
+
+// The property as one of the registry's classes. The three are unrelated to each other,
+// so an object of exactly one of them is told by a comparison of its class; a class
+// derived from one still takes the cast.
+template <class T>
+T* As(IProperty& property) {
+  const std::type_info& type = typeid(property);
+  if (type == typeid(T)) return static_cast<T*>(&property);
+  if (type == typeid(Single32) || type == typeid(Range64) || type == typeid(Range32)) return nullptr;
+  return dynamic_cast<T*>(&property);
+}
+
+// name + ":  " + value, built in one block (a tree of thousands of servers shows a few
+// properties each).
+MTS::_String DisplayText(const MTS::_String& name, const MTS::_String& value) {
+  const int n = name.GetLength();
+  const int v = value.GetLength();
+  MTS::_String text;
+  text.Reserve(n + 3 + v + 1);
+  char* chars = text.GetString();
+  std::memcpy(chars, name.GetString(), static_cast<std::size_t>(n));
+  std::memcpy(chars + n, ":  ", 3);
+  std::memcpy(chars + n + 3, value.GetString(), static_cast<std::size_t>(v));
+  chars[n + 3 + v] = '\0';
+  text.GetData()->length = n + 3 + v;
+  return text;
 }
 
 }  // namespace
@@ -49,25 +78,25 @@ CPropertyRegistry::CPropertyRegistry() {
 }
 
 void CPropertyRegistry::SetValue(IProperty& property, const MTS::_String& value) const {
-  property.displayText = property.name + ":  " + value;
   // The registry made the object by its name, so its class tells the name's kind.
   MTS::_String first, second;
-  if (auto* single = dynamic_cast<Single32*>(&property)) {
+  if (auto* single = As<Single32>(property)) {
     single->value = value.ToInt();
-  } else if (auto* wide = dynamic_cast<Range64*>(&property)) {
+  } else if (auto* wide = As<Range64>(property)) {
     SplitAt(value, '-', first, second);
     wide->minimum = Amount(first);
     if (second.IsEmpty()) {
       wide->maximum = -1;
-      property.displayText = property.name + ":  " + first;
-    } else {
-      wide->maximum = Amount(second);
+      property.displayText = DisplayText(property.name, first);
+      return;
     }
-  } else if (auto* narrow = dynamic_cast<Range32*>(&property)) {
+    wide->maximum = Amount(second);
+  } else if (auto* narrow = As<Range32>(property)) {
     SplitAt(value, property.name == "小大盲位" ? '/' : '-', first, second);
     narrow->minimum = first.ToInt();
     narrow->maximum = second.IsEmpty() ? -1 : second.ToInt();
   }
+  property.displayText = DisplayText(property.name, value);
 }
 
 MTS::_String CPropertyRegistry::GetDisplayText(const IProperty& property) const {

@@ -41,21 +41,21 @@ std::vector<TreeEntry> ElementsAt(void* listValue, TreeLayouts& layouts) {
 }  // namespace
 
 const TreeLayouts::Layout& TreeLayouts::For(VField::VFTypeBase* type) {
-  for (const Layout& layout : layouts_)
-    if (layout.type == type) return layout;
-  Layout layout;
-  layout.type = type;
+  for (const std::unique_ptr<Layout>& layout : layouts_)
+    if (layout->type == type) return *layout;
+  auto layout = std::make_unique<Layout>();
+  layout->type = type;
   if (type && type->GetKind() == VField::VFTypeBase::kClass) {
     for (int k = 0; k < static_cast<int>(TreeKey::kKeyCount); ++k) {
-      Slot& slot = layout.slots[k];
+      Slot& slot = layout->slots[k];
       slot.member = type->FindMemberInParts(kKeyNames[k], static_cast<int>(std::strlen(kKeyNames[k])), &slot.offset);
       if (!slot.member) continue;
       slot.kind = KindOf(slot.member->GetType());
       slot.scalar = ui::ScalarKindOf(slot.member->GetType());
     }
   }
-  layouts_.push_back(layout);
-  return layouts_.back();
+  layouts_.push_back(std::move(layout));
+  return *layouts_.back();
 }
 
 TreeEntry::TreeEntry(VField::VFVarBase* var, void* base, TreeLayouts& layouts) : layouts_(&layouts) {

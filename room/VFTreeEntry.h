@@ -10,7 +10,7 @@
 
 #include <climits>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "base/String.h"
@@ -48,7 +48,9 @@ class TreeLayouts {
   void Clear() { layouts_.clear(); }
 
  private:
-  std::deque<Layout> layouts_;  // entries keep pointers to their layouts: a deque never moves them
+  // Entries keep pointers to their layouts, which therefore live apart and never move. A
+  // set that meets no type allocates nothing (each node's Load has one in reserve).
+  std::vector<std::unique_ptr<Layout>> layouts_;
 };
 
 class TreeEntry {

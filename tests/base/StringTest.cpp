@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/String.h"
+#include "platform/kernel/Crt.h"
 
 namespace {
 
@@ -240,6 +241,27 @@ TEST(String, ComparisonsFoldAsciiOnlyAndFollowTheCaseSwitch) {
   MTS::g_StringCaseSensitive = false;
   EXPECT_EQ(upper.Compare(lower), 0);
   EXPECT_LT(_String("a").Compare(_String("B")), 0);
+}
+
+// The order of operator< and Order is the system comparison's, with and without the case
+// switch, wherever the first difference lies: a capital letter against a byte between the
+// capitals and the small letters, digits, a prefix, the trail byte of a character.
+TEST(String, OrderIsTheSystemComparisonsOrder) {
+  const char* const texts[] = {"a_", "aB", "ab", "a", "A", "_", "Ctl7", "Ctl12", "ctl12", "[x]", "Z",
+                               "\x81\x41", "\x81\x61", "\x81\x5F", "中文Abc", "中文aBC", "中文_"};
+  const auto sign = [](int n) { return (n > 0) - (n < 0); };
+  for (const bool caseSensitive : {false, true}) {
+    MTS::g_StringCaseSensitive = caseSensitive;
+    for (const char* a : texts) {
+      for (const char* b : texts) {
+        const int expected = sign(caseSensitive ? lstrcmpA(a, b) : lstrcmpiA(a, b));
+        EXPECT_EQ(sign(_String(a).Order(_String(b))), expected) << a << " " << b << " " << caseSensitive;
+        EXPECT_EQ(_String(a) < _String(b), expected < 0) << a << " " << b << " " << caseSensitive;
+        EXPECT_EQ(_String(a) == _String(b), expected == 0) << a << " " << b << " " << caseSensitive;
+      }
+    }
+  }
+  MTS::g_StringCaseSensitive = false;
 }
 
 TEST(String, CopiesSharingABlockMayLiveOnDifferentThreads) {

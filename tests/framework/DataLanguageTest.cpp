@@ -87,5 +87,20 @@ TEST_P(RoundTripTest, WritesGoldenTextAndReadsItBack) {
 INSTANTIATE_TEST_SUITE_P(BuiltInTypes, RoundTripTest, ::testing::ValuesIn(kRoundTrips),
                          [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
+// Every CR goes before a read, wherever it stands: first and last byte, runs of them, and
+// inside a quoted text. The caller's text keeps its own.
+TEST_F(TypeSystemTest, ReadDropsEveryCarriageReturn) {
+  bool ok = false;
+  VarPtr variable = Read("\r\rT = [VFStringType] \"a\r\rb\"\r\n\r", &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Write(variable.get()), "T = [VFStringType] \"ab\"\r\n");
+
+  const MTS::_String text("\rx\r\ny\r");
+  VField::VFTextReader reader(text, "\n");
+  reader.PrepareLines();
+  EXPECT_EQ(Str(reader.GetText()), "x\ny");
+  EXPECT_EQ(Str(text), "\rx\r\ny\r");
+}
+
 }  // namespace
 }  // namespace framework_test
