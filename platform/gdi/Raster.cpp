@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/gdi/Premultiply.h"
+
 namespace platform::gdi {
 
 namespace {
@@ -64,13 +70,16 @@ std::vector<int> StretchMap(int dstStart, int dstSize, int srcStart, int srcSize
   return map;
 }
 
-void StretchPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                   const std::vector<int>& ymap) {
+void StretchPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap, const SourceMap& ymap) {
+  const int n = r.right - r.left;
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y) + r.left;
     const std::uint32_t* s = src.Row(ymap[y - r.top]);
-    const int n = r.right - r.left;
-    for (int i = 0; i < n; ++i) d[i] = s[xmap[i]];
+    if (!xmap.table) {
+      std::memmove(d, s + xmap.offset, static_cast<std::size_t>(n) * 4);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) d[i] = s[xmap.table[i]];
   }
 }
 
@@ -110,18 +119,96 @@ void StretchAverage(const View32& dst, const RECT& r, const View32& src, const R
   }
 }
 
-void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                      const std::vector<int>& ymap, std::uint8_t constantAlpha, bool sourceAlpha) {
+namespace {
+
+// A stretched row's source pixels gathered in order, so that every blend loop reads one
+// contiguous row; a row at natural size is read in place.
+class SourceRow {
+ public:
+  SourceRow(const View32& src, const SourceMap& xmap, int n) : src_(src), xmap_(xmap), n_(n) {
+    if (xmap.table) gathered_.resize(static_cast<std::size_t>(n));
+  }
+  const std::uint32_t* Get(int row) {
+    const std::uint32_t* s = src_.Row(row);
+    if (!xmap_.table) return s + xmap_.offset;
+    for (int i = 0; i < n_; ++i) gathered_[i] = s[xmap_.table[i]];
+    return gathered_.data();
+  }
+
+ private:
+  const View32& src_;
+  const SourceMap& xmap_;
+  int n_;
+  std::vector<std::uint32_t> gathered_;
+};
+
+// One premultiplied pixel over another: s + d * (255 - alpha of s), every channel
+// saturated in case the source was not premultiplied after all.
+inline std::uint32_t OverPixel(std::uint32_t sp, std::uint32_t dp) {
+  const std::uint32_t inv = 255 - (sp >> 24);
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t c = ((sp >> shift) & 0xFF) + Div255(((dp >> shift) & 0xFF) * inv);
+    out |= std::min<std::uint32_t>(c, 255) << shift;
+  }
+  return out;
+}
+
+// OverPixel along a row. Skin images are mostly fully opaque or fully clear: four pixels
+// at a time, an opaque group is stored and a clear one skipped, and only the rest is
+// blended (with the same arithmetic in 16-bit lanes, so every pixel comes out as
+// OverPixel makes it).
+void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  auto blendHalf = [&](__m128i sp16, __m128i dp16) {
+    // The alpha of each of the two pixels across its four lanes, inverted.
+    const __m128i inv = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp16, 0xFF), 0xFF));
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(dp16, inv), half);  // below 65536 in every lane
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);  // Div255
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, alphaMask), alphaMask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xFFFF) continue;
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = blendHalf(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+    const __m128i hi = blendHalf(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(sp, _mm_packus_epi16(lo, hi)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t sp = s[i];
+    if (sp >= 0xFF000000u) {
+      d[i] = sp;
+    } else if (sp != 0) {
+      d[i] = OverPixel(sp, d[i]);
+    }
+  }
+}
+
+}  // namespace
+
+void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap,
+                      const SourceMap& ymap, std::uint8_t constantAlpha, bool sourceAlpha) {
   const int n = r.right - r.left;
   const std::uint32_t ca = constantAlpha;
+  SourceRow source(src, xmap, n);
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y) + r.left;
-    const std::uint32_t* s = src.Row(ymap[y - r.top]);
+    const std::uint32_t* s = source.Get(ymap[y - r.top]);
     if (!sourceAlpha) {
       // Every channel, alpha included: s * ca + d * (1 - ca).
       const std::uint32_t inv = 255 - ca;
       for (int i = 0; i < n; ++i) {
-        const std::uint32_t sp = s[xmap[i]];
+        const std::uint32_t sp = s[i];
         const std::uint32_t dp = d[i];
         std::uint32_t out = 0;
         for (int shift = 0; shift < 32; shift += 8) {
@@ -132,61 +219,27 @@ void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const
       }
       continue;
     }
-    if (ca == 255 && n > 0 && xmap[n - 1] - xmap[0] == n - 1) {
-      // Unstretched with constant alpha 255, the common case of drawing a skin image:
-      // branch-free, the four channels in 16-bit lanes of one 64-bit word. Channels
-      // saturate, which only matters for sources that are not premultiplied.
-      const std::uint32_t* row = s + xmap[0];
-      constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
-      for (int i = 0; i < n; ++i) {
-        const std::uint32_t sp = row[i];
-        const std::uint64_t inv = 255 - (sp >> 24);
-        const std::uint64_t src = (sp & 0x00FF00FFu) | ((static_cast<std::uint64_t>(sp) & 0xFF00FF00u) << 24);
-        const std::uint32_t dp = d[i];
-        std::uint64_t dst = (dp & 0x00FF00FFu) | ((static_cast<std::uint64_t>(dp) & 0xFF00FF00u) << 24);
-        dst = dst * inv + 0x0080008000800080ull;  // every lane stays below 65536
-        dst = ((dst + ((dst >> 8) & kLanes)) >> 8) & kLanes;
-        std::uint64_t sum = src + dst;
-        sum = (sum | (((sum >> 8) & 0x0001000100010001ull) * 0xFF)) & kLanes;
-        d[i] = static_cast<std::uint32_t>(sum & 0x00FF00FFu) | static_cast<std::uint32_t>((sum >> 24) & 0xFF00FF00u);
-      }
+    if (ca == 255) {
+      OverRow(d, s, n);
       continue;
     }
     for (int i = 0; i < n; ++i) {
-      std::uint32_t sp = s[xmap[i]];
-      if (ca != 255) {
-        sp = Div255((sp & 0xFF) * ca) | (Div255(((sp >> 8) & 0xFF) * ca) << 8) |
-             (Div255(((sp >> 16) & 0xFF) * ca) << 16) | (Div255((sp >> 24) * ca) << 24);
-      }
-      const std::uint32_t sa = sp >> 24;
-      if (sa == 255) {
-        d[i] = sp;
-        continue;
-      }
-      if (sp == 0) continue;
-      const std::uint32_t inv = 255 - sa;
-      const std::uint32_t dp = d[i];
-      std::uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        // Premultiplied source over destination; saturated in case the source was not
-        // premultiplied after all.
-        const std::uint32_t c = ((sp >> shift) & 0xFF) + Div255(((dp >> shift) & 0xFF) * inv);
-        out |= std::min<std::uint32_t>(c, 255) << shift;
-      }
-      d[i] = out;
+      const std::uint32_t sp = ScaledPixel(s[i], ca);
+      if (sp != 0) d[i] = OverPixel(sp, d[i]);
     }
   }
 }
 
-void TransparentPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                       const std::vector<int>& ymap, std::uint32_t key) {
+void TransparentPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap,
+                       const SourceMap& ymap, std::uint32_t key) {
   const int n = r.right - r.left;
   key &= 0xFFFFFF;
+  SourceRow source(src, xmap, n);
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y) + r.left;
-    const std::uint32_t* s = src.Row(ymap[y - r.top]);
+    const std::uint32_t* s = source.Get(ymap[y - r.top]);
     for (int i = 0; i < n; ++i) {
-      const std::uint32_t p = s[xmap[i]];
+      const std::uint32_t p = s[i];
       if ((p & 0xFFFFFF) != key) d[i] = p;
     }
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GdiTestUtil.h"
 #include "platform/gdi/Gdi.h"
 
@@ -158,6 +160,66 @@ TEST(AlphaBlend, ComposesPremultipliedSourcesAndConstantAlpha) {
   EXPECT_FALSE(AlphaBlend(wide.dc(), 0, 0, 2, 1, src.dc(), 2, 0, 2, 1, perPixel));
   DibDC rgb(1, 1, false, 24);
   EXPECT_FALSE(AlphaBlend(wide.dc(), 0, 0, 1, 1, rgb.dc(), 0, 0, 1, 1, perPixel));
+}
+
+// Four pixels at a time, fully opaque and fully clear groups take shortcuts; every pixel
+// must still come out as the one-pixel rule makes it, whatever group and clip piece it
+// falls in (runs that start and end off the group edges, pieces at odd columns).
+TEST(AlphaBlend, OpaqueAndClearRunsBlendLikeSinglePixels) {
+  constexpr int kWidth = 30;
+  const std::uint32_t dstPixel = 0x40C08020;
+  auto blendOne = [](std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t inv = 255 - (s >> 24);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const std::uint32_t c = ((s >> shift) & 0xFF) + (((d >> shift) & 0xFF) * inv + 127) / 255;
+      out |= std::min<std::uint32_t>(c, 255) << shift;
+    }
+    return out;
+  };
+  // Per column: o opaque, . clear, h half, f faint (premultiplied), x not premultiplied,
+  // g no alpha but colour (adds light).
+  const char pattern[kWidth + 1] = "ooooo...ho.oooooooo..fx.gggggg";
+  DibDC src(kWidth, 2);
+  for (int x = 0; x < kWidth; ++x) {
+    std::uint32_t p = 0;
+    switch (pattern[x]) {
+      case 'o': p = 0xFF000000u | (x * 0x0A0B0Cu); break;
+      case 'h': p = 0x80402010u; break;
+      case 'f': p = 0x01010001u; break;
+      case 'x': p = 0x10FFFFFFu; break;
+      case 'g': p = 0x00204060u; break;
+      default: break;
+    }
+    src.at(x, 0) = p;
+    src.at(x, 1) = pattern[x] == 'o' ? 0 : p;  // the second row swaps opaque for clear
+  }
+  const BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  for (int offset : {0, 1, 3}) {
+    DibDC dst(kWidth + 4, 2);
+    dst.Fill(dstPixel);
+    // Two clip pieces that split the row at an odd column.
+    HRGN left = CreateRectRgn(0, 0, 7 + offset, 2);
+    HRGN right = CreateRectRgn(7 + offset, 0, kWidth + 4, 2);
+    CombineRgn(left, left, right, RGN_OR);
+    SelectClipRgn(dst.dc(), left);
+    ASSERT_TRUE(AlphaBlend(dst.dc(), offset, 0, kWidth, 2, src.dc(), 0, 0, kWidth, 2, perPixel));
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < kWidth + 4; ++x) {
+        const bool inside = x >= offset && x < offset + kWidth;
+        const std::uint32_t want = inside ? blendOne(src.at(x - offset, y), dstPixel) : dstPixel;
+        EXPECT_EQ(dst.at(x, y), want) << "offset " << offset << " at " << x << "," << y;
+      }
+    }
+    SelectClipRgn(dst.dc(), nullptr);
+    DeleteObject(left);
+    DeleteObject(right);
+  }
+  // Stretched twice as wide: each source pixel lands on two columns.
+  DibDC wide(2 * kWidth, 1);
+  wide.Fill(dstPixel);
+  ASSERT_TRUE(AlphaBlend(wide.dc(), 0, 0, 2 * kWidth, 1, src.dc(), 0, 0, kWidth, 1, perPixel));
+  for (int x = 0; x < 2 * kWidth; ++x) EXPECT_EQ(wide.at(x, 0), blendOne(src.at(x / 2, 0), dstPixel)) << x;
 }
 
 TEST(TransparentBlt, SkipsTheKeyColourIgnoringAlpha) {
