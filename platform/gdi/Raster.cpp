@@ -247,9 +247,12 @@ void TransparentPixels(const View32& dst, const RECT& r, const View32& src, cons
 
 void CoveragePixels(const View32& dst, const RECT& r, const unsigned char* mask, int maskStride, int mx, int my,
                     std::uint32_t color) {
-  const std::uint32_t cb = color & 0xFF;
-  const std::uint32_t cg = (color >> 8) & 0xFF;
-  const std::uint32_t cr = (color >> 16) & 0xFF;
+  // The three colour channels in 16-bit lanes of one word: blue, green, red.
+  constexpr std::uint64_t kLanes = 0x000000FF00FF00FFull;
+  auto lanes = [](std::uint32_t p) -> std::uint64_t {
+    return (p & 0xFFu) | (static_cast<std::uint64_t>(p & 0xFF00u) << 8) | (static_cast<std::uint64_t>(p & 0xFF0000u) << 16);
+  };
+  const std::uint64_t c = lanes(color);
   const std::uint32_t solid = color & 0xFFFFFF;
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y);
@@ -261,12 +264,10 @@ void CoveragePixels(const View32& dst, const RECT& r, const unsigned char* mask,
         d[x] = solid;
         continue;
       }
-      const std::uint32_t p = d[x];
-      const std::uint32_t inv = 255 - a;
-      const std::uint32_t b = Div255(cb * a + (p & 0xFF) * inv);
-      const std::uint32_t g = Div255(cg * a + ((p >> 8) & 0xFF) * inv);
-      const std::uint32_t rr = Div255(cr * a + ((p >> 16) & 0xFF) * inv);
-      d[x] = b | (g << 8) | (rr << 16);
+      // color * a + d * (255 - a), each lane below 65536, then Div255 in every lane.
+      std::uint64_t t = c * a + lanes(d[x]) * (255 - a) + 0x0000008000800080ull;
+      t = ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+      d[x] = static_cast<std::uint32_t>((t & 0xFF) | ((t >> 8) & 0xFF00) | ((t >> 16) & 0xFF0000));
     }
   }
 }
