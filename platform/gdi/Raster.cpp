@@ -45,10 +45,30 @@ void CopyPixels(const View32& dst, const RECT& r, const View32& src, int sx, int
 void RopPixels(const View32& dst, const RECT& r, const View32* src, int sx, int sy, std::uint32_t pattern,
                DWORD rop) {
   const std::uint8_t code = static_cast<std::uint8_t>(rop >> 16);
-  for (int y = r.top; y < r.bottom; ++y) {
-    std::uint32_t* d = dst.Row(y);
-    const std::uint32_t* s = src ? src->Row(sy + y - r.top) + sx - r.left : nullptr;
-    for (int x = r.left; x < r.right; ++x) d[x] = EvalRop(code, pattern, s ? s[x] : 0, d[x]);
+  // Bit i of the code is the result for (P S D) = i: it reads the source when flipping S
+  // (bit 1 of i) can change it, the destination likewise with bit 0.
+  const bool readsSource = ((code >> 2) & 0x33) != (code & 0x33);
+  const bool readsDestination = ((code >> 1) & 0x55) != (code & 0x55);
+  if (!readsSource && !readsDestination) {
+    // BLACKNESS, WHITENESS, PATCOPY and their kin: one value for every pixel.
+    FillPixels(dst, r, EvalRop(code, pattern, 0, 0));
+    return;
+  }
+  auto each = [&](auto f) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      std::uint32_t* d = dst.Row(y);
+      const std::uint32_t* s = src ? src->Row(sy + y - r.top) + sx - r.left : nullptr;
+      for (int x = r.left; x < r.right; ++x) d[x] = f(s ? s[x] : 0, d[x]);
+    }
+  };
+  // The common operations as plain expressions, the rest bit by bit.
+  switch (code) {
+    case 0x88: each([](std::uint32_t s, std::uint32_t d) { return s & d; }); break;     // SRCAND
+    case 0xEE: each([](std::uint32_t s, std::uint32_t d) { return s | d; }); break;     // SRCPAINT
+    case 0x66: each([](std::uint32_t s, std::uint32_t d) { return s ^ d; }); break;     // SRCINVERT
+    case 0x55: each([](std::uint32_t, std::uint32_t d) { return ~d; }); break;          // DSTINVERT
+    case 0x5A: each([pattern](std::uint32_t, std::uint32_t d) { return pattern ^ d; }); break;  // PATINVERT
+    default: each([code, pattern](std::uint32_t s, std::uint32_t d) { return EvalRop(code, pattern, s, d); }); break;
   }
 }
 

@@ -59,7 +59,8 @@ TEST(BitBlt, RasterOperationsOnAllBits) {
   const Case cases[] = {
       {SRCCOPY, 0x00FF00FF},   {SRCAND, 0x00F000F0},    {SRCPAINT, 0x00FFF0FF},
       {SRCINVERT, 0x000FF00F}, {NOTSRCCOPY, 0xFF00FF00}, {DSTINVERT, 0xFF0F0F0F},
-      {PATCOPY, 0x00123456},   {BLACKNESS, 0x00000000},
+      {PATCOPY, 0x00123456},   {BLACKNESS, 0x00000000},  {WHITENESS, 0xFFFFFFFF},
+      {PATINVERT, 0x00E2C4A6}, {MERGECOPY, 0x00120056},  {MERGEPAINT, 0xFFF0FFF0},
   };
   Brush pattern(RGB(0x12, 0x34, 0x56));
   for (const Case& c : cases) {
