@@ -174,10 +174,10 @@ inline std::uint32_t OverPixel(std::uint32_t sp, std::uint32_t dp) {
   return out;
 }
 
-// OverPixel along a row. Skin images are mostly fully opaque or fully clear: four pixels
-// at a time, an opaque group is stored and a clear one skipped, and only the rest is
-// blended (with the same arithmetic in 16-bit lanes, so every pixel comes out as
-// OverPixel makes it).
+// OverPixel along a row. Skin images are mostly fully opaque or fully clear: opaque runs
+// are stored sixteen pixels at a time, then four at a time an opaque group is stored and
+// a clear one skipped, and only the rest is blended (with the same arithmetic in 16-bit
+// lanes, so every pixel comes out as OverPixel makes it).
 void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
   int i = 0;
 #if defined(__SSE2__)
@@ -191,17 +191,31 @@ void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(dp16, inv), half);  // below 65536 in every lane
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);  // Div255
   };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+  auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)); };
+  for (;;) {
+    // Runs of opaque pixels (most of a skin image), sixteen at a time.
+    while (i + 16 <= n) {
+      const __m128i a = load(i), b = load(i + 4), c = load(i + 8), e = load(i + 12);
+      const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphaMask), alphaMask)) != 0xFFFF) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+      i += 16;
+    }
+    if (i + 4 > n) break;
+    // Then four: opaque ones stored, clear ones skipped, the rest blended.
+    const __m128i sp = load(i);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, alphaMask), alphaMask)) == 0xFFFF) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
-      continue;
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) != 0xFFFF) {
+      const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i lo = blendHalf(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+      const __m128i hi = blendHalf(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(sp, _mm_packus_epi16(lo, hi)));
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) == 0xFFFF) continue;
-    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i lo = blendHalf(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
-    const __m128i hi = blendHalf(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(sp, _mm_packus_epi16(lo, hi)));
+    i += 4;
   }
 #endif
   for (; i < n; ++i) {

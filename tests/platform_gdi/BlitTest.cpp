@@ -163,11 +163,11 @@ TEST(AlphaBlend, ComposesPremultipliedSourcesAndConstantAlpha) {
   EXPECT_FALSE(AlphaBlend(wide.dc(), 0, 0, 1, 1, rgb.dc(), 0, 0, 1, 1, perPixel));
 }
 
-// Four pixels at a time, fully opaque and fully clear groups take shortcuts; every pixel
-// must still come out as the one-pixel rule makes it, whatever group and clip piece it
-// falls in (runs that start and end off the group edges, pieces at odd columns).
+// Sixteen or four pixels at a time, fully opaque and fully clear groups take shortcuts;
+// every pixel must still come out as the one-pixel rule makes it, whatever group and clip
+// piece it falls in (runs that start and end off the group edges, pieces at odd columns).
 TEST(AlphaBlend, OpaqueAndClearRunsBlendLikeSinglePixels) {
-  constexpr int kWidth = 30;
+  constexpr int kWidth = 42;
   const std::uint32_t dstPixel = 0x40C08020;
   auto blendOne = [](std::uint32_t s, std::uint32_t d) {
     const std::uint32_t inv = 255 - (s >> 24);
@@ -180,7 +180,7 @@ TEST(AlphaBlend, OpaqueAndClearRunsBlendLikeSinglePixels) {
   };
   // Per column: o opaque, . clear, h half, f faint (premultiplied), x not premultiplied,
   // g no alpha but colour (adds light).
-  const char pattern[kWidth + 1] = "ooooo...ho.oooooooo..fx.gggggg";
+  const char pattern[kWidth + 1] = "ooooo...ho.oooooooooooooooooooo..fx.gggggg";
   DibDC src(kWidth, 2);
   for (int x = 0; x < kWidth; ++x) {
     std::uint32_t p = 0;
