@@ -288,10 +288,47 @@ void CoveragePixels(const View32& dst, const RECT& r, const unsigned char* mask,
   };
   const std::uint64_t c = lanes(color);
   const std::uint32_t solid = color & 0xFFFFFF;
+  const int left = r.left, right = r.right;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), zero);  // two pixels' lanes
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+  auto blendHalf = [&](__m128i a16, __m128i d16) {
+    __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colour, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a16))), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);  // Div255 in every lane
+  };
+#endif
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y);
-    const unsigned char* m = mask + static_cast<std::ptrdiff_t>(my + y - r.top) * maskStride + mx - r.left;
-    for (int x = r.left; x < r.right; ++x) {
+    const unsigned char* m = mask + static_cast<std::ptrdiff_t>(my + y - r.top) * maskStride + mx - left;
+    int x = left;
+#if defined(__SSE2__)
+    // Four pixels at a time with the arithmetic below in 16-bit lanes: none covered is
+    // skipped, all fully covered take the colour, the rest blend; the alpha lane comes
+    // out 0 and an uncovered pixel keeps what it had.
+    for (; x + 4 <= right; x += 4) {
+      std::uint32_t m4;
+      std::memcpy(&m4, m + x, 4);
+      if (m4 == 0) continue;
+      if (m4 == 0xFFFFFFFFu) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_set1_epi32(static_cast<int>(solid)));
+        continue;
+      }
+      __m128i a32 = _mm_cvtsi32_si128(static_cast<int>(m4));
+      a32 = _mm_unpacklo_epi8(a32, a32);
+      a32 = _mm_unpacklo_epi16(a32, a32);  // each pixel's coverage in its four bytes
+      const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      const __m128i lo = blendHalf(_mm_unpacklo_epi8(a32, zero), _mm_unpacklo_epi8(dp, zero));
+      const __m128i hi = blendHalf(_mm_unpackhi_epi8(a32, zero), _mm_unpackhi_epi8(dp, zero));
+      const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), colourMask);
+      const __m128i untouched = _mm_cmpeq_epi32(a32, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                       _mm_or_si128(_mm_and_si128(untouched, dp), _mm_andnot_si128(untouched, blended)));
+    }
+#endif
+    for (; x < right; ++x) {
       const std::uint32_t a = m[x];
       if (a == 0) continue;
       if (a == 255) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Raster.h"
 
 using gdi_test::Brush;
 using gdi_test::DibDC;
@@ -221,6 +224,36 @@ TEST(AlphaBlend, OpaqueAndClearRunsBlendLikeSinglePixels) {
   wide.Fill(dstPixel);
   ASSERT_TRUE(AlphaBlend(wide.dc(), 0, 0, 2 * kWidth, 1, src.dc(), 0, 0, kWidth, 1, perPixel));
   for (int x = 0; x < 2 * kWidth; ++x) EXPECT_EQ(wide.at(x, 0), blendOne(src.at(x / 2, 0), dstPixel)) << x;
+}
+
+// Text coverage goes four pixels at a time too: uncovered groups are skipped, fully
+// covered ones take the colour, the rest blend. Each pixel must match the one-pixel rule:
+// covered pixels get the blend with alpha 0, uncovered ones keep their alpha.
+TEST(TextCoverage, GroupsBlendLikeSinglePixels) {
+  // Per column: 0 none, f full, h half, l light.
+  const char pattern[] = "000ff0hhffffffffl000000fh0lfffff0";
+  const int n = static_cast<int>(std::strlen(pattern));
+  std::vector<unsigned char> mask(n);
+  for (int x = 0; x < n; ++x) mask[x] = pattern[x] == '0' ? 0 : pattern[x] == 'f' ? 255 : pattern[x] == 'h' ? 128 : 3;
+  const std::uint32_t color = 0x00C08040, under = 0x7F204060;
+  auto one = [&](unsigned a) -> std::uint32_t {
+    if (a == 0) return under;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= ((((color >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * (255 - a) + 127) / 255) << shift;
+    return out;
+  };
+  for (int start : {0, 1, 2, 3}) {
+    std::vector<std::uint32_t> pixels(n + 4, under);
+    const platform::gdi::View32 view{reinterpret_cast<std::uint8_t*>(pixels.data()), (n + 4) * 4, n + 4, 1};
+    // The mask's first column lands on pixel start + 1; the piece leaves the first mask column out.
+    platform::gdi::CoveragePixels(view, RECT{start + 2, 0, start + 1 + n, 1}, mask.data(), n, 1, 0, color);
+    for (int x = 0; x < n + 4; ++x) {
+      const int m = x - start - 1;
+      const std::uint32_t want = m >= 1 && m < n ? one(mask[m]) : under;
+      EXPECT_EQ(pixels[x], want) << "start " << start << " at " << x;
+    }
+  }
 }
 
 TEST(TransparentBlt, SkipsTheKeyColourIgnoringAlpha) {
