@@ -73,8 +73,21 @@ BOOL BlitSurface(DeviceContext& dst, int x, int y, int w, int h, const std::shar
   const int top = h >= 0 ? y0 : y0 + h + 1;
   RECT full{left, top, left + std::abs(w), top + std::abs(h)};
 
+  // The source column and row of every destination one. A blit at natural size (the
+  // common case: every BitBlt, most image drawing) reads them as offsets; only a stretched
+  // one builds tables.
+  const bool stretched = ss && (w != sw || h != sh);
   std::vector<int> xmap, ymap;
-  if (ss) {
+  int xoffset = 0, yoffset = 0;  // unstretched: source index minus destination index
+  if (ss && !stretched) {
+    xoffset = sx - x0;
+    yoffset = sy - y0;
+    // (Equal negative extents mirror neither way, so the offset holds for them too.) Keep
+    // the columns and rows whose source pixel exists.
+    full = RECT{std::max<LONG>(full.left, -xoffset), std::max<LONG>(full.top, -yoffset),
+                std::min<LONG>(full.right, sview.width - xoffset), std::min<LONG>(full.bottom, sview.height - yoffset)};
+    if (full.left >= full.right || full.top >= full.bottom) return TRUE;
+  } else if (ss) {
     xmap = StretchMap(x0, w, sx, sw, full.left, full.right);
     ymap = StretchMap(y0, h, sy, sh, full.top, full.bottom);
     std::size_t xl, xh, yl, yh;
@@ -86,7 +99,6 @@ BOOL BlitSurface(DeviceContext& dst, int x, int y, int w, int h, const std::shar
     full = RECT{full.left + static_cast<LONG>(xl), full.top + static_cast<LONG>(yl), full.left + static_cast<LONG>(xh),
                 full.top + static_cast<LONG>(yh)};
   }
-  const bool stretched = ss && (w != sw || h != sh);
   const bool halftone = stretched && dst.Current().stretchMode == HALFTONE && w > 0 && h > 0 && sw > 0 && sh > 0 &&
                         (w < sw || h < sh) && op.kind == BlitOp::Kind::Rop;
   const RECT dstFull{x0, y0, x0 + w, y0 + h};
@@ -95,7 +107,6 @@ BOOL BlitSurface(DeviceContext& dst, int x, int y, int w, int h, const std::shar
   if (const BrushObject* b = dst.Current().brush.object.get(); b && !b->IsNull()) pattern = PixelOf(b->Color());
 
   const Region clip = dst.EffectiveClip(*ds);
-  std::vector<int> px, py;
   std::vector<std::uint32_t> temp;
   for (const RECT& c : clip.Rects()) {
     const RECT r{std::max(c.left, full.left), std::max(c.top, full.top), std::min(c.right, full.right),
@@ -107,8 +118,15 @@ BOOL BlitSurface(DeviceContext& dst, int x, int y, int w, int h, const std::shar
       RopPixels(dv, r, nullptr, 0, 0, pattern, op.rop);
       continue;
     }
-    px.assign(xmap.begin() + (r.left - full.left), xmap.begin() + (r.right - full.left));
-    py.assign(ymap.begin() + (r.top - full.top), ymap.begin() + (r.bottom - full.top));
+    // The maps for this piece, from its first column and row on.
+    SourceMap px, py;
+    if (stretched) {
+      px.table = xmap.data() + (r.left - full.left);
+      py.table = ymap.data() + (r.top - full.top);
+    } else {
+      px.offset = r.left + xoffset;
+      py.offset = r.top + yoffset;
+    }
     switch (op.kind) {
       case BlitOp::Kind::Alpha:
         AlphaBlendPixels(dv, r, sview, px, py, op.blend.SourceConstantAlpha, (op.blend.AlphaFormat & AC_SRC_ALPHA) != 0);
@@ -118,8 +136,8 @@ BOOL BlitSurface(DeviceContext& dst, int x, int y, int w, int h, const std::shar
         if (op.rop == SRCCOPY) {
           if (halftone) {
             StretchAverage(dv, r, sview, dstFull, srcFull);
-          } else if (!stretched && w > 0 && h > 0) {
-            CopyPixels(dv, r, sview, px.front(), py.front());
+          } else if (!stretched) {
+            CopyPixels(dv, r, sview, px.offset, py.offset);
           } else {
             StretchPixels(dv, r, sview, px, py);
           }

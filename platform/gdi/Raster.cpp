@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/gdi/Premultiply.h"
+
 namespace platform::gdi {
 
 namespace {
@@ -39,10 +45,30 @@ void CopyPixels(const View32& dst, const RECT& r, const View32& src, int sx, int
 void RopPixels(const View32& dst, const RECT& r, const View32* src, int sx, int sy, std::uint32_t pattern,
                DWORD rop) {
   const std::uint8_t code = static_cast<std::uint8_t>(rop >> 16);
-  for (int y = r.top; y < r.bottom; ++y) {
-    std::uint32_t* d = dst.Row(y);
-    const std::uint32_t* s = src ? src->Row(sy + y - r.top) + sx - r.left : nullptr;
-    for (int x = r.left; x < r.right; ++x) d[x] = EvalRop(code, pattern, s ? s[x] : 0, d[x]);
+  // Bit i of the code is the result for (P S D) = i: it reads the source when flipping S
+  // (bit 1 of i) can change it, the destination likewise with bit 0.
+  const bool readsSource = ((code >> 2) & 0x33) != (code & 0x33);
+  const bool readsDestination = ((code >> 1) & 0x55) != (code & 0x55);
+  if (!readsSource && !readsDestination) {
+    // BLACKNESS, WHITENESS, PATCOPY and their kin: one value for every pixel.
+    FillPixels(dst, r, EvalRop(code, pattern, 0, 0));
+    return;
+  }
+  auto each = [&](auto f) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      std::uint32_t* d = dst.Row(y);
+      const std::uint32_t* s = src ? src->Row(sy + y - r.top) + sx - r.left : nullptr;
+      for (int x = r.left; x < r.right; ++x) d[x] = f(s ? s[x] : 0, d[x]);
+    }
+  };
+  // The common operations as plain expressions, the rest bit by bit.
+  switch (code) {
+    case 0x88: each([](std::uint32_t s, std::uint32_t d) { return s & d; }); break;     // SRCAND
+    case 0xEE: each([](std::uint32_t s, std::uint32_t d) { return s | d; }); break;     // SRCPAINT
+    case 0x66: each([](std::uint32_t s, std::uint32_t d) { return s ^ d; }); break;     // SRCINVERT
+    case 0x55: each([](std::uint32_t, std::uint32_t d) { return ~d; }); break;          // DSTINVERT
+    case 0x5A: each([pattern](std::uint32_t, std::uint32_t d) { return pattern ^ d; }); break;  // PATINVERT
+    default: each([code, pattern](std::uint32_t s, std::uint32_t d) { return EvalRop(code, pattern, s, d); }); break;
   }
 }
 
@@ -64,13 +90,16 @@ std::vector<int> StretchMap(int dstStart, int dstSize, int srcStart, int srcSize
   return map;
 }
 
-void StretchPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                   const std::vector<int>& ymap) {
+void StretchPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap, const SourceMap& ymap) {
+  const int n = r.right - r.left;
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y) + r.left;
     const std::uint32_t* s = src.Row(ymap[y - r.top]);
-    const int n = r.right - r.left;
-    for (int i = 0; i < n; ++i) d[i] = s[xmap[i]];
+    if (!xmap.table) {
+      std::memmove(d, s + xmap.offset, static_cast<std::size_t>(n) * 4);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) d[i] = s[xmap.table[i]];
   }
 }
 
@@ -110,18 +139,110 @@ void StretchAverage(const View32& dst, const RECT& r, const View32& src, const R
   }
 }
 
-void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                      const std::vector<int>& ymap, std::uint8_t constantAlpha, bool sourceAlpha) {
+namespace {
+
+// A stretched row's source pixels gathered in order, so that every blend loop reads one
+// contiguous row; a row at natural size is read in place.
+class SourceRow {
+ public:
+  SourceRow(const View32& src, const SourceMap& xmap, int n) : src_(src), xmap_(xmap), n_(n) {
+    if (xmap.table) gathered_.resize(static_cast<std::size_t>(n));
+  }
+  const std::uint32_t* Get(int row) {
+    const std::uint32_t* s = src_.Row(row);
+    if (!xmap_.table) return s + xmap_.offset;
+    for (int i = 0; i < n_; ++i) gathered_[i] = s[xmap_.table[i]];
+    return gathered_.data();
+  }
+
+ private:
+  const View32& src_;
+  const SourceMap& xmap_;
+  int n_;
+  std::vector<std::uint32_t> gathered_;
+};
+
+// One premultiplied pixel over another: s + d * (255 - alpha of s), every channel
+// saturated in case the source was not premultiplied after all.
+inline std::uint32_t OverPixel(std::uint32_t sp, std::uint32_t dp) {
+  const std::uint32_t inv = 255 - (sp >> 24);
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t c = ((sp >> shift) & 0xFF) + Div255(((dp >> shift) & 0xFF) * inv);
+    out |= std::min<std::uint32_t>(c, 255) << shift;
+  }
+  return out;
+}
+
+// OverPixel along a row. Skin images are mostly fully opaque or fully clear: opaque runs
+// are stored sixteen pixels at a time, then four at a time an opaque group is stored and
+// a clear one skipped, and only the rest is blended (with the same arithmetic in 16-bit
+// lanes, so every pixel comes out as OverPixel makes it).
+void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  auto blendHalf = [&](__m128i sp16, __m128i dp16) {
+    // The alpha of each of the two pixels across its four lanes, inverted.
+    const __m128i inv = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp16, 0xFF), 0xFF));
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(dp16, inv), half);  // below 65536 in every lane
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);  // Div255
+  };
+  auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)); };
+  for (;;) {
+    // Runs of opaque pixels (most of a skin image), sixteen at a time.
+    while (i + 16 <= n) {
+      const __m128i a = load(i), b = load(i + 4), c = load(i + 8), e = load(i + 12);
+      const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphaMask), alphaMask)) != 0xFFFF) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+      i += 16;
+    }
+    if (i + 4 > n) break;
+    // Then four: opaque ones stored, clear ones skipped, the rest blended.
+    const __m128i sp = load(i);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, alphaMask), alphaMask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, zero)) != 0xFFFF) {
+      const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i lo = blendHalf(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+      const __m128i hi = blendHalf(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(sp, _mm_packus_epi16(lo, hi)));
+    }
+    i += 4;
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t sp = s[i];
+    if (sp >= 0xFF000000u) {
+      d[i] = sp;
+    } else if (sp != 0) {
+      d[i] = OverPixel(sp, d[i]);
+    }
+  }
+}
+
+}  // namespace
+
+void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap,
+                      const SourceMap& ymap, std::uint8_t constantAlpha, bool sourceAlpha) {
   const int n = r.right - r.left;
   const std::uint32_t ca = constantAlpha;
+  SourceRow source(src, xmap, n);
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y) + r.left;
-    const std::uint32_t* s = src.Row(ymap[y - r.top]);
+    const std::uint32_t* s = source.Get(ymap[y - r.top]);
     if (!sourceAlpha) {
       // Every channel, alpha included: s * ca + d * (1 - ca).
       const std::uint32_t inv = 255 - ca;
       for (int i = 0; i < n; ++i) {
-        const std::uint32_t sp = s[xmap[i]];
+        const std::uint32_t sp = s[i];
         const std::uint32_t dp = d[i];
         std::uint32_t out = 0;
         for (int shift = 0; shift < 32; shift += 8) {
@@ -132,61 +253,27 @@ void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const
       }
       continue;
     }
-    if (ca == 255 && n > 0 && xmap[n - 1] - xmap[0] == n - 1) {
-      // Unstretched with constant alpha 255, the common case of drawing a skin image:
-      // branch-free, the four channels in 16-bit lanes of one 64-bit word. Channels
-      // saturate, which only matters for sources that are not premultiplied.
-      const std::uint32_t* row = s + xmap[0];
-      constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
-      for (int i = 0; i < n; ++i) {
-        const std::uint32_t sp = row[i];
-        const std::uint64_t inv = 255 - (sp >> 24);
-        const std::uint64_t src = (sp & 0x00FF00FFu) | ((static_cast<std::uint64_t>(sp) & 0xFF00FF00u) << 24);
-        const std::uint32_t dp = d[i];
-        std::uint64_t dst = (dp & 0x00FF00FFu) | ((static_cast<std::uint64_t>(dp) & 0xFF00FF00u) << 24);
-        dst = dst * inv + 0x0080008000800080ull;  // every lane stays below 65536
-        dst = ((dst + ((dst >> 8) & kLanes)) >> 8) & kLanes;
-        std::uint64_t sum = src + dst;
-        sum = (sum | (((sum >> 8) & 0x0001000100010001ull) * 0xFF)) & kLanes;
-        d[i] = static_cast<std::uint32_t>(sum & 0x00FF00FFu) | static_cast<std::uint32_t>((sum >> 24) & 0xFF00FF00u);
-      }
+    if (ca == 255) {
+      OverRow(d, s, n);
       continue;
     }
     for (int i = 0; i < n; ++i) {
-      std::uint32_t sp = s[xmap[i]];
-      if (ca != 255) {
-        sp = Div255((sp & 0xFF) * ca) | (Div255(((sp >> 8) & 0xFF) * ca) << 8) |
-             (Div255(((sp >> 16) & 0xFF) * ca) << 16) | (Div255((sp >> 24) * ca) << 24);
-      }
-      const std::uint32_t sa = sp >> 24;
-      if (sa == 255) {
-        d[i] = sp;
-        continue;
-      }
-      if (sp == 0) continue;
-      const std::uint32_t inv = 255 - sa;
-      const std::uint32_t dp = d[i];
-      std::uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        // Premultiplied source over destination; saturated in case the source was not
-        // premultiplied after all.
-        const std::uint32_t c = ((sp >> shift) & 0xFF) + Div255(((dp >> shift) & 0xFF) * inv);
-        out |= std::min<std::uint32_t>(c, 255) << shift;
-      }
-      d[i] = out;
+      const std::uint32_t sp = ScaledPixel(s[i], ca);
+      if (sp != 0) d[i] = OverPixel(sp, d[i]);
     }
   }
 }
 
-void TransparentPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                       const std::vector<int>& ymap, std::uint32_t key) {
+void TransparentPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap,
+                       const SourceMap& ymap, std::uint32_t key) {
   const int n = r.right - r.left;
   key &= 0xFFFFFF;
+  SourceRow source(src, xmap, n);
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y) + r.left;
-    const std::uint32_t* s = src.Row(ymap[y - r.top]);
+    const std::uint32_t* s = source.Get(ymap[y - r.top]);
     for (int i = 0; i < n; ++i) {
-      const std::uint32_t p = s[xmap[i]];
+      const std::uint32_t p = s[i];
       if ((p & 0xFFFFFF) != key) d[i] = p;
     }
   }
@@ -194,26 +281,64 @@ void TransparentPixels(const View32& dst, const RECT& r, const View32& src, cons
 
 void CoveragePixels(const View32& dst, const RECT& r, const unsigned char* mask, int maskStride, int mx, int my,
                     std::uint32_t color) {
-  const std::uint32_t cb = color & 0xFF;
-  const std::uint32_t cg = (color >> 8) & 0xFF;
-  const std::uint32_t cr = (color >> 16) & 0xFF;
+  // The three colour channels in 16-bit lanes of one word: blue, green, red.
+  constexpr std::uint64_t kLanes = 0x000000FF00FF00FFull;
+  auto lanes = [](std::uint32_t p) -> std::uint64_t {
+    return (p & 0xFFu) | (static_cast<std::uint64_t>(p & 0xFF00u) << 8) | (static_cast<std::uint64_t>(p & 0xFF0000u) << 16);
+  };
+  const std::uint64_t c = lanes(color);
   const std::uint32_t solid = color & 0xFFFFFF;
+  const int left = r.left, right = r.right;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), zero);  // two pixels' lanes
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+  auto blendHalf = [&](__m128i a16, __m128i d16) {
+    __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colour, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a16))), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);  // Div255 in every lane
+  };
+#endif
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y);
-    const unsigned char* m = mask + static_cast<std::ptrdiff_t>(my + y - r.top) * maskStride + mx - r.left;
-    for (int x = r.left; x < r.right; ++x) {
+    const unsigned char* m = mask + static_cast<std::ptrdiff_t>(my + y - r.top) * maskStride + mx - left;
+    int x = left;
+#if defined(__SSE2__)
+    // Four pixels at a time with the arithmetic below in 16-bit lanes: none covered is
+    // skipped, all fully covered take the colour, the rest blend; the alpha lane comes
+    // out 0 and an uncovered pixel keeps what it had.
+    for (; x + 4 <= right; x += 4) {
+      std::uint32_t m4;
+      std::memcpy(&m4, m + x, 4);
+      if (m4 == 0) continue;
+      if (m4 == 0xFFFFFFFFu) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_set1_epi32(static_cast<int>(solid)));
+        continue;
+      }
+      __m128i a32 = _mm_cvtsi32_si128(static_cast<int>(m4));
+      a32 = _mm_unpacklo_epi8(a32, a32);
+      a32 = _mm_unpacklo_epi16(a32, a32);  // each pixel's coverage in its four bytes
+      const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      const __m128i lo = blendHalf(_mm_unpacklo_epi8(a32, zero), _mm_unpacklo_epi8(dp, zero));
+      const __m128i hi = blendHalf(_mm_unpackhi_epi8(a32, zero), _mm_unpackhi_epi8(dp, zero));
+      const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), colourMask);
+      const __m128i untouched = _mm_cmpeq_epi32(a32, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                       _mm_or_si128(_mm_and_si128(untouched, dp), _mm_andnot_si128(untouched, blended)));
+    }
+#endif
+    for (; x < right; ++x) {
       const std::uint32_t a = m[x];
       if (a == 0) continue;
       if (a == 255) {
         d[x] = solid;
         continue;
       }
-      const std::uint32_t p = d[x];
-      const std::uint32_t inv = 255 - a;
-      const std::uint32_t b = Div255(cb * a + (p & 0xFF) * inv);
-      const std::uint32_t g = Div255(cg * a + ((p >> 8) & 0xFF) * inv);
-      const std::uint32_t rr = Div255(cr * a + ((p >> 16) & 0xFF) * inv);
-      d[x] = b | (g << 8) | (rr << 16);
+      // color * a + d * (255 - a), each lane below 65536, then Div255 in every lane.
+      std::uint64_t t = c * a + lanes(d[x]) * (255 - a) + 0x0000008000800080ull;
+      t = ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+      d[x] = static_cast<std::uint32_t>((t & 0xFF) | ((t >> 8) & 0xFF00) | ((t >> 16) & 0xFF0000));
     }
   }
 }

@@ -40,15 +40,24 @@ void CopyPixels(const View32& dst, const RECT& r, const View32& src, int sx, int
 // srcStart/srcSize: the source extent; from, to: the clipped destination range.
 std::vector<int> StretchMap(int dstStart, int dstSize, int srcStart, int srcSize, int from, int to);
 
-void StretchPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                   const std::vector<int>& ymap);
+// The source column (or row) of each destination column (row) of a rectangle, from its
+// first one on: a stretch table, or for a blit at natural size no table and a plain
+// offset, so that a copy never builds one.
+struct SourceMap {
+  const int* table = nullptr;
+  int offset = 0;  // without a table: the source index of the first destination index
+
+  int operator[](int i) const { return table ? table[i] : offset + i; }
+};
+
+void StretchPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap, const SourceMap& ymap);
 // HALFTONE: every destination pixel averages the source box it covers.
 void StretchAverage(const View32& dst, const RECT& r, const View32& src, const RECT& dstFull,
                     const RECT& srcFull);
-void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                      const std::vector<int>& ymap, std::uint8_t constantAlpha, bool sourceAlpha);
-void TransparentPixels(const View32& dst, const RECT& r, const View32& src, const std::vector<int>& xmap,
-                       const std::vector<int>& ymap, std::uint32_t key);
+void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap,
+                      const SourceMap& ymap, std::uint8_t constantAlpha, bool sourceAlpha);
+void TransparentPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap,
+                       const SourceMap& ymap, std::uint32_t key);
 // Blends a coverage mask (0-255) in a colour; touched pixels get alpha 0.
 void CoveragePixels(const View32& dst, const RECT& r, const unsigned char* mask, int maskStride, int mx, int my,
                     std::uint32_t color);

@@ -249,6 +249,13 @@ Region Region::Combine(const Region& a, const Region& b, Op op) {
   if (op == Op::And && (a.IsEmpty() || b.IsEmpty())) return Region();
   if (b.IsEmpty()) return op == Op::And ? Region() : a;
   if (a.IsEmpty()) return (op == Op::Or || op == Op::Xor) ? b : Region();
+  if (op == Op::And && a.rects_.size() == 1 && b.rects_.size() == 1) {
+    // Two rectangles, the clip of nearly every drawing call: no sweep needed.
+    const RECT& p = a.rects_.front();
+    const RECT& q = b.rects_.front();
+    return Region(RECT{std::max(p.left, q.left), std::max(p.top, q.top), std::min(p.right, q.right),
+                       std::min(p.bottom, q.bottom)});
+  }
   std::vector<LONG> ys;
   ys.reserve((a.rects_.size() + b.rects_.size()) * 2);
   AddBandEdges(a.rects_, ys);

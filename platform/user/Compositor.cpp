@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/Premultiply.h"
 #include "platform/user/Internal.h"
 
 namespace platform::user {
@@ -49,15 +50,10 @@ void ComposeWindow(const Window* w, gdi::Surface& screen) {
       if (l.perPixelAlpha) {
         for (int i = 0; i < n; ++i) {
           const std::uint32_t p = in[i];
-          const unsigned a = ((p >> 24) * constant + 127) / 255;
-          if (a == 0) continue;
           // Scale the premultiplied colour by the constant alpha too.
-          std::uint32_t scaled = p;
-          if (constant != 255) {
-            scaled = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-              scaled |= ((((p >> shift) & 0xFF) * constant + 127) / 255) << shift;
-          }
+          const std::uint32_t scaled = constant == 255 ? p : gdi::ScaledPixel(p, constant);
+          const unsigned a = scaled >> 24;
+          if (a == 0) continue;
           out[i] = Blend(scaled, out[i], a, true);
         }
       } else if (l.useColorKey || constant != 255) {

@@ -18,6 +18,7 @@
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPlayerPack.h"
 #include "platform/app/DialogTemplate.h"
+#include "platform/controls/Control.h"
 #include "platform/kernel/Path.h"
 #include "services/bag/CUIBag.h"
 #include "services/items/CItemCatalogue.h"
@@ -124,7 +125,7 @@ void BM_BagPageRepaint(benchmark::State& state) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   double blit = 0;
   {
-    ui::WindowDC window(scene.host.GetSafeHwnd());
+    platform::controls::ClientDC window(scene.host.GetSafeHwnd());
     ui::MemoryBitmap source(window.dc(), w, h);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
@@ -133,7 +134,7 @@ void BM_BagPageRepaint(benchmark::State& state) {
   }
   // The page drawn: its places painted off screen and put on the window in one blit, as
   // the window's paint does; the window's whole paint cycle (frame and all) beside it.
-  ui::WindowDC window(scene.host.GetSafeHwnd());
+  platform::controls::ClientDC window(scene.host.GetSafeHwnd());
   ui::MemoryBitmap frame(window.dc(), w, h);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {

@@ -18,6 +18,7 @@
 #include "framework/VFTypeManager.h"
 #include "framework/VFVarBase.h"
 #include "platform/app/DialogTemplate.h"
+#include "platform/controls/Control.h"
 #include "platform/kernel/Path.h"
 #include "ui/controls/UIProgress.h"
 #include "ui/core/ScriptNode.h"
@@ -135,7 +136,7 @@ void BM_ProgressFrame(benchmark::State& state) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   double blit = 0;
   {
-    ui::WindowDC window(scene.dialog.GetSafeHwnd());
+    platform::controls::ClientDC window(scene.dialog.GetSafeHwnd());
     ui::MemoryBitmap source(window.dc(), w, h);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();

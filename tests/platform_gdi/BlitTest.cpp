@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "GdiTestUtil.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Raster.h"
 
 using gdi_test::Brush;
 using gdi_test::DibDC;
@@ -57,7 +62,8 @@ TEST(BitBlt, RasterOperationsOnAllBits) {
   const Case cases[] = {
       {SRCCOPY, 0x00FF00FF},   {SRCAND, 0x00F000F0},    {SRCPAINT, 0x00FFF0FF},
       {SRCINVERT, 0x000FF00F}, {NOTSRCCOPY, 0xFF00FF00}, {DSTINVERT, 0xFF0F0F0F},
-      {PATCOPY, 0x00123456},   {BLACKNESS, 0x00000000},
+      {PATCOPY, 0x00123456},   {BLACKNESS, 0x00000000},  {WHITENESS, 0xFFFFFFFF},
+      {PATINVERT, 0x00E2C4A6}, {MERGECOPY, 0x00120056},  {MERGEPAINT, 0xFFF0FFF0},
   };
   Brush pattern(RGB(0x12, 0x34, 0x56));
   for (const Case& c : cases) {
@@ -158,6 +164,96 @@ TEST(AlphaBlend, ComposesPremultipliedSourcesAndConstantAlpha) {
   EXPECT_FALSE(AlphaBlend(wide.dc(), 0, 0, 2, 1, src.dc(), 2, 0, 2, 1, perPixel));
   DibDC rgb(1, 1, false, 24);
   EXPECT_FALSE(AlphaBlend(wide.dc(), 0, 0, 1, 1, rgb.dc(), 0, 0, 1, 1, perPixel));
+}
+
+// Sixteen or four pixels at a time, fully opaque and fully clear groups take shortcuts;
+// every pixel must still come out as the one-pixel rule makes it, whatever group and clip
+// piece it falls in (runs that start and end off the group edges, pieces at odd columns).
+TEST(AlphaBlend, OpaqueAndClearRunsBlendLikeSinglePixels) {
+  constexpr int kWidth = 42;
+  const std::uint32_t dstPixel = 0x40C08020;
+  auto blendOne = [](std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t inv = 255 - (s >> 24);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const std::uint32_t c = ((s >> shift) & 0xFF) + (((d >> shift) & 0xFF) * inv + 127) / 255;
+      out |= std::min<std::uint32_t>(c, 255) << shift;
+    }
+    return out;
+  };
+  // Per column: o opaque, . clear, h half, f faint (premultiplied), x not premultiplied,
+  // g no alpha but colour (adds light).
+  const char pattern[kWidth + 1] = "ooooo...ho.oooooooooooooooooooo..fx.gggggg";
+  DibDC src(kWidth, 2);
+  for (int x = 0; x < kWidth; ++x) {
+    std::uint32_t p = 0;
+    switch (pattern[x]) {
+      case 'o': p = 0xFF000000u | (x * 0x0A0B0Cu); break;
+      case 'h': p = 0x80402010u; break;
+      case 'f': p = 0x01010001u; break;
+      case 'x': p = 0x10FFFFFFu; break;
+      case 'g': p = 0x00204060u; break;
+      default: break;
+    }
+    src.at(x, 0) = p;
+    src.at(x, 1) = pattern[x] == 'o' ? 0 : p;  // the second row swaps opaque for clear
+  }
+  const BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  for (int offset : {0, 1, 3}) {
+    DibDC dst(kWidth + 4, 2);
+    dst.Fill(dstPixel);
+    // Two clip pieces that split the row at an odd column.
+    HRGN left = CreateRectRgn(0, 0, 7 + offset, 2);
+    HRGN right = CreateRectRgn(7 + offset, 0, kWidth + 4, 2);
+    CombineRgn(left, left, right, RGN_OR);
+    SelectClipRgn(dst.dc(), left);
+    ASSERT_TRUE(AlphaBlend(dst.dc(), offset, 0, kWidth, 2, src.dc(), 0, 0, kWidth, 2, perPixel));
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < kWidth + 4; ++x) {
+        const bool inside = x >= offset && x < offset + kWidth;
+        const std::uint32_t want = inside ? blendOne(src.at(x - offset, y), dstPixel) : dstPixel;
+        EXPECT_EQ(dst.at(x, y), want) << "offset " << offset << " at " << x << "," << y;
+      }
+    }
+    SelectClipRgn(dst.dc(), nullptr);
+    DeleteObject(left);
+    DeleteObject(right);
+  }
+  // Stretched twice as wide: each source pixel lands on two columns.
+  DibDC wide(2 * kWidth, 1);
+  wide.Fill(dstPixel);
+  ASSERT_TRUE(AlphaBlend(wide.dc(), 0, 0, 2 * kWidth, 1, src.dc(), 0, 0, kWidth, 1, perPixel));
+  for (int x = 0; x < 2 * kWidth; ++x) EXPECT_EQ(wide.at(x, 0), blendOne(src.at(x / 2, 0), dstPixel)) << x;
+}
+
+// Text coverage goes four pixels at a time too: uncovered groups are skipped, fully
+// covered ones take the colour, the rest blend. Each pixel must match the one-pixel rule:
+// covered pixels get the blend with alpha 0, uncovered ones keep their alpha.
+TEST(TextCoverage, GroupsBlendLikeSinglePixels) {
+  // Per column: 0 none, f full, h half, l light.
+  const char pattern[] = "000ff0hhffffffffl000000fh0lfffff0";
+  const int n = static_cast<int>(std::strlen(pattern));
+  std::vector<unsigned char> mask(n);
+  for (int x = 0; x < n; ++x) mask[x] = pattern[x] == '0' ? 0 : pattern[x] == 'f' ? 255 : pattern[x] == 'h' ? 128 : 3;
+  const std::uint32_t color = 0x00C08040, under = 0x7F204060;
+  auto one = [&](unsigned a) -> std::uint32_t {
+    if (a == 0) return under;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= ((((color >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * (255 - a) + 127) / 255) << shift;
+    return out;
+  };
+  for (int start : {0, 1, 2, 3}) {
+    std::vector<std::uint32_t> pixels(n + 4, under);
+    const platform::gdi::View32 view{reinterpret_cast<std::uint8_t*>(pixels.data()), (n + 4) * 4, n + 4, 1};
+    // The mask's first column lands on pixel start + 1; the piece leaves the first mask column out.
+    platform::gdi::CoveragePixels(view, RECT{start + 2, 0, start + 1 + n, 1}, mask.data(), n, 1, 0, color);
+    for (int x = 0; x < n + 4; ++x) {
+      const int m = x - start - 1;
+      const std::uint32_t want = m >= 1 && m < n ? one(mask[m]) : under;
+      EXPECT_EQ(pixels[x], want) << "start " << start << " at " << x;
+    }
+  }
 }
 
 TEST(TransparentBlt, SkipsTheKeyColourIgnoringAlpha) {

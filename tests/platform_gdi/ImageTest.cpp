@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/gdi/ImageCodec.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/Premultiply.h"
 #include "support/SourceFile.h"
 #include "support/TempDir.h"
 
@@ -69,6 +71,33 @@ std::string ReadFixture(const char* name) {
   std::vector<std::uint8_t> bytes;
   EXPECT_TRUE(ImageCodec::ReadFile(testing_support::SourceFile(name), bytes)) << name;
   return Bytes(bytes);
+}
+
+// Every premultiplied pixel rounds to the nearest: images, translucent colours and the
+// blend's constant alpha must agree, or a colour drawn two ways shows a seam.
+TEST(Premultiply, RoundsToTheNearest) {
+  struct Case {
+    std::uint32_t c, a, want;
+  };
+  const Case cases[] = {
+      {0, 0, 0},     {0, 255, 0},    {255, 0, 0},    {255, 255, 255}, {255, 128, 128}, {128, 255, 128},
+      {128, 128, 64}, {1, 128, 1},   {1, 127, 0},    {2, 64, 1},      {254, 129, 128}, {200, 128, 100},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::gdi::MulDiv255(c.c, c.a), c.want) << c.c << " * " << c.a;
+  for (std::uint32_t a = 0; a < 256; ++a)
+    for (std::uint32_t c = 0; c < 256; ++c)
+      ASSERT_EQ(platform::gdi::MulDiv255(c, a), static_cast<std::uint32_t>(std::lround(c * a / 255.0))) << c << " * " << a;
+  EXPECT_EQ(platform::gdi::PremultipliedPixel(0xFFFF8001u), 0xFFFF8001u);  // opaque: unchanged
+  EXPECT_EQ(platform::gdi::PremultipliedPixel(0x00FFFFFFu), 0u);           // clear: black
+  EXPECT_EQ(platform::gdi::PremultipliedPixel(0x80FF0180u), 0x80800140u);  // alpha kept
+  EXPECT_EQ(platform::gdi::ScaledPixel(0x80FF0180u, 128), 0x40800140u);    // alpha scaled too
+
+  // The blend's constant alpha scales a premultiplied source by the same rule.
+  DibDC src(1, 1), dst(1, 1);
+  src.at(0, 0) = 0xFF01FF80u;
+  const BLENDFUNCTION half{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
+  ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, half));
+  EXPECT_EQ(dst.at(0, 0), platform::gdi::ScaledPixel(0xFF01FF80u, 128));
 }
 
 TEST(CImage, LoadsPngJpegAndBmp) {

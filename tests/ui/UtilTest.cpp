@@ -130,6 +130,21 @@ TEST(MemoryDC, DrawsOffScreenAndCopiesToTheSamePlace) {
   EXPECT_EQ(GetPixel(target.dc(), 12, 12), RGB(200, 0, 0));
   EXPECT_EQ(GetPixel(target.dc(), 10, 10), RGB(1, 2, 3));
   EXPECT_NE(GetPixel(target.dc(), 5, 5), RGB(1, 2, 3)) << "outside the rectangle nothing changes";
+
+  // A kept bitmap: the next paint starts from the background again, and a paint of
+  // another size remakes it.
+  CBitmap kept;
+  RECT wide{0, 0, 40, 20};
+  for (const RECT* r : {&area, &area, &wide}) {
+    SetBkColor(target.dc(), r == &wide ? RGB(7, 8, 9) : RGB(1, 2, 3));
+    CMemoryDC memory(dc, r, &kept);
+    EXPECT_EQ(kept.GetSize(), CSize(r->right - r->left, r->bottom - r->top));
+    EXPECT_EQ(memory.GetPixel(r->left + 2, r->top + 2), r == &wide ? RGB(7, 8, 9) : RGB(1, 2, 3))
+        << "nothing of the last paint shows";
+    memory.SetPixel(r->left + 2, r->top + 2, RGB(200, 0, 0));
+  }
+  EXPECT_EQ(GetPixel(target.dc(), 2, 2), RGB(200, 0, 0));
+  EXPECT_EQ(GetPixel(target.dc(), 12, 12), RGB(7, 8, 9));
   AfxDeleteTempMaps();
 }
 

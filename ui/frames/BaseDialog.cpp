@@ -295,7 +295,7 @@ void CBaseDialog::OnPaint() {
   CPaintDC paint(this);
   CRect client;
   GetClientRect(&client);
-  CMemoryDC memory(&paint, &client);
+  CMemoryDC memory(&paint, &client, &paintBuffer_);
   PaintDialog(&memory);
 }
 

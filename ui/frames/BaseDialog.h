@@ -157,4 +157,5 @@ class CBaseDialog : public CResDlg {
  private:
   void ReleaseFrame();
   bool captured_ = false;  // the press went to a control: its release comes here too
+  CBitmap paintBuffer_;    // the paint's off-screen bitmap, kept for the next paint
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/gdi/Premultiply.h"
+
 HRESULT CTImage::Load(const char* path) {
   premultiplied_ = false;
   const HRESULT result = CImage::Load(path);
@@ -14,15 +16,9 @@ HRESULT CTImage::Load(const char* path) {
 }
 
 void CTImage::Premultiply() {
-  for (int y = 0; y < GetHeight(); ++y) {
-    auto* p = static_cast<std::uint8_t*>(GetPixelAddress(0, y));
-    for (int x = 0; x < GetWidth(); ++x, p += 4) {
-      const unsigned a = p[3];
-      p[0] = static_cast<std::uint8_t>(p[0] * a / 255);
-      p[1] = static_cast<std::uint8_t>(p[1] * a / 255);
-      p[2] = static_cast<std::uint8_t>(p[2] * a / 255);
-    }
-  }
+  for (int y = 0; y < GetHeight(); ++y)
+    platform::gdi::PremultiplyPixels(static_cast<std::uint32_t*>(GetPixelAddress(0, y)),
+                                     static_cast<std::size_t>(GetWidth()));
   premultiplied_ = true;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/util/MemoryDC.h"
 
-CMemoryDC::CMemoryDC(CDC* target, const RECT* rect) : target_(target) {
+CMemoryDC::CMemoryDC(CDC* target, const RECT* rect, CBitmap* buffer) : target_(target) {
   if (!target_ || !target_->GetSafeHdc()) return;
   if (rect)
     rect_ = *rect;
@@ -8,11 +8,13 @@ CMemoryDC::CMemoryDC(CDC* target, const RECT* rect) : target_(target) {
     target_->GetClipBox(&rect_);
   // The target's mapping is plain pixels (MM_TEXT), so logical and device sizes agree.
   if (rect_.Width() <= 0 || rect_.Height() <= 0 || !CreateCompatibleDC(target_)) return;
-  if (!bitmap_.CreateCompatibleBitmap(target_, rect_.Width(), rect_.Height())) {
+  CBitmap& bitmap = buffer ? *buffer : own_;
+  if (bitmap.GetSafeHandle() && bitmap.GetSize() != CSize(rect_.Width(), rect_.Height())) bitmap.DeleteObject();
+  if (!bitmap.GetSafeHandle() && !bitmap.CreateCompatibleBitmap(target_, rect_.Width(), rect_.Height())) {
     DeleteDC();
     return;
   }
-  previous_ = ::SelectObject(m_hDC, bitmap_.GetSafeHandle());
+  previous_ = ::SelectObject(m_hDC, bitmap.GetSafeHandle());
   SetMapMode(m_hDC, GetMapMode(target_->GetSafeHdc()));
   SetWindowOrg(rect_.left, rect_.top);
   FillSolidRect(&rect_, target_->GetBkColor());
