@@ -7,6 +7,7 @@
 #include <litehtml/el_body.h>
 
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/Premultiply.h"
 #include "platform/kernel/Charset.h"
 #include "platform/kernel/Dbcs.h"
 #include "platform/web/WebAddress.h"
@@ -484,12 +485,9 @@ void GdiContainer::FillRect(HDC dc, const litehtml::position& box, litehtml::web
   // Translucent colours blend a premultiplied pixel over the box.
   CImage dot;
   if (!dot.Create(1, 1, 32, CImage::createAlphaChannel)) return;
-  const unsigned a = color.alpha;
-  auto* px = static_cast<std::uint8_t*>(dot.GetPixelAddress(0, 0));
-  px[0] = static_cast<std::uint8_t>(color.blue * a / 255);
-  px[1] = static_cast<std::uint8_t>(color.green * a / 255);
-  px[2] = static_cast<std::uint8_t>(color.red * a / 255);
-  px[3] = static_cast<std::uint8_t>(a);
+  *static_cast<std::uint32_t*>(dot.GetPixelAddress(0, 0)) =
+      gdi::PremultipliedPixel((std::uint32_t{color.alpha} << 24) | (std::uint32_t{color.red} << 16) |
+                              (std::uint32_t{color.green} << 8) | color.blue);
   dot.Draw(dc, r.left, r.top, box.width, box.height);
 }
 

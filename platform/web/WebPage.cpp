@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/ImageCodec.h"
+#include "platform/gdi/Premultiply.h"
 #include "platform/kernel/Charset.h"
 #include "platform/web/PageText.h"
 #include "platform/web/WebAddress.h"
@@ -85,12 +86,7 @@ std::unique_ptr<CImage> MakeImage(const gdi::DecodedImage& decoded) {
       continue;
     }
     // The platform blends premultiplied pixels.
-    for (int x = 0; x < decoded.width; ++x) {
-      const std::uint32_t p = src[x];
-      const std::uint32_t a = p >> 24;
-      auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) | scale(p & 0xFF);
-    }
+    std::transform(src, src + decoded.width, row, gdi::PremultipliedPixel);
   }
   return image;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/gdi/CImage.h"
+#include "platform/gdi/Premultiply.h"
 
 namespace demo {
 
@@ -56,11 +57,9 @@ CImage& Ball() {
         const int dx = x - 32, dy = y - 32, d2 = dx * dx + dy * dy;
         int a = d2 >= 31 * 31 ? 0 : d2 <= 27 * 27 ? 255 : 255 * (31 * 31 - d2) / (31 * 31 - 27 * 27);
         const int shade = 255 - (dx + dy + 64) * 96 / 128;
-        std::uint8_t* p = row + x * 4;
-        p[0] = static_cast<std::uint8_t>(40 * a / 255);
-        p[1] = static_cast<std::uint8_t>(shade * 160 / 255 * a / 255);
-        p[2] = static_cast<std::uint8_t>(shade * a / 255);
-        p[3] = static_cast<std::uint8_t>(a);
+        reinterpret_cast<std::uint32_t*>(row)[x] = platform::gdi::PremultipliedPixel(
+            (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(shade) << 16) |
+            (static_cast<std::uint32_t>(shade * 160 / 255) << 8) | 40);
       }
     }
   }
