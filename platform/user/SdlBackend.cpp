@@ -371,7 +371,7 @@ unsigned long TranslucentVisual() {
   return visual;
 }
 
-// The program's icon (SetProgramIconFile), as premultiplied 0xAARRGGBB pixels.
+// The program's icon (SetProgramIconFile), as straight 0xAARRGGBB pixels, as decoded.
 struct ProgramIcon {
   std::mutex lock;
   int width = 0;
