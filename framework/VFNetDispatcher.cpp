@@ -51,6 +51,10 @@ VFNetDispatcher::~VFNetDispatcher() {
 
 VFRNetBuffer* VFNetDispatcher::TakeFreeBuffer() {
   MTS::_AutoLock guard(m_lock);
+  return TakeFreeLocked();
+}
+
+VFRNetBuffer* VFNetDispatcher::TakeFreeLocked() {
   VField::VFRNetBufferNode* node = m_free.GetHead();
   if (!node) {
     try {
@@ -66,8 +70,11 @@ VFRNetBuffer* VFNetDispatcher::TakeFreeBuffer() {
 
 VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
   MTS::_AutoLock guard(m_lock);
-  VFRNetBuffer* package = TakeFreeBuffer();
-  if (package) m_incoming.AddTail(VField::NodeOfBuffer(package));
+  VFRNetBuffer* package = TakeFreeLocked();
+  if (package) {
+    m_incoming.AddTail(VField::NodeOfBuffer(package));
+    m_incomingQueued.store(true, std::memory_order_release);
+  }
   return package;
 }
 
@@ -159,6 +166,9 @@ int VFNetDispatcher::Execute(VFGSManager* manager, VFNCBase* prototype, VFRNetBu
 }
 
 void VFNetDispatcher::DispatchPending(VFGSManager* manager) {
+  // Nothing in the dispatcher fills the pending list, so it is read without the lock
+  // while empty: a tick does not make the receive threads wait for nothing.
+  if (!m_pending.GetHead()) return;
   {
     MTS::_AutoLock guard(m_lock);
     if (!m_pending.GetHead()) return;
@@ -215,7 +225,9 @@ void VFNetDispatcher::DiscardTask(VFCommandTaskNode* task) {
 }
 
 void VFNetDispatcher::RecycleBuffers() {
-  MTS::_AutoLock guard(m_lock);
+  // The done list and the tasks' queues are the tick thread's: the packages are cleaned
+  // without the lock, which is taken only to move them to the free list, where the receive
+  // threads take them.
   if (!m_done.GetHead()) return;
   for (VField::VFRNetBufferNode* node = m_done.GetHead(); node; node = node->next) {
     VFRNetBuffer& package = node->payload;
@@ -231,6 +243,7 @@ void VFNetDispatcher::RecycleBuffers() {
       }
     }
   }
+  MTS::_AutoLock guard(m_lock);
   m_free.InsertChain(nullptr, m_done.GetHead(), m_done.GetTail());
 }
 
@@ -248,7 +261,12 @@ void VFNetDispatcher::ExpireSlot(unsigned index) {
 }
 
 bool VFNetDispatcher::MoveIncomingToWork() {
+  // A tick that finds nothing queued leaves the lock to the receive threads. The flag is
+  // set under the lock after each append, so a package it misses is taken next tick, as
+  // if it had come after this one.
+  if (!m_incomingQueued.load(std::memory_order_acquire)) return false;
   MTS::_AutoLock guard(m_lock);
+  m_incomingQueued.store(false, std::memory_order_relaxed);
   if (!m_incoming.GetHead()) return false;
   m_work.InsertChain(nullptr, m_incoming.GetHead(), m_incoming.GetTail());
   return true;

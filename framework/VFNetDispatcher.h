@@ -26,6 +26,7 @@
 //   another thread.
 // - SetEventHandler: at start-up, before connections exist (takes no lock).
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/AllocID.h"
@@ -136,6 +137,8 @@ class VFNetDispatcher {
   ~VFNetDispatcher();
 
   static int IgnorePackage(void* user, std::uint8_t* payload, int length) { return 0; }
+  // TakeFreeBuffer with the lock already held.
+  Package* TakeFreeLocked();
   void Release(VField::VFGSManager* manager, Package* package);
   const PackageList& ListOf(ListId list) const;
 
@@ -149,6 +152,9 @@ class VFNetDispatcher {
   PackageList m_free;
   PackageList m_work;
   PackageList m_kept;
+  // Set under the lock whenever a package joins the incoming list, cleared under it when
+  // the list moves: a tick reads it without the lock to skip an empty list.
+  std::atomic<bool> m_incomingQueued{false};
   HandlerTable m_handlers;
   Slots m_slots;
   VField::VFGSManager* m_pOwner = nullptr;

@@ -188,6 +188,18 @@ TEST(DLinkList, InsertChainMovesChainsInOneStep) {
   EXPECT_EQ(third.InsertChain(nullptr, x, x), 4u);
   EXPECT_EQ(Check(third), (std::vector<int>{100, 10, 7, 8}));
   EXPECT_EQ(third.InsertChain(nullptr, nullptr, nullptr), 0u);
+
+  // A whole list appended, given by its ends or by its head alone, and a list moved onto
+  // its own end: counts, links and owners follow.
+  List whole;
+  Fill(whole, {5, 6, 7});
+  EXPECT_EQ(third.InsertChain(nullptr, whole.GetHead(), whole.GetTail()), 7u);
+  EXPECT_EQ(Check(whole), std::vector<int>{});
+  Fill(whole, {9});
+  EXPECT_EQ(third.InsertChain(nullptr, whole.GetHead(), nullptr), 8u);
+  EXPECT_EQ(third.InsertChain(nullptr, third.GetHead(), At(third, 1)), 8u);
+  EXPECT_EQ(Check(third), (std::vector<int>{7, 8, 5, 6, 7, 9, 100, 10}));
+  EXPECT_EQ(Check(whole), std::vector<int>{});
 }
 
 TEST(DLinkList, IteratorAndNullNode) {
