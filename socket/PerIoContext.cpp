@@ -42,9 +42,13 @@ bool TakeIoCompletion(HANDLE port, const char* routine, IoCompletion& out) {
   ULONG_PTR key = 0;
   OVERLAPPED* overlapped = nullptr;
   out.bytes = 0;
+  // A worker asks again as soon as it has handled a completion: what its own sends and
+  // receives end at once it takes itself, without waking another worker.
+  SetCompletionWorker(TRUE);
   out.ok = GetQueuedCompletionStatus(port, &out.bytes, &key, &overlapped, INFINITE);
   out.error = out.ok ? 0 : GetLastError();
   if (!overlapped || key == 0) {
+    SetCompletionWorker(FALSE);
     Log(routine, 0, 0, "PostQueuedCompletionStatus发过来一个空的单句柄数据,表示线程要退出了");
     return false;
   }

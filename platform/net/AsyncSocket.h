@@ -99,6 +99,8 @@ class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
   void EnsurePolled(int fd, const std::shared_ptr<PortCore>& fallback);
   // Each returns true when the operation ended (it has been completed).
   bool TryReceive(int fd, AsyncOp& op);
+  // Keeps mayRead_ after a stream read of `asked` bytes.
+  void NoteRead(long result, int error, std::size_t asked);
   bool TrySend(int fd, AsyncOp& op);
   void ServeReceives(int fd);
   void ServeSends(int fd);
@@ -111,6 +113,9 @@ class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
   const bool datagram_;
   std::mutex lock_;
   bool closed_ = false;
+  // False once a stream receive found the socket drained: until the next readiness, a
+  // posted receive waits for it instead of trying a read that would find nothing.
+  bool mayRead_ = true;
   std::shared_ptr<PortCore> port_;   // the port the socket is tied to
   ULONG_PTR key_ = 0;
   std::shared_ptr<PortCore> poller_; // the epoll set that holds the descriptor

@@ -21,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/kernel/Sync.h"
 #include "platform/net/IoCompletionPort.h"
@@ -34,7 +35,7 @@ struct CompletionPacket {
   DWORD status = 0;  // 0 or the WSA error number
 };
 
-class PortCore {
+class PortCore : public std::enable_shared_from_this<PortCore> {
  public:
   enum class Got { Packet, Timeout, Closed };
 
@@ -46,8 +47,10 @@ class PortCore {
   bool Valid() const { return poller_ >= 0 && waker_ >= 0; }
   int Poller() const { return poller_; }
 
-  // Queues a packet; dropped once the port is closed.
-  void Push(const CompletionPacket& packet);
+  // Queues a packet; dropped once the port is closed. ownCompletion: the packet of a
+  // socket operation that the calling thread's post ended (a worker keeps it, see
+  // SetCompletionWorker).
+  void Push(const CompletionPacket& packet, bool ownCompletion = false);
   Got Get(DWORD milliseconds, CompletionPacket* packet);
   // Wakes every waiter with Closed; later packets are dropped.
   void Close();
@@ -57,8 +60,11 @@ class PortCore {
   static const std::shared_ptr<PortCore>& EventService();
 
  private:
-  // Polls once and serves the sockets found ready; called without the lock.
-  void PollOnce(int timeoutMs);
+  // Polls once and serves the sockets found ready; called without the lock. The packets
+  // of this port that the serving queued are collected in batch (see Push).
+  void PollOnce(int timeoutMs, std::vector<CompletionPacket>& batch);
+  // Appends a poll's packets; under the lock.
+  void AppendLocked(std::vector<CompletionPacket>& batch);
 
   int poller_ = -1;
   int waker_ = -1;  // in the epoll set with value 0: a SOCKET is never 0
@@ -74,6 +80,10 @@ class PortCore {
   std::atomic<std::size_t> queued_{0};  // queue_.size(), readable without the lock
   unsigned popsSincePoll_ = 0;  // packets taken since the last poll
 };
+
+// SetCompletionWorker (IoCompletionPort.h).
+void SetCompletionWorker(bool worker);
+bool IsCompletionWorker();
 
 // The kernel object behind a port handle.
 class PortObject : public KernelObject {
