@@ -15,26 +15,23 @@ int IoWorkerCount() {
 }
 
 bool StartIoWorkers(HANDLE port, int count, DWORD (*routine)(void*), void* self,
-                    std::vector<HANDLE>& workers) {
+                    std::vector<KernelHandle>& workers) {
   for (int i = 0; i < count; ++i) {
-    HANDLE thread = CreateThread(nullptr, 0, routine, self, 0, nullptr);
+    KernelHandle thread(CreateThread(nullptr, 0, routine, self, 0, nullptr));
     if (!thread) {
       StopIoWorkers(port, workers);
       return false;
     }
-    workers.push_back(thread);
+    workers.push_back(std::move(thread));
   }
   return true;
 }
 
-void StopIoWorkers(HANDLE port, std::vector<HANDLE>& workers) {
+void StopIoWorkers(HANDLE port, std::vector<KernelHandle>& workers) {
   if (port) {
     for (std::size_t i = 0; i < workers.size(); ++i) PostQueuedCompletionStatus(port, 0, 0, nullptr);
   }
-  for (HANDLE worker : workers) {
-    WaitForSingleObject(worker, INFINITE);
-    CloseHandle(worker);
-  }
+  for (const KernelHandle& worker : workers) WaitForSingleObject(worker.Get(), INFINITE);
   workers.clear();
 }
 
