@@ -14,8 +14,9 @@ namespace {
 // Packets taken from a busy queue before the poller looks at the sockets again.
 constexpr unsigned kPopsBetweenPolls = 32;
 constexpr int kEventsPerPoll = 256;
-// A watch of some tens of microseconds.
-constexpr int kSpinRounds = 2000;
+// A watch of a few microseconds: longer ones burn the processors a loaded machine needs
+// for the threads that do the work.
+constexpr int kSpinRounds = 200;
 constexpr int kMaxSpinners = 2;
 
 // A worker's kept packet (SetCompletionWorker). A thread that ends with one hands it to
