@@ -1,5 +1,6 @@
 #include "platform/net/PortCore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -18,6 +19,10 @@ constexpr int kEventsPerPoll = 256;
 // for the threads that do the work.
 constexpr int kSpinRounds = 200;
 constexpr int kMaxSpinners = 2;
+// Workers handling packets at once before a queued packet wakes another one: a burst of
+// short completions is drained by a few running workers sooner than by a wake-up per
+// packet, and a packet waits at most until one of them comes back.
+const int kMostRunning = std::max(2, static_cast<int>(std::thread::hardware_concurrency()) / 4);
 
 // A worker's kept packet (SetCompletionWorker). A thread that ends with one hands it to
 // the queue, so that no completion is lost.
@@ -36,7 +41,7 @@ thread_local PortCore* t_pollingPort = nullptr;
 thread_local std::vector<CompletionPacket>* t_pollBatch = nullptr;
 
 KeptPacket::~KeptPacket() {
-  t_serving = nullptr;
+  PortCore::StopServing();
   if (std::shared_ptr<PortCore> to = std::move(port)) to->Push(packet);
 }
 
@@ -44,7 +49,7 @@ KeptPacket::~KeptPacket() {
 
 void SetCompletionWorker(bool worker) {
   t_worker = worker;
-  if (!worker) t_serving = nullptr;
+  if (!worker) PortCore::StopServing();
 }
 
 bool IsCompletionWorker() { return t_worker; }
@@ -56,6 +61,18 @@ PortCore::PortCore() : poller_(posix::PollerCreate()), waker_(posix::WakerCreate
 PortCore::~PortCore() {
   if (waker_ >= 0) posix::Close(waker_);
   if (poller_ >= 0) posix::Close(poller_);
+}
+
+void PortCore::StartServing() {
+  if (!t_worker) return;
+  t_serving = this;
+  running_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PortCore::StopServing() {
+  if (!t_serving) return;
+  t_serving->running_.fetch_sub(1, std::memory_order_relaxed);
+  t_serving = nullptr;
 }
 
 void PortCore::Push(const CompletionPacket& packet, bool ownCompletion) {
@@ -81,7 +98,7 @@ void PortCore::Push(const CompletionPacket& packet, bool ownCompletion) {
 }
 
 PortCore::Got PortCore::Get(DWORD milliseconds, CompletionPacket* packet) {
-  t_serving = nullptr;
+  StopServing();
   if (t_kept.port) {
     std::shared_ptr<PortCore> keptBy = std::move(t_kept.port);
     t_kept.port.reset();
@@ -91,7 +108,7 @@ PortCore::Got PortCore::Get(DWORD milliseconds, CompletionPacket* packet) {
       return Got::Closed;
     } else {
       *packet = t_kept.packet;
-      if (t_worker) t_serving = this;
+      StartServing();
       return Got::Packet;
     }
   }
@@ -108,15 +125,16 @@ PortCore::Got PortCore::Get(DWORD milliseconds, CompletionPacket* packet) {
       queued_.store(queue_.size(), std::memory_order_relaxed);
       ++popsSincePoll_;
       // More packets: another sleeper takes the next, or else the poller (which may sit in
-      // epoll without a time-out) is woken for it.
-      if (!queue_.empty() && spinners_ == 0) {
+      // epoll without a time-out) is woken for it, unless enough workers are running to
+      // come back for it.
+      if (!queue_.empty() && spinners_ == 0 && running_.load(std::memory_order_relaxed) < kMostRunning) {
         if (waiters_ > 0) {
           changed_.notify_one();
         } else if (polling_) {
           posix::WakerSignal(waker_);
         }
       }
-      if (t_worker) t_serving = this;
+      StartServing();
       return Got::Packet;
     }
     int timeoutMs = 0;

@@ -55,6 +55,7 @@ class PortCore : public std::enable_shared_from_this<PortCore> {
   // Wakes every waiter with Closed; later packets are dropped.
   void Close();
   bool IsClosed() const { return closedFlag_.load(std::memory_order_acquire); }
+  static void StopServing();
 
   // The port of the sockets that are tied to none, with its polling thread.
   static const std::shared_ptr<PortCore>& EventService();
@@ -63,6 +64,8 @@ class PortCore : public std::enable_shared_from_this<PortCore> {
   // Polls once and serves the sockets found ready; called without the lock. The packets
   // of this port that the serving queued are collected in batch (see Push).
   void PollOnce(int timeoutMs, std::vector<CompletionPacket>& batch);
+  // The calling worker handles a packet of this port from now on; StopServing: of none.
+  void StartServing();
   // Appends a poll's packets; under the lock.
   void AppendLocked(std::vector<CompletionPacket>& batch);
 
@@ -76,6 +79,7 @@ class PortCore : public std::enable_shared_from_this<PortCore> {
   bool closed_ = false;
   std::atomic<bool> closedFlag_{false};  // closed_, readable without the lock
   int waiters_ = 0;            // threads asleep on changed_
+  std::atomic<int> running_{0};  // workers handling a packet of this port
   int spinners_ = 0;           // threads watching queued_ before they sleep
   std::atomic<std::size_t> queued_{0};  // queue_.size(), readable without the lock
   unsigned popsSincePoll_ = 0;  // packets taken since the last poll
