@@ -184,6 +184,38 @@ class DLinkListCore {
     return count_;
   }
 
+  // A whole list moved in steps, for a caller that locks only the constant-time ones:
+  // CutAll takes every node out at once without touching them (they keep naming this list,
+  // and nothing may reach them until AppendChain takes them); NameOwner walks a cut chain
+  // and names this list in each node; AppendChain links a cut chain of n nodes, all naming
+  // this list already, at the end, also in constant time.
+  unsigned CutAll(Node*& first, Node*& last) {
+    _AutoLock guard(lock_);
+    first = head_;
+    last = tail_;
+    const unsigned n = count_;
+    head_ = tail_ = nullptr;
+    count_ = 0;
+    return n;
+  }
+  void NameOwner(Node* first) {
+    for (Node* node = first; node; node = node->next) node->owner = this;
+  }
+  void AppendChain(Node* first, Node* last, unsigned n) {
+    if (!first || !last || n == 0) return;
+    _AutoLock guard(lock_);
+    if (tail_) {
+      tail_->next = first;
+      first->prev = tail_;
+    } else {
+      head_ = first;
+      first->prev = nullptr;
+    }
+    tail_ = last;
+    last->next = nullptr;
+    count_ += n;
+  }
+
  protected:
   DLinkListCore(_Lock* lock, Pool* pool) : lock_(lock), pool_(pool) {}
 

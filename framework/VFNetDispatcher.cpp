@@ -49,7 +49,17 @@ VFNetDispatcher::~VFNetDispatcher() {
   }
 }
 
+void VFNetDispatcher::PrefetchFree() const {
+  const VField::VFRNetBufferNode* node = m_freeHint.load(std::memory_order_relaxed);
+  if (!node) return;
+  // The head with the payload's first bytes, and the links.
+  __builtin_prefetch(node, 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(node) + 64, 1);
+  __builtin_prefetch(&node->prev, 1);
+}
+
 VFRNetBuffer* VFNetDispatcher::TakeFreeBuffer() {
+  PrefetchFree();
   MTS::_AutoLock guard(m_lock);
   return TakeFreeLocked();
 }
@@ -64,6 +74,7 @@ VFRNetBuffer* VFNetDispatcher::TakeFreeLocked() {
     }
   }
   m_free.Remove(node);
+  m_freeHint.store(m_free.GetHead(), std::memory_order_relaxed);
   node->payload.PrepareHead();
   return &node->payload;
 }
@@ -81,6 +92,7 @@ VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
 VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::VFPureDevice* source,
                                          std::uint64_t sourceSerial) {
   if (!data || length <= 0 || length > VFRNetBuffer::kPayloadSize) return nullptr;
+  PrefetchFree();
   MTS::_AutoLock guard(m_lock);
   VFRNetBuffer* package = QueueNewBuffer();
   if (!package) return nullptr;
@@ -226,10 +238,13 @@ void VFNetDispatcher::DiscardTask(VFCommandTaskNode* task) {
 
 void VFNetDispatcher::RecycleBuffers() {
   // The done list and the tasks' queues are the tick thread's: the packages are cleaned
-  // without the lock, which is taken only to move them to the free list, where the receive
-  // threads take them.
-  if (!m_done.GetHead()) return;
-  for (VField::VFRNetBufferNode* node = m_done.GetHead(); node; node = node->next) {
+  // and named free without the lock, which is held only to link them to the free list,
+  // where the receive threads take them.
+  VField::VFRNetBufferNode* first = nullptr;
+  VField::VFRNetBufferNode* last = nullptr;
+  const unsigned count = m_done.CutAll(first, last);
+  if (count == 0) return;
+  for (VField::VFRNetBufferNode* node = first; node; node = node->next) {
     VFRNetBuffer& package = node->payload;
     package.spare = 0;
     // The tasks about this package leave their queue and go back to the task pool; a
@@ -242,9 +257,11 @@ void VFNetDispatcher::RecycleBuffers() {
         DiscardTask(task);
       }
     }
+    node->owner = &m_free;
   }
   MTS::_AutoLock guard(m_lock);
-  m_free.InsertChain(nullptr, m_done.GetHead(), m_done.GetTail());
+  m_free.AppendChain(first, last, count);
+  m_freeHint.store(m_free.GetHead(), std::memory_order_relaxed);
 }
 
 void VFNetDispatcher::ExpireSlot(unsigned index) {
@@ -265,10 +282,19 @@ bool VFNetDispatcher::MoveIncomingToWork() {
   // set under the lock after each append, so a package it misses is taken next tick, as
   // if it had come after this one.
   if (!m_incomingQueued.load(std::memory_order_acquire)) return false;
-  MTS::_AutoLock guard(m_lock);
-  m_incomingQueued.store(false, std::memory_order_relaxed);
-  if (!m_incoming.GetHead()) return false;
-  m_work.InsertChain(nullptr, m_incoming.GetHead(), m_incoming.GetTail());
+  VField::VFRNetBufferNode* first = nullptr;
+  VField::VFRNetBufferNode* last = nullptr;
+  unsigned count = 0;
+  {
+    // Only the cut needs the lock: the receive threads append to an empty list from then
+    // on, and the cut packages are the tick thread's.
+    MTS::_AutoLock guard(m_lock);
+    m_incomingQueued.store(false, std::memory_order_relaxed);
+    count = m_incoming.CutAll(first, last);
+  }
+  if (count == 0) return false;
+  m_work.NameOwner(first);
+  m_work.AppendChain(first, last, count);
   return true;
 }
 

@@ -202,6 +202,34 @@ TEST(DLinkList, InsertChainMovesChainsInOneStep) {
   EXPECT_EQ(Check(whole), std::vector<int>{});
 }
 
+// A whole list moved in steps: cut at once, owners named, appended at once.
+TEST(DLinkList, CutAllNameOwnerAndAppendChain) {
+  List source;
+  List target;
+  Fill(source, {1, 2, 3});
+  Fill(target, {9});
+  Node* first = nullptr;
+  Node* last = nullptr;
+  EXPECT_EQ(source.CutAll(first, last), 3u);
+  EXPECT_EQ(Check(source), std::vector<int>{});
+  EXPECT_EQ(first->payload, 1);
+  EXPECT_EQ(last->payload, 3);
+  target.NameOwner(first);
+  target.AppendChain(first, last, 3);
+  EXPECT_EQ(Check(target), (std::vector<int>{9, 1, 2, 3}));
+
+  // Into an empty list, and an empty cut that appends nothing.
+  EXPECT_EQ(target.CutAll(first, last), 4u);
+  source.NameOwner(first);
+  source.AppendChain(first, last, 4);
+  EXPECT_EQ(Check(source), (std::vector<int>{9, 1, 2, 3}));
+  EXPECT_EQ(target.CutAll(first, last), 0u);
+  source.AppendChain(first, last, 0);
+  EXPECT_EQ(Check(source), (std::vector<int>{9, 1, 2, 3}));
+  source.Erase(At(source, 1));  // the moved nodes are the new list's own
+  EXPECT_EQ(Check(source), (std::vector<int>{9, 2, 3}));
+}
+
 TEST(DLinkList, IteratorAndNullNode) {
   List list;
   Fill(list, {1, 2, 3});
