@@ -5,8 +5,10 @@
 // first-data wait of an accepted socket), sends, and, on a listening socket, posted
 // accepts. Each call first tries its I/O at once (without blocking); only what cannot move
 // now waits, and the socket then joins the epoll set of its port (or of the event service)
-// edge-triggered, so that every later readiness reaches OnReady. Because a post always
-// tries first, a readiness that came while nothing waited is never lost.
+// edge-triggered, so that every later readiness reaches OnReady. Because a post tries
+// first, a readiness that came while nothing waited is never lost; the one exception, a
+// completion worker's stream receive after a read that drained the socket, needs no try:
+// the data that comes next brings a readiness of its own.
 //
 // Sends complete whole and in posted order: the front send is written until it is done
 // before the next one starts. An operation ends by queuing a packet on the port the socket

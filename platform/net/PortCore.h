@@ -9,6 +9,12 @@
 // dry) polls without waiting before it takes the next packet, so that sockets that became
 // ready are not starved by a busy queue.
 //
+// Wake-ups cost more than the short completions they hand on, so they are saved where
+// the packets reach a thread anyway: a poll queues all its packets under one lock; a
+// taken packet wakes a sleeper for the next one only while few workers are running (they
+// come back for it); and a worker's own post that ends at once is its next packet
+// (SetCompletionWorker).
+//
 // The event service is a port that no caller waits on: a thread of its own polls it for
 // the sockets that are tied to no port (their operations end by event only).
 //
