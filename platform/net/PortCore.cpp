@@ -41,7 +41,7 @@ thread_local PortCore* t_pollingPort = nullptr;
 thread_local std::vector<CompletionPacket>* t_pollBatch = nullptr;
 
 KeptPacket::~KeptPacket() {
-  PortCore::StopServing();
+  PortCore::StopServing(true);
   if (std::shared_ptr<PortCore> to = std::move(port)) to->Push(packet);
 }
 
@@ -49,7 +49,7 @@ KeptPacket::~KeptPacket() {
 
 void SetCompletionWorker(bool worker) {
   t_worker = worker;
-  if (!worker) PortCore::StopServing();
+  if (!worker) PortCore::StopServing(true);
 }
 
 bool IsCompletionWorker() { return t_worker; }
@@ -69,10 +69,21 @@ void PortCore::StartServing() {
   running_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void PortCore::StopServing() {
-  if (!t_serving) return;
-  t_serving->running_.fetch_sub(1, std::memory_order_relaxed);
+void PortCore::StopServing(bool leaving) {
+  PortCore* port = t_serving;
+  if (!port) return;
   t_serving = nullptr;
+  port->running_.fetch_sub(1, std::memory_order_relaxed);
+  if (!leaving) return;
+  // A worker that stops (its stop packet, its thread's end) does not come back for the
+  // packets it was counted on for: someone else is woken for them.
+  std::lock_guard<std::mutex> guard(port->lock_);
+  if (port->queue_.empty() || port->spinners_ > 0) return;
+  if (port->waiters_ > 0) {
+    port->changed_.notify_one();
+  } else if (port->polling_) {
+    posix::WakerSignal(port->waker_);
+  }
 }
 
 void PortCore::Push(const CompletionPacket& packet, bool ownCompletion) {

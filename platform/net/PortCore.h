@@ -61,7 +61,8 @@ class PortCore : public std::enable_shared_from_this<PortCore> {
   // Wakes every waiter with Closed; later packets are dropped.
   void Close();
   bool IsClosed() const { return closedFlag_.load(std::memory_order_acquire); }
-  static void StopServing();
+  // The calling worker handles no packet any more; leaving: nor comes back for one.
+  static void StopServing(bool leaving = false);
 
   // The port of the sockets that are tied to none, with its polling thread.
   static const std::shared_ptr<PortCore>& EventService();

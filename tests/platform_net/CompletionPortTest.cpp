@@ -341,8 +341,10 @@ TEST_F(CompletionPort, SendsGoOutWholeAndInOrderPastASlowReader) {
 }
 
 TEST_F(CompletionPort, ManyWorkersShareOnePort) {
-  // Every worker polls in turn; a hundred connections echo through them.
-  constexpr int kWorkers = 6, kClients = 100;
+  // Every worker polls in turn; a hundred connections echo through them. They are
+  // completion workers, as the servers' are, and more than may run at once: the stop
+  // packets still reach every one of them.
+  constexpr int kWorkers = 12, kClients = 100;
   USHORT port;
   const SOCKET listener = Listen(&port);
   struct Conn {
@@ -360,12 +362,15 @@ TEST_F(CompletionPort, ManyWorkersShareOnePort) {
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w) {
     workers.emplace_back([&] {
+      SetCompletionWorker(TRUE);
       for (;;) {
         DWORD bytes;
         ULONG_PTR key;
         OVERLAPPED* o;
-        if (!GetQueuedCompletionStatus(port_, &bytes, &key, &o, INFINITE) && !o) return;
-        if (!o) return;
+        if ((!GetQueuedCompletionStatus(port_, &bytes, &key, &o, INFINITE) && !o) || !o) {
+          SetCompletionWorker(FALSE);
+          return;
+        }
         Conn* c = reinterpret_cast<Conn*>(reinterpret_cast<char*>(o) - offsetof(Conn, overlapped));
         if (key == 1 && bytes > 0) {  // an accept with its data: echo it blocking
           send(c->s, c->buffer, static_cast<int>(bytes), 0);
