@@ -121,32 +121,9 @@ class DLinkListCore {
     DLinkListCore* owner = first ? first->owner : last->owner;
     if (!owner) return 0;
     if (owner != this) return owner->DetachChain(first, last);
-    if (!first) first = head_;
-    if (!last) last = tail_;
-
-    unsigned n = 0;
-    for (Node* node = first;; node = node->next) {
-      if (!node) return 0;
-      ++n;
-      if (node == last) break;
-    }
-
-    if (first == head_) {
-      head_ = last->next;
-      if (last == tail_) {
-        head_ = tail_ = nullptr;
-      } else {
-        head_->prev = nullptr;
-      }
-    } else {
-      if (first->prev) first->prev->next = last->next;
-      if (last->next) last->next->prev = first->prev;
-    }
-    if (last == tail_) tail_ = first->prev;
-    first->prev = nullptr;
-    last->next = nullptr;
+    const unsigned n = CutChain(first, last);
+    if (n == 0) return 0;
     for (Node* node = first; node; node = node->next) node->owner = nullptr;
-    count_ -= n;
     return n;
   }
 
@@ -159,16 +136,19 @@ class DLinkListCore {
     _AutoLock guard(lock_);
     if (pos && pos->owner && pos->owner != this) return pos->owner->InsertChain(pos, first, last);
 
+    // Appended at the end, a chain cut from a list keeps its stale owners until the walk
+    // below names this list: one pass over the nodes, not three. With a pos the owners
+    // are cleared first, which tells a pos inside the chain.
     unsigned n = 0;
     if (first) {
       if (first->owner) {
-        n = first->owner->DetachChain(first, last);
+        n = pos ? first->owner->DetachChain(first, last) : first->owner->DetachOwnedChain(first, last);
       } else {
         n = 1;
         for (last = first; last->next; last = last->next) ++n;
       }
     } else if (last->owner) {
-      n = last->owner->DetachChain(first, last);
+      n = pos ? last->owner->DetachChain(first, last) : last->owner->DetachOwnedChain(first, last);
     } else {
       n = 1;
       for (first = last; first->prev; first = first->prev) ++n;
@@ -204,10 +184,85 @@ class DLinkListCore {
     return count_;
   }
 
+  // A whole list moved in steps, for a caller that locks only the constant-time ones:
+  // CutAll takes every node out at once without touching them (they keep naming this list,
+  // and nothing may reach them until AppendChain takes them); NameOwner walks a cut chain
+  // and names this list in each node; AppendChain links a cut chain of n nodes, all naming
+  // this list already, at the end, also in constant time.
+  unsigned CutAll(Node*& first, Node*& last) {
+    _AutoLock guard(lock_);
+    first = head_;
+    last = tail_;
+    const unsigned n = count_;
+    head_ = tail_ = nullptr;
+    count_ = 0;
+    return n;
+  }
+  void NameOwner(Node* first) {
+    for (Node* node = first; node; node = node->next) node->owner = this;
+  }
+  void AppendChain(Node* first, Node* last, unsigned n) {
+    if (!first || !last || n == 0) return;
+    _AutoLock guard(lock_);
+    if (tail_) {
+      tail_->next = first;
+      first->prev = tail_;
+    } else {
+      head_ = first;
+      first->prev = nullptr;
+    }
+    tail_ = last;
+    last->next = nullptr;
+    count_ += n;
+  }
+
  protected:
   DLinkListCore(_Lock* lock, Pool* pool) : lock_(lock), pool_(pool) {}
 
  private:
+  // DetachChain for InsertChain, which relinks the chain at once: the nodes keep naming
+  // this list as their owner.
+  unsigned DetachOwnedChain(Node*& first, Node*& last) {
+    _AutoLock guard(lock_);
+    if (first && last && first->owner != last->owner) return 0;
+    DLinkListCore* owner = first ? first->owner : last->owner;
+    if (owner != this) return owner ? owner->DetachOwnedChain(first, last) : 0;
+    return CutChain(first, last);
+  }
+
+  // Unlinks first..last (a missing end: head or tail) from this list and returns its
+  // length; 0 when last does not follow first. The whole list is cut without a walk.
+  unsigned CutChain(Node*& first, Node*& last) {
+    if (!first) first = head_;
+    if (!last) last = tail_;
+    unsigned n = 0;
+    if (first == head_ && last == tail_) {
+      n = count_;
+    } else {
+      for (Node* node = first;; node = node->next) {
+        if (!node) return 0;
+        ++n;
+        if (node == last) break;
+      }
+    }
+    if (first == head_) {
+      head_ = last->next;
+      if (last == tail_) {
+        head_ = tail_ = nullptr;
+      } else {
+        head_->prev = nullptr;
+      }
+    } else {
+      if (first->prev) first->prev->next = last->next;
+      if (last->next) last->next->prev = first->prev;
+    }
+    if (last == tail_) tail_ = first->prev;
+    first->prev = nullptr;
+    last->next = nullptr;
+    count_ -= n;
+    return n;
+  }
+
   void LinkTail(Node* node) {
     if (tail_) {
       tail_->InsertAfter(node);

@@ -49,8 +49,22 @@ VFNetDispatcher::~VFNetDispatcher() {
   }
 }
 
+void VFNetDispatcher::PrefetchFree() const {
+  const VField::VFRNetBufferNode* node = m_freeHint.load(std::memory_order_relaxed);
+  if (!node) return;
+  // The head with the payload's first bytes, and the links.
+  __builtin_prefetch(node, 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(node) + 64, 1);
+  __builtin_prefetch(&node->prev, 1);
+}
+
 VFRNetBuffer* VFNetDispatcher::TakeFreeBuffer() {
+  PrefetchFree();
   MTS::_AutoLock guard(m_lock);
+  return TakeFreeLocked();
+}
+
+VFRNetBuffer* VFNetDispatcher::TakeFreeLocked() {
   VField::VFRNetBufferNode* node = m_free.GetHead();
   if (!node) {
     try {
@@ -60,20 +74,25 @@ VFRNetBuffer* VFNetDispatcher::TakeFreeBuffer() {
     }
   }
   m_free.Remove(node);
+  m_freeHint.store(m_free.GetHead(), std::memory_order_relaxed);
   node->payload.PrepareHead();
   return &node->payload;
 }
 
 VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
   MTS::_AutoLock guard(m_lock);
-  VFRNetBuffer* package = TakeFreeBuffer();
-  if (package) m_incoming.AddTail(VField::NodeOfBuffer(package));
+  VFRNetBuffer* package = TakeFreeLocked();
+  if (package) {
+    m_incoming.AddTail(VField::NodeOfBuffer(package));
+    m_incomingQueued.store(true, std::memory_order_release);
+  }
   return package;
 }
 
 VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::VFPureDevice* source,
                                          std::uint64_t sourceSerial) {
   if (!data || length <= 0 || length > VFRNetBuffer::kPayloadSize) return nullptr;
+  PrefetchFree();
   MTS::_AutoLock guard(m_lock);
   VFRNetBuffer* package = QueueNewBuffer();
   if (!package) return nullptr;
@@ -159,6 +178,9 @@ int VFNetDispatcher::Execute(VFGSManager* manager, VFNCBase* prototype, VFRNetBu
 }
 
 void VFNetDispatcher::DispatchPending(VFGSManager* manager) {
+  // Nothing in the dispatcher fills the pending list, so it is read without the lock
+  // while empty: a tick does not make the receive threads wait for nothing.
+  if (!m_pending.GetHead()) return;
   {
     MTS::_AutoLock guard(m_lock);
     if (!m_pending.GetHead()) return;
@@ -215,9 +237,14 @@ void VFNetDispatcher::DiscardTask(VFCommandTaskNode* task) {
 }
 
 void VFNetDispatcher::RecycleBuffers() {
-  MTS::_AutoLock guard(m_lock);
-  if (!m_done.GetHead()) return;
-  for (VField::VFRNetBufferNode* node = m_done.GetHead(); node; node = node->next) {
+  // The done list and the tasks' queues are the tick thread's: the packages are cleaned
+  // and named free without the lock, which is held only to link them to the free list,
+  // where the receive threads take them.
+  VField::VFRNetBufferNode* first = nullptr;
+  VField::VFRNetBufferNode* last = nullptr;
+  const unsigned count = m_done.CutAll(first, last);
+  if (count == 0) return;
+  for (VField::VFRNetBufferNode* node = first; node; node = node->next) {
     VFRNetBuffer& package = node->payload;
     package.spare = 0;
     // The tasks about this package leave their queue and go back to the task pool; a
@@ -230,8 +257,11 @@ void VFNetDispatcher::RecycleBuffers() {
         DiscardTask(task);
       }
     }
+    node->owner = &m_free;
   }
-  m_free.InsertChain(nullptr, m_done.GetHead(), m_done.GetTail());
+  MTS::_AutoLock guard(m_lock);
+  m_free.AppendChain(first, last, count);
+  m_freeHint.store(m_free.GetHead(), std::memory_order_relaxed);
 }
 
 void VFNetDispatcher::ExpireSlot(unsigned index) {
@@ -248,9 +278,23 @@ void VFNetDispatcher::ExpireSlot(unsigned index) {
 }
 
 bool VFNetDispatcher::MoveIncomingToWork() {
-  MTS::_AutoLock guard(m_lock);
-  if (!m_incoming.GetHead()) return false;
-  m_work.InsertChain(nullptr, m_incoming.GetHead(), m_incoming.GetTail());
+  // A tick that finds nothing queued leaves the lock to the receive threads. The flag is
+  // set under the lock after each append, so a package it misses is taken next tick, as
+  // if it had come after this one.
+  if (!m_incomingQueued.load(std::memory_order_acquire)) return false;
+  VField::VFRNetBufferNode* first = nullptr;
+  VField::VFRNetBufferNode* last = nullptr;
+  unsigned count = 0;
+  {
+    // Only the cut needs the lock: the receive threads append to an empty list from then
+    // on, and the cut packages are the tick thread's.
+    MTS::_AutoLock guard(m_lock);
+    m_incomingQueued.store(false, std::memory_order_relaxed);
+    count = m_incoming.CutAll(first, last);
+  }
+  if (count == 0) return false;
+  m_work.NameOwner(first);
+  m_work.AppendChain(first, last, count);
   return true;
 }
 

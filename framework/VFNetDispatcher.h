@@ -26,6 +26,7 @@
 //   another thread.
 // - SetEventHandler: at start-up, before connections exist (takes no lock).
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/AllocID.h"
@@ -73,7 +74,7 @@ class VFNetDispatcher {
   // for another thread.
   class QueueLock {
    public:
-    explicit QueueLock(VFNetDispatcher& dispatcher) : guard_(dispatcher.m_lock) {}
+    explicit QueueLock(VFNetDispatcher& dispatcher) : guard_((dispatcher.PrefetchFree(), dispatcher.m_lock)) {}
     QueueLock(const QueueLock&) = delete;
     QueueLock& operator=(const QueueLock&) = delete;
 
@@ -136,6 +137,11 @@ class VFNetDispatcher {
   ~VFNetDispatcher();
 
   static int IgnorePackage(void* user, std::uint8_t* payload, int length) { return 0; }
+  // TakeFreeBuffer with the lock already held.
+  Package* TakeFreeLocked();
+  // Starts loading the package the next TakeFreeBuffer is likely to get, before the lock
+  // is taken, so that the lock is not held while it comes from memory.
+  void PrefetchFree() const;
   void Release(VField::VFGSManager* manager, Package* package);
   const PackageList& ListOf(ListId list) const;
 
@@ -149,6 +155,12 @@ class VFNetDispatcher {
   PackageList m_free;
   PackageList m_work;
   PackageList m_kept;
+  // Set under the lock whenever a package joins the incoming list, cleared under it when
+  // the list moves: a tick reads it without the lock to skip an empty list.
+  std::atomic<bool> m_incomingQueued{false};
+  // The free list's first package as last seen under the lock: only a hint for
+  // PrefetchFree (it may have been taken since; prefetching never reads it).
+  std::atomic<VField::VFRNetBufferNode*> m_freeHint{nullptr};
   HandlerTable m_handlers;
   Slots m_slots;
   VField::VFGSManager* m_pOwner = nullptr;

@@ -34,20 +34,17 @@ CConnecter::~CConnecter() {
   const SOCKET s = m_socket.exchange(INVALID_SOCKET);
   if (s != INVALID_SOCKET) closesocket(s);
   // No thread is left inside a send of this object when it goes.
-  if (m_hSendIdle) {
-    WaitForSingleObject(m_hSendIdle, INFINITE);
-    CloseHandle(m_hSendIdle);
-  }
+  if (m_hSendIdle) WaitForSingleObject(m_hSendIdle.Get(), INFINITE);
 }
 
 int CConnecter::GetLayerName() { return m_pServer ? m_pServer->GetLayerName() : 0; }
 
 void CConnecter::StartSend() {
-  if (m_inSend.fetch_add(1) == 0 && m_hSendIdle) ResetEvent(m_hSendIdle);
+  if (m_inSend.fetch_add(1) == 0 && m_hSendIdle) ResetEvent(m_hSendIdle.Get());
 }
 
 void CConnecter::EndSend() {
-  if (m_inSend.fetch_sub(1) == 1 && m_hSendIdle) SetEvent(m_hSendIdle);
+  if (m_inSend.fetch_sub(1) == 1 && m_hSendIdle) SetEvent(m_hSendIdle.Get());
 }
 
 int CConnecter::Accepted(SOCKET s, const SOCKET* listening, const sockaddr_in* peer, bool withData) {

@@ -21,6 +21,7 @@
 
 #include "base/String.h"
 #include "platform/net/WinSock.h"
+#include "socket/KernelHandle.h"
 #include "socket/PerHandleContext.h"
 #include "socket/PerIoContext.h"
 #include "socket/SocketBase.h"
@@ -119,7 +120,7 @@ class CConnecter : public CSocketBase {
   std::atomic<int> m_inSend{0};
   IOCPBase* m_pServer;
   _PER_HANDLE_CONTEXT* m_pHandle = nullptr;
-  HANDLE m_hSendIdle = nullptr;  // manual reset, signalled while no thread is inside a send
+  KernelHandle m_hSendIdle;  // manual reset, signalled while no thread is inside a send
 };
 
 }  // namespace sock

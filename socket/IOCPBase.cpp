@@ -24,11 +24,6 @@ constexpr const char* kStartModule = "IOCPBase::StartServer()";
 
 double Now() { return HighResClock::GetInstance().Sample(); }
 
-void CloseIfOpen(HANDLE& handle) {
-  if (handle) CloseHandle(handle);
-  handle = nullptr;
-}
-
 }  // namespace
 
 IOCPBase::IOCPBase() {
@@ -63,12 +58,12 @@ int IOCPBase::Init(unsigned long layerFlags) {
     m_layerFlags.store(static_cast<int>(layerFlags & 0xFFFF));
     m_layerHead.SetLayerName(static_cast<std::uint32_t>(layerFlags & 0xFFFF));
   }
-  m_hPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0);
+  m_hPort.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0));
   if (!m_hPort) return -1;
   const int count = m_workerCount > 0 ? m_workerCount : IoWorkerCount();
-  if (!StartIoWorkers(m_hPort, count, &_CompletionRoutine, this, m_workers)) {
+  if (!StartIoWorkers(m_hPort.Get(), count, &_CompletionRoutine, this, m_workers)) {
     // The workers that did start have stopped again, so that a later Init begins afresh.
-    CloseIfOpen(m_hPort);
+    m_hPort.Reset();
     return -2;
   }
   Log("IOCPBase::Init()", count, 0, "启动_ParsingThread线程的数目");
@@ -94,8 +89,8 @@ int IOCPBase::InitWinsock() {
   if (s == INVALID_SOCKET) return -2;
   // AcceptEx and GetAcceptExSockaddrs are called directly: the platform provides them, so
   // looking them up cannot fail (-3, -4, -5 do not occur).
-  if (CreateIoCompletionPort(reinterpret_cast<HANDLE>(s), m_hPort, reinterpret_cast<ULONG_PTR>(this), 0) !=
-      m_hPort) {
+  if (CreateIoCompletionPort(reinterpret_cast<HANDLE>(s), m_hPort.Get(), reinterpret_cast<ULONG_PTR>(this), 0) !=
+      m_hPort.Get()) {
     closesocket(s);
     return -6;
   }
@@ -125,12 +120,12 @@ int IOCPBase::StartServer(unsigned short port, long address) {
   sockaddr_in bound{};
   int boundLength = sizeof bound;
   if (getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0) port = ntohs(bound.sin_port);
-  m_hAcceptEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  m_hAcceptEvent.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
   if (!m_hAcceptEvent) {
     Log(kStartModule, 0, 0, "CreateEvent()失败");
     return -4;
   }
-  if (WSAEventSelect(listening, m_hAcceptEvent, FD_ACCEPT) != 0) {
+  if (WSAEventSelect(listening, m_hAcceptEvent.Get(), FD_ACCEPT) != 0) {
     Log(kStartModule, WSAGetLastError(), 0, "WSAEventSelect()失败");
     return -5;
   }
@@ -138,13 +133,13 @@ int IOCPBase::StartServer(unsigned short port, long address) {
     Log(kStartModule, 0, 0, "DoAcceptEx()失败");
     return -7;
   }
-  m_hAcceptExit = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  m_hAcceptExit.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   if (!m_hAcceptExit) {
     Log(kStartModule, 0, 0, "初始化AcceptEx线程 CreateEvent()退出事件失败");
     return -8;
   }
   m_lastIdleCheck = Now();
-  m_hAcceptThread = CreateThread(nullptr, 0, &_AcceptExThread, this, 0, nullptr);
+  m_hAcceptThread.Reset(CreateThread(nullptr, 0, &_AcceptExThread, this, 0, nullptr));
   if (!m_hAcceptThread) {
     Log(kStartModule, 0, 0, "启动AcceptEx线程 CreateThread()退出事件失败");
     return -9;
@@ -159,20 +154,20 @@ void IOCPBase::StopServer() {
   if (m_bStopped) return;
   m_bStopped = true;
   if (m_hAcceptThread) {
-    SetEvent(m_hAcceptExit);
-    WaitForSingleObject(m_hAcceptThread, INFINITE);
-    CloseIfOpen(m_hAcceptThread);
+    SetEvent(m_hAcceptExit.Get());
+    WaitForSingleObject(m_hAcceptThread.Get(), INFINITE);
+    m_hAcceptThread.Reset();
   }
-  CloseIfOpen(m_hAcceptExit);
+  m_hAcceptExit.Reset();
   // Closing the sockets ends their operations at once, with packets queued ahead of the
   // workers' stop packets: posted accepts (their sockets too) and open connections.
   const SOCKET listening = m_listenSocket.exchange(INVALID_SOCKET);
   if (listening != INVALID_SOCKET) closesocket(listening);
   for (const auto& [context, s] : m_contexts.AcceptSockets()) closesocket(s);
   for (CConnecter* connecter : GetConnected()) connecter->Close(CECloseMode_Program);
-  StopIoWorkers(m_hPort, m_workers);
-  CloseIfOpen(m_hPort);
-  CloseIfOpen(m_hAcceptEvent);
+  StopIoWorkers(m_hPort.Get(), m_workers);
+  m_hPort.Reset();
+  m_hAcceptEvent.Reset();
   m_port.store(0);
   m_state.store(0);
 }
@@ -213,7 +208,7 @@ DWORD IOCPBase::_AcceptExThread(void* self) {
 }
 
 void IOCPBase::AcceptLoop() {
-  const HANDLE events[2] = {m_hAcceptEvent, m_hAcceptExit};
+  const HANDLE events[2] = {m_hAcceptEvent.Get(), m_hAcceptExit.Get()};
   for (;;) {
     const DWORD waited = WaitForMultipleObjects(2, events, FALSE, kAcceptWaitMs);
     if (waited == WAIT_OBJECT_0) {
@@ -292,7 +287,7 @@ DWORD IOCPBase::_CompletionRoutine(void* self) {
 }
 
 void IOCPBase::WorkerLoop() {
-  for (IoCompletion done; TakeIoCompletion(m_hPort, kWorkerModule, done);) {
+  for (IoCompletion done; TakeIoCompletion(m_hPort.Get(), kWorkerModule, done);) {
     _PER_IO_CONTEXT* context = done.context;
     // A shared send's completions may come on several workers at once.
     std::atomic_ref<double>(context->m_LastTime).store(Now(), std::memory_order_relaxed);
@@ -374,8 +369,8 @@ void IOCPBase::OnAcceptDone(_PER_IO_CONTEXT* context, DWORD bytes) {
   context->m_Operation = IoRead;
   context->m_pHandle = handle;
   IO_EnterRcvList(context);
-  if (CreateIoCompletionPort(reinterpret_cast<HANDLE>(context->m_Socket), m_hPort,
-                             reinterpret_cast<ULONG_PTR>(handle), 0) != m_hPort) {
+  if (CreateIoCompletionPort(reinterpret_cast<HANDLE>(context->m_Socket), m_hPort.Get(),
+                             reinterpret_cast<ULONG_PTR>(handle), 0) != m_hPort.Get()) {
     Log(kWorkerModule, 0, 0, "将Accepted的套接字关联到完成端口时CreateIoCompletionPort()调用失败");
     connecter->Close(CECloseMode_Program);
     EndReceive(context);

@@ -26,6 +26,7 @@
 #include "platform/net/WinSock.h"
 #include "socket/Connecter.h"
 #include "socket/IoContextStore.h"
+#include "socket/KernelHandle.h"
 #include "socket/ParseLayerBase.h"
 #include "socket/PerHandleContext.h"
 
@@ -109,7 +110,7 @@ class IOCPBase {
   int GetState() const { return m_state.load(); }
   int GetLayerName() const { return m_layerFlags.load(); }
   CParseLayerBase* GetLayerHead() { return &m_layerHead; }
-  HANDLE GetCompletionPort() const { return m_hPort; }
+  HANDLE GetCompletionPort() const { return m_hPort.Get(); }
   int GetWorkerCount() const { return static_cast<int>(m_workers.size()); }
   // The connections and their slots now in use.
   std::vector<CConnecter*> GetConnected();
@@ -155,12 +156,12 @@ class IOCPBase {
   std::atomic<int> m_state{0};
   std::atomic<unsigned short> m_port{0};
   int m_workerCount = 0;
-  HANDLE m_hPort = nullptr;
+  KernelHandle m_hPort;
   std::atomic<SOCKET> m_listenSocket{INVALID_SOCKET};
-  HANDLE m_hAcceptEvent = nullptr;  // automatic reset
-  HANDLE m_hAcceptExit = nullptr;   // manual reset
-  HANDLE m_hAcceptThread = nullptr;
-  std::vector<HANDLE> m_workers;
+  KernelHandle m_hAcceptEvent;  // automatic reset
+  KernelHandle m_hAcceptExit;   // manual reset
+  KernelHandle m_hAcceptThread;
+  std::vector<KernelHandle> m_workers;
   std::atomic<int> m_layerFlags{1};
   CParseLayerBase m_layerHead;
   Packer m_packer{this};

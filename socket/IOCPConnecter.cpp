@@ -44,19 +44,17 @@ void IOCPConnecter::StopWorkers() {
   const SOCKET s = m_socket.exchange(INVALID_SOCKET);
   if (s != INVALID_SOCKET) closesocket(s);
   if (m_state.load() == 2) m_state.store(1);
-  StopIoWorkers(m_hPort, m_workers);
-  if (m_hPort) CloseHandle(m_hPort);
-  m_hPort = nullptr;
+  StopIoWorkers(m_hPort.Get(), m_workers);
+  m_hPort.Reset();
 }
 
 int IOCPConnecter::Init() {
   if (m_state.load() != 0) return 0;
-  m_hPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0);
+  m_hPort.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0));
   if (!m_hPort) return -2;
   const int count = IoWorkerCount();
-  if (!StartIoWorkers(m_hPort, count, &_Connecter_CompletionRoutine, this, m_workers)) {
-    CloseHandle(m_hPort);
-    m_hPort = nullptr;
+  if (!StartIoWorkers(m_hPort.Get(), count, &_Connecter_CompletionRoutine, this, m_workers)) {
+    m_hPort.Reset();
     return -3;
   }
   Log("IOCPConnecter::Init()", count, 0, "启动_ParsingThread线程的数目");
@@ -70,8 +68,8 @@ int IOCPConnecter::ConnectToServer(const unsigned char* host, unsigned short por
   const char* hostText = reinterpret_cast<const char*>(host);
   const SOCKET s = WSASocketA(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
   if (s == INVALID_SOCKET) return -11;
-  if (CreateIoCompletionPort(reinterpret_cast<HANDLE>(s), m_hPort, reinterpret_cast<ULONG_PTR>(this), 0) !=
-      m_hPort) {
+  if (CreateIoCompletionPort(reinterpret_cast<HANDLE>(s), m_hPort.Get(), reinterpret_cast<ULONG_PTR>(this), 0) !=
+      m_hPort.Get()) {
     closesocket(s);
     return -12;
   }
@@ -140,7 +138,7 @@ DWORD IOCPConnecter::_Connecter_CompletionRoutine(void* self) {
 }
 
 void IOCPConnecter::WorkerLoop() {
-  for (IoCompletion done; TakeIoCompletion(m_hPort, kWorkerModule, done);) {
+  for (IoCompletion done; TakeIoCompletion(m_hPort.Get(), kWorkerModule, done);) {
     _PER_IO_CONTEXT* context = done.context;
     context->m_LastTime = HighResClock::GetInstance().Sample();
     if (!done.ok) {

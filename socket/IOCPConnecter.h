@@ -23,6 +23,7 @@
 
 #include "platform/net/WinSock.h"
 #include "socket/IoContextStore.h"
+#include "socket/KernelHandle.h"
 #include "socket/ParseLayerBase.h"
 #include "socket/SocketBase.h"
 
@@ -82,8 +83,8 @@ class IOCPConnecter : public CSocketBase {
   int PostFrame(_PER_IO_CONTEXT* context, const char* module);
 
   std::atomic<int> m_state{0};
-  HANDLE m_hPort = nullptr;
-  std::vector<HANDLE> m_workers;
+  KernelHandle m_hPort;
+  std::vector<KernelHandle> m_workers;
   std::atomic<SOCKET> m_socket{INVALID_SOCKET};
   CParseLayerBase m_layerHead;
   std::recursive_mutex m_closeLock;  // OnClose may call Close

@@ -32,7 +32,6 @@ CParseLayerBase::CParseLayerBase(std::uint32_t layerId, const FunctionTable& fun
 
 CParseLayerBase::~CParseLayerBase() {
   m_next.reset();  // the layers chained after this one
-  if (m_event) CloseHandle(m_event);
 }
 
 void CParseLayerBase::SetLayerName(std::uint32_t flags) {
@@ -89,11 +88,11 @@ bool CParseLayerBase::Shake_C_OnConnect(CParseLayerBase* layer, sock::CSocketBas
   std::uint32_t ticket = state->m_exchange.fetch_add(1) + 1;
   if (ticket == 0) ticket = state->m_exchange.fetch_add(1) + 1;  // 0 means none
   state->m_done.store(0);
-  ResetEvent(state->m_event);
+  ResetEvent(state->m_event.Get());
   // Awaiting before the hello goes out: the answer may come before the wait starts.
   state->m_awaiting.store(ticket);
   const unsigned char hello[3] = {DFLayerName_Shake, 0, 3};
-  if (socket->_SendData(hello, 3, user, 1) == 3) WaitForSingleObject(state->m_event, kShakeTimeoutMs);
+  if (socket->_SendData(hello, 3, user, 1) == 3) WaitForSingleObject(state->m_event.Get(), kShakeTimeoutMs);
   // Only this exchange's own wait is withdrawn; a newer one keeps waiting for its answer.
   std::uint32_t mine = ticket;
   state->m_awaiting.compare_exchange_strong(mine, 0);
@@ -101,7 +100,7 @@ bool CParseLayerBase::Shake_C_OnConnect(CParseLayerBase* layer, sock::CSocketBas
 }
 
 void CParseLayerBase::CancelHandshake() {
-  if (m_awaiting.exchange(0) != 0) SetEvent(m_event);
+  if (m_awaiting.exchange(0) != 0) SetEvent(m_event.Get());
 }
 
 int CParseLayerBase::Shake_C_OnParsing(CParseLayerBase* layer, sock::CSocketBase* socket,
@@ -122,7 +121,7 @@ int CParseLayerBase::Shake_C_OnParsing(CParseLayerBase* layer, sock::CSocketBase
       BuildLayerTables(answer.seed);
       state->m_done.store(1);
       state->m_answered.store(ticket);
-      SetEvent(state->m_event);
+      SetEvent(state->m_event.Get());
       return 1;
     }
     case 2:

@@ -27,6 +27,7 @@
 
 #include "base/RAutoPointer.h"
 #include "platform/kernel/WinTypes.h"
+#include "socket/KernelHandle.h"
 
 namespace sock {
 class CSocketBase;
@@ -100,7 +101,7 @@ class CParseLayerBase : public MTS::_RAutoPointer {
   CParseLayerBase* GetLast() const { return m_pLast; }
   const FunctionTable& GetFunctions() const { return m_funcs; }
   std::uint8_t GetDone() const { return m_done.load(std::memory_order_acquire); }
-  HANDLE GetEvent() const { return m_event; }
+  HANDLE GetEvent() const { return m_event.Get(); }
   // Ends a handshake wait in progress on this state as failed: its connection has ended.
   void CancelHandshake();
 
@@ -141,7 +142,7 @@ class CParseLayerBase : public MTS::_RAutoPointer {
   std::atomic<std::uint32_t> m_exchange{0};
   std::atomic<std::uint32_t> m_awaiting{0};
   std::atomic<std::uint32_t> m_answered{0};
-  HANDLE m_event = nullptr;  // manual reset
+  sock::KernelHandle m_event;  // manual reset
   FunctionTable m_funcs;
   mutable std::recursive_mutex m_chainLock;
 };

@@ -15,26 +15,23 @@ int IoWorkerCount() {
 }
 
 bool StartIoWorkers(HANDLE port, int count, DWORD (*routine)(void*), void* self,
-                    std::vector<HANDLE>& workers) {
+                    std::vector<KernelHandle>& workers) {
   for (int i = 0; i < count; ++i) {
-    HANDLE thread = CreateThread(nullptr, 0, routine, self, 0, nullptr);
+    KernelHandle thread(CreateThread(nullptr, 0, routine, self, 0, nullptr));
     if (!thread) {
       StopIoWorkers(port, workers);
       return false;
     }
-    workers.push_back(thread);
+    workers.push_back(std::move(thread));
   }
   return true;
 }
 
-void StopIoWorkers(HANDLE port, std::vector<HANDLE>& workers) {
+void StopIoWorkers(HANDLE port, std::vector<KernelHandle>& workers) {
   if (port) {
     for (std::size_t i = 0; i < workers.size(); ++i) PostQueuedCompletionStatus(port, 0, 0, nullptr);
   }
-  for (HANDLE worker : workers) {
-    WaitForSingleObject(worker, INFINITE);
-    CloseHandle(worker);
-  }
+  for (const KernelHandle& worker : workers) WaitForSingleObject(worker.Get(), INFINITE);
   workers.clear();
 }
 
@@ -42,9 +39,13 @@ bool TakeIoCompletion(HANDLE port, const char* routine, IoCompletion& out) {
   ULONG_PTR key = 0;
   OVERLAPPED* overlapped = nullptr;
   out.bytes = 0;
+  // A worker asks again as soon as it has handled a completion: what its own sends and
+  // receives end at once it takes itself, without waking another worker.
+  SetCompletionWorker(TRUE);
   out.ok = GetQueuedCompletionStatus(port, &out.bytes, &key, &overlapped, INFINITE);
   out.error = out.ok ? 0 : GetLastError();
   if (!overlapped || key == 0) {
+    SetCompletionWorker(FALSE);
     Log(routine, 0, 0, "PostQueuedCompletionStatus发过来一个空的单句柄数据,表示线程要退出了");
     return false;
   }

@@ -14,6 +14,7 @@
 
 #include "base/DLinkNode.h"
 #include "platform/net/WinSock.h"
+#include "socket/KernelHandle.h"
 
 namespace sock {
 
@@ -76,9 +77,9 @@ int IoWorkerCount();
 // Starts count workers running routine(self); when one cannot start, the ones that did are
 // stopped again and false is returned.
 bool StartIoWorkers(HANDLE port, int count, DWORD (*routine)(void*), void* self,
-                    std::vector<HANDLE>& workers);
+                    std::vector<KernelHandle>& workers);
 // Posts each worker its empty stop packet (when there is a port) and joins them all.
-void StopIoWorkers(HANDLE port, std::vector<HANDLE>& workers);
+void StopIoWorkers(HANDLE port, std::vector<KernelHandle>& workers);
 
 // One completion taken from a port by a worker thread.
 struct IoCompletion {

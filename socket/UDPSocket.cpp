@@ -16,16 +16,13 @@ thread_local const sockaddr_in* t_replyAddress = nullptr;
 // The event of the calling thread's sends, made on its first send.
 class SendEvent {
  public:
-  ~SendEvent() {
-    if (event_) CloseHandle(event_);
-  }
   HANDLE Get() {
-    if (!event_) event_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    return event_;
+    if (!event_) event_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    return event_.Get();
   }
 
  private:
-  HANDLE event_ = nullptr;
+  KernelHandle event_;
 };
 
 thread_local SendEvent t_sendEvent;
@@ -76,12 +73,12 @@ int CUDPSocket::Build(unsigned port, int threads) {
   m_port = port;
   m_socket.store(s);
   m_bStop.store(false);
-  m_hStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  m_hStop.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   const int count = threads > 0 ? threads : static_cast<int>(2 * std::max(1u, std::thread::hardware_concurrency()) + 2);
   for (int i = 0; i < count; ++i) {
-    HANDLE thread = CreateThread(nullptr, 0, &_RecvFromThread, this, 0, nullptr);
+    KernelHandle thread(CreateThread(nullptr, 0, &_RecvFromThread, this, 0, nullptr));
     if (!thread) break;
-    m_threads.push_back(thread);
+    m_threads.push_back(std::move(thread));
   }
   Log("CUDPSocket::Build(...)", static_cast<int>(m_threads.size()), 0, "启动接受数据线程的数目!");
   m_bBuilt = true;
@@ -96,14 +93,10 @@ void CUDPSocket::StopThreads() {
   // buffers, which must not be written once a thread has left.
   const SOCKET s = m_socket.exchange(INVALID_SOCKET);
   if (s != INVALID_SOCKET) closesocket(s);
-  if (m_hStop) SetEvent(m_hStop);
-  for (HANDLE thread : m_threads) {
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-  }
+  if (m_hStop) SetEvent(m_hStop.Get());
+  for (const KernelHandle& thread : m_threads) WaitForSingleObject(thread.Get(), INFINITE);
   m_threads.clear();
-  if (m_hStop) CloseHandle(m_hStop);
-  m_hStop = nullptr;
+  m_hStop.Reset();
   m_port = 0;
 }
 
@@ -120,7 +113,8 @@ DWORD CUDPSocket::_RecvFromThread(void* self) {
 void CUDPSocket::ReceiveLoop() {
   constexpr const char* kModule = "CUDPSocket::_RecvFromThread(...)";
   unsigned char buffer[kMaxDatagram];
-  HANDLE received = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const KernelHandle receivedEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  const HANDLE received = receivedEvent.Get();
   const SOCKET s = m_socket.load();
   while (!m_bStop.load()) {
     OVERLAPPED overlapped{};
@@ -137,7 +131,7 @@ void CUDPSocket::ReceiveLoop() {
       Sleep(10);  // a socket that keeps failing must not make this thread spin
       continue;
     }
-    const HANDLE events[2] = {received, m_hStop};
+    const HANDLE events[2] = {received, m_hStop.Get()};
     const DWORD waited = WaitForMultipleObjects(2, events, FALSE, INFINITE);
     DWORD bytes = 0;
     const BOOL done = WSAGetOverlappedResult(s, &overlapped, &bytes, waited != WAIT_OBJECT_0, &flags);
@@ -154,7 +148,6 @@ void CUDPSocket::ReceiveLoop() {
       // A handler's exception must not end the receive thread.
     }
   }
-  CloseHandle(received);
 }
 
 int CUDPSocket::_OnParsing(const unsigned char* data, int length, const sockaddr_in* sender) {

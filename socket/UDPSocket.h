@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/net/WinSock.h"
+#include "socket/KernelHandle.h"
 #include "socket/SocketBase.h"
 
 namespace sock {
@@ -80,8 +81,8 @@ class CUDPSocket : public CSocketBase {
 
   unsigned m_port = 0;
   std::atomic<SOCKET> m_socket{INVALID_SOCKET};
-  HANDLE m_hStop = nullptr;  // manual reset
-  std::vector<HANDLE> m_threads;
+  KernelHandle m_hStop;  // manual reset
+  std::vector<KernelHandle> m_threads;
   bool m_bNetStarted = false;
   bool m_bBuilt = false;
   std::atomic<bool> m_bStop{false};

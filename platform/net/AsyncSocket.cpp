@@ -46,7 +46,17 @@ void AsyncSocket::Complete(AsyncOp& op, DWORD status, DWORD bytes) {
   // The block may be reused as soon as its owner learns of the end: not touched below.
   const HANDLE event = overlapped->hEvent;
   if (event) SetEvent(event);
-  if (op.port) op.port->Push({bytes, op.key, overlapped, status});
+  if (op.port) op.port->Push({bytes, op.key, overlapped, status}, true);
+}
+
+void AsyncSocket::NoteRead(long result, int error, std::size_t asked) {
+  // A stream read that got less than it asked for, or nothing, emptied the socket's
+  // buffer; an end of input (0) or an error is seen again by the next read.
+  if (WouldBlock(result, error) || (result > 0 && static_cast<std::size_t>(result) < asked)) {
+    mayRead_ = false;
+  } else {
+    mayRead_ = true;
+  }
 }
 
 void AsyncSocket::SetBacklog(int backlog) {
@@ -83,6 +93,7 @@ bool AsyncSocket::TryReceive(int fd, AsyncOp& op) {
   switch (op.kind) {
     case AsyncOp::Kind::Receive: {
       const long n = posix::TryRecv(fd, op.pieces, op.count, &error);
+      NoteRead(n, error, op.total);
       if (WouldBlock(n, error)) return false;
       if (n < 0) {
         Complete(op, static_cast<DWORD>(error), 0);
@@ -158,7 +169,16 @@ int AsyncSocket::PostReceive(int fd, AsyncOp op, DWORD* bytes) {
     int error = 0;
     // A failure before anything moved is the call's own result (no packet).
     if (op.kind == AsyncOp::Kind::Receive) {
+      // Drained at the last read: the data that comes next brings a readiness edge, and
+      // a worker's receive waits for it (the worker is back at its port at once, where
+      // the poll finds it). Any other thread gets what is there now, as a read would.
+      if (!mayRead_ && IsCompletionWorker()) {
+        EnsurePolled(fd, nullptr);
+        receives_.push_back(std::move(op));
+        return WSA_IO_PENDING;
+      }
       const long n = posix::TryRecv(fd, op.pieces, op.count, &error);
+      NoteRead(n, error, op.total);
       if (n >= 0) {
         if (bytes) *bytes = static_cast<DWORD>(n);
         Complete(op, 0, static_cast<DWORD>(n));
@@ -322,6 +342,7 @@ void AsyncSocket::BeginAcceptData(int fd, AsyncOp op, const std::shared_ptr<Port
   // The descriptor now names the accepted connection: a registration of the socket it
   // replaced went with that socket.
   poller_.reset();
+  mayRead_ = true;
   if (TryReceive(fd, op)) return;
   // Its first data is awaited in the listening socket's set, which its port's waiters poll.
   EnsurePolled(fd, poller);
@@ -360,6 +381,7 @@ void AsyncSocket::OnReady(int fd, bool readable, bool writable) {
     std::lock_guard<std::mutex> guard(lock_);
     if (closed_) return;
     if (readable) {
+      mayRead_ = true;
       if (!accepts_.empty() || acceptEvent_) ServeAccepts(fd, accepted);
       ServeReceives(fd);
     }

@@ -5,8 +5,10 @@
 // first-data wait of an accepted socket), sends, and, on a listening socket, posted
 // accepts. Each call first tries its I/O at once (without blocking); only what cannot move
 // now waits, and the socket then joins the epoll set of its port (or of the event service)
-// edge-triggered, so that every later readiness reaches OnReady. Because a post always
-// tries first, a readiness that came while nothing waited is never lost.
+// edge-triggered, so that every later readiness reaches OnReady. Because a post tries
+// first, a readiness that came while nothing waited is never lost; the one exception, a
+// completion worker's stream receive after a read that drained the socket, needs no try:
+// the data that comes next brings a readiness of its own.
 //
 // Sends complete whole and in posted order: the front send is written until it is done
 // before the next one starts. An operation ends by queuing a packet on the port the socket
@@ -99,6 +101,8 @@ class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
   void EnsurePolled(int fd, const std::shared_ptr<PortCore>& fallback);
   // Each returns true when the operation ended (it has been completed).
   bool TryReceive(int fd, AsyncOp& op);
+  // Keeps mayRead_ after a stream read of `asked` bytes.
+  void NoteRead(long result, int error, std::size_t asked);
   bool TrySend(int fd, AsyncOp& op);
   void ServeReceives(int fd);
   void ServeSends(int fd);
@@ -111,6 +115,9 @@ class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
   const bool datagram_;
   std::mutex lock_;
   bool closed_ = false;
+  // False once a stream receive found the socket drained: until the next readiness, a
+  // posted receive waits for it instead of trying a read that would find nothing.
+  bool mayRead_ = true;
   std::shared_ptr<PortCore> port_;   // the port the socket is tied to
   ULONG_PTR key_ = 0;
   std::shared_ptr<PortCore> poller_; // the epoll set that holds the descriptor

@@ -54,3 +54,11 @@ HANDLE CreateIoCompletionPort(HANDLE fileHandle, HANDLE existingPort, ULONG_PTR 
 BOOL GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, ULONG_PTR* key, OVERLAPPED** overlapped,
                                DWORD milliseconds);
 BOOL PostQueuedCompletionStatus(HANDLE port, DWORD bytes, ULONG_PTR key, OVERLAPPED* overlapped);
+
+// Not of the Windows API: the calling thread is a completion worker from now on (or no
+// longer): a loop that asks its port for the next packet as soon as it has handled one. A
+// completion that the worker's own post ends at once, while it handles a packet of that
+// port, is kept for it as its next packet: no other waiter is woken for it and the queue
+// is not locked. One packet is kept at a time (later ones are queued as usual); a worker
+// that ends with one queues it.
+void SetCompletionWorker(BOOL worker);

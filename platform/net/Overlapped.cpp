@@ -283,6 +283,8 @@ BOOL GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, ULONG_PTR* key, OVERLA
   return TRUE;
 }
 
+void SetCompletionWorker(BOOL worker) { platform::net::SetCompletionWorker(worker != FALSE); }
+
 BOOL PostQueuedCompletionStatus(HANDLE port, DWORD bytes, ULONG_PTR key, OVERLAPPED* overlapped) {
   PortCore* core = platform::net::CachedPortFromHandle(port);
   if (!core) {

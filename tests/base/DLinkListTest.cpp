@@ -188,6 +188,46 @@ TEST(DLinkList, InsertChainMovesChainsInOneStep) {
   EXPECT_EQ(third.InsertChain(nullptr, x, x), 4u);
   EXPECT_EQ(Check(third), (std::vector<int>{100, 10, 7, 8}));
   EXPECT_EQ(third.InsertChain(nullptr, nullptr, nullptr), 0u);
+
+  // A whole list appended, given by its ends or by its head alone, and a list moved onto
+  // its own end: counts, links and owners follow.
+  List whole;
+  Fill(whole, {5, 6, 7});
+  EXPECT_EQ(third.InsertChain(nullptr, whole.GetHead(), whole.GetTail()), 7u);
+  EXPECT_EQ(Check(whole), std::vector<int>{});
+  Fill(whole, {9});
+  EXPECT_EQ(third.InsertChain(nullptr, whole.GetHead(), nullptr), 8u);
+  EXPECT_EQ(third.InsertChain(nullptr, third.GetHead(), At(third, 1)), 8u);
+  EXPECT_EQ(Check(third), (std::vector<int>{7, 8, 5, 6, 7, 9, 100, 10}));
+  EXPECT_EQ(Check(whole), std::vector<int>{});
+}
+
+// A whole list moved in steps: cut at once, owners named, appended at once.
+TEST(DLinkList, CutAllNameOwnerAndAppendChain) {
+  List source;
+  List target;
+  Fill(source, {1, 2, 3});
+  Fill(target, {9});
+  Node* first = nullptr;
+  Node* last = nullptr;
+  EXPECT_EQ(source.CutAll(first, last), 3u);
+  EXPECT_EQ(Check(source), std::vector<int>{});
+  EXPECT_EQ(first->payload, 1);
+  EXPECT_EQ(last->payload, 3);
+  target.NameOwner(first);
+  target.AppendChain(first, last, 3);
+  EXPECT_EQ(Check(target), (std::vector<int>{9, 1, 2, 3}));
+
+  // Into an empty list, and an empty cut that appends nothing.
+  EXPECT_EQ(target.CutAll(first, last), 4u);
+  source.NameOwner(first);
+  source.AppendChain(first, last, 4);
+  EXPECT_EQ(Check(source), (std::vector<int>{9, 1, 2, 3}));
+  EXPECT_EQ(target.CutAll(first, last), 0u);
+  source.AppendChain(first, last, 0);
+  EXPECT_EQ(Check(source), (std::vector<int>{9, 1, 2, 3}));
+  source.Erase(At(source, 1));  // the moved nodes are the new list's own
+  EXPECT_EQ(Check(source), (std::vector<int>{9, 2, 3}));
 }
 
 TEST(DLinkList, IteratorAndNullNode) {

@@ -341,8 +341,10 @@ TEST_F(CompletionPort, SendsGoOutWholeAndInOrderPastASlowReader) {
 }
 
 TEST_F(CompletionPort, ManyWorkersShareOnePort) {
-  // Every worker polls in turn; a hundred connections echo through them.
-  constexpr int kWorkers = 6, kClients = 100;
+  // Every worker polls in turn; a hundred connections echo through them. They are
+  // completion workers, as the servers' are, and more than may run at once: the stop
+  // packets still reach every one of them.
+  constexpr int kWorkers = 12, kClients = 100;
   USHORT port;
   const SOCKET listener = Listen(&port);
   struct Conn {
@@ -360,12 +362,15 @@ TEST_F(CompletionPort, ManyWorkersShareOnePort) {
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w) {
     workers.emplace_back([&] {
+      SetCompletionWorker(TRUE);
       for (;;) {
         DWORD bytes;
         ULONG_PTR key;
         OVERLAPPED* o;
-        if (!GetQueuedCompletionStatus(port_, &bytes, &key, &o, INFINITE) && !o) return;
-        if (!o) return;
+        if ((!GetQueuedCompletionStatus(port_, &bytes, &key, &o, INFINITE) && !o) || !o) {
+          SetCompletionWorker(FALSE);
+          return;
+        }
         Conn* c = reinterpret_cast<Conn*>(reinterpret_cast<char*>(o) - offsetof(Conn, overlapped));
         if (key == 1 && bytes > 0) {  // an accept with its data: echo it blocking
           send(c->s, c->buffer, static_cast<int>(bytes), 0);
@@ -396,6 +401,71 @@ TEST_F(CompletionPort, ManyWorkersShareOnePort) {
   for (SOCKET s : clients) closesocket(s);
   for (Conn& c : conns) closesocket(c.s);
   closesocket(listener);
+}
+
+// A worker's own send that ends at once is its next packet, not another waiter's; a packet
+// it posts is any waiter's; one it still keeps when it ends is queued. A worker's receive
+// on a drained socket waits for the data and ends through the poll.
+TEST_F(CompletionPort, AWorkerTakesTheCompletionsOfItsOwnPosts) {
+  SOCKET client, server;
+  ASSERT_NO_FATAL_FAILURE(AcceptPair(&client, &server));
+  OVERLAPPED start{}, first{}, second{}, posted{}, received{};
+  char text[] = "hi";
+  WSABUF piece{2, text};
+  char in[16];
+  WSABUF into{sizeof in, in};
+  std::atomic<int> stage{0};
+  Packet kept, read;
+  int receivePosted = 0;
+  std::thread worker([&] {
+    SetCompletionWorker(TRUE);
+    EXPECT_EQ(Get().overlapped, &start);
+    DWORD sent = 0;
+    EXPECT_EQ(WSASend(server, &piece, 1, &sent, 0, &first, nullptr), 0);
+    stage = 1;
+    while (stage != 2) Sleep(1);
+    kept = Get(0);
+    // What is there ends the first receive at once, and drains the socket: the next one
+    // waits for the data, which the poll of the next Get finds.
+    DWORD flags = 0;
+    DWORD now = 0;
+    EXPECT_EQ(WSARecv(server, &into, 1, &now, &flags, &received, nullptr), 0);
+    EXPECT_EQ(now, 2u);
+    EXPECT_EQ(Get(0).overlapped, &received);
+    receivePosted = WSARecv(server, &into, 1, nullptr, &flags, &received, nullptr);
+    if (receivePosted != 0) receivePosted = WSAGetLastError();
+    stage = 3;
+    read = Get();
+    EXPECT_TRUE(PostQueuedCompletionStatus(port_, 3, 9, &posted));
+    EXPECT_EQ(WSASend(server, &piece, 1, &sent, 0, &second, nullptr), 0);
+  });
+  ASSERT_TRUE(PostQueuedCompletionStatus(port_, 0, 5, &start));
+  while (stage != 1) Sleep(1);
+  EXPECT_EQ(Get(100).overlapped, nullptr);  // the worker's send packet is not queued
+  SendAll(client, "xy");
+  Sleep(20);
+  stage = 2;
+  while (stage != 3) Sleep(1);
+  SendAll(client, "abc");
+  Packet p = Get();
+  EXPECT_EQ(p.key, 9u);
+  EXPECT_EQ(p.overlapped, &posted);
+  worker.join();
+  p = Get();
+  EXPECT_TRUE(p.ok);
+  EXPECT_EQ(p.overlapped, &second);
+  EXPECT_EQ(p.bytes, 2u);
+  EXPECT_TRUE(kept.ok);
+  EXPECT_EQ(kept.overlapped, &first);
+  EXPECT_EQ(kept.bytes, 2u);
+  EXPECT_EQ(receivePosted, WSA_IO_PENDING);
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ(read.overlapped, &received);
+  EXPECT_EQ(read.bytes, 3u);
+  EXPECT_EQ(std::string(in, 3), "abc");
+  EXPECT_FALSE(Get(20).ok);
+  closesocket(client);
+  closesocket(server);
 }
 
 TEST_F(CompletionPort, ConnectTimeFollowsTheTestClock) {
