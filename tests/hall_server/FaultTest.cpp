@@ -108,6 +108,22 @@ TEST(Fault, CutFrameThenTheConnectionCloses) {
   EXPECT_TRUE(hall.Logged("fault: the connection closes in the middle of a frame"));
 }
 
+TEST(Fault, NothingFollowsTheHalfFrameBeforeTheClose) {
+  // The room's own news (a player who enters, a chat line) would otherwise fill the frame.
+  Hall hall("", {"room:cut"});
+  auto demo = hall.Enter("demo", "demo123");
+  auto guest = hall.Enter("guest", "guest123");
+  Connection cut;
+  ASSERT_TRUE(cut.Connect(hall.RoomPort(0)) && cut.Send(hallprobe::EnterRoom(demo->UserKey(), demo->Block()))) << cut.Error();
+  ASSERT_TRUE(hall.Logged(" REQ 19/0 enter-room"));
+  auto other = hall.EnterRoom(0, *guest);
+  ASSERT_TRUE(other->Send(hallprobe::Chat(guest->UserKey(), std::string(600, 'x'))));
+  ASSERT_TRUE(hall.Logged(" REQ 23/1"));
+  Bytes payload;
+  EXPECT_FALSE(cut.Receive(&payload, 3000)) << "a message of " << payload.size() << " bytes";
+  EXPECT_TRUE(cut.Kept().empty());
+}
+
 TEST(Fault, LongFrameSwallowsWhatFollows) {
   Hall hall("", {"login:long"});
   Connection c;

@@ -290,6 +290,10 @@ void World::Send(const Session& session, const void* data, std::size_t size) {
     return;
   }
   if (acting_ && session.id == actingSession_ && SendFaulty(session, data, size)) return;
+  // After half a frame nothing more goes out: the connection is about to close.
+  for (const auto& closing : closing_) {
+    if (closing.second == session.id) return;
+  }
   // Behind a late reply everything on its connection waits, so that the order holds.
   for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
     if (it->session != session.id) continue;
