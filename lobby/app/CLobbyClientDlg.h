@@ -111,7 +111,13 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   // ---- the hall's events (CLobbyClientDlgHall.cpp) ----
   int OnSocketEvent(std::uint16_t code, std::uint8_t* payload) override;
   // The requests that follow the entry into the hall: draws left, prizes, the game tree.
+  // The window shows with the hall's answer 5/8, which follows the whole tree; a hall that
+  // never completes it gets kHallDataTimeoutMs, then the window shows with what came.
   void RequestHallData();
+  static constexpr UINT_PTR kHallDataTimerId = 0x5101;
+  static constexpr UINT kHallDataTimeoutMs = 30000;
+  // Tests shorten it.
+  void SetHallDataTimeout(UINT milliseconds) { hallDataTimeoutMs_ = milliseconds; }
 
   // ---- what other parts call ----
   // An empty text or "\n" restores the script's default text.
@@ -214,6 +220,7 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   void OnShowWindow(BOOL show, UINT status);
   BOOL OnEraseBkgnd(CDC* dc);
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  void OnTimer(UINT_PTR id);
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
@@ -247,6 +254,8 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   void OnServerInHall(const VFPayload& package);
   // Shown (when hidden), the notice line running, foreground, active and on top.
   void BringForward();
+  // The first showing, with the grid pointed at the tree as it stands.
+  void ShowHall();
   // A box of the lobby over this window: OK alone, the string-table texts.
   void ShowBox(UINT title, UINT text);
   void ShowBox(const char* title, const char* text);
@@ -317,5 +326,6 @@ class CLobbyClientDlg : public CFixedDialog, public VFSocketEventHandle, public 
   bool recentRead_ = false;
   bool updateFilesLoaded_ = false;
   bool typeFilesFailed_ = false;
+  UINT hallDataTimeoutMs_ = kHallDataTimeoutMs;
   std::unique_ptr<CWaitDlg> waitDlg_;
 };

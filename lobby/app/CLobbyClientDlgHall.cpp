@@ -97,6 +97,26 @@ void CLobbyClientDlg::RequestHallData() {
   TreeRequest tree;
   tree.head = gameManager_->MakeRequestHead(LobbyCode::kLobby, kAskTree);
   SendHall(&tree, sizeof tree);
+  // Without it a hall that never finishes the tree leaves the player with no window at all.
+  SetTimer(kHallDataTimerId, hallDataTimeoutMs_);
+}
+
+void CLobbyClientDlg::OnTimer(UINT_PTR id) {
+  if (id != kHallDataTimerId) {
+    CFixedDialog::OnTimer(id);
+    return;
+  }
+  KillTimer(kHallDataTimerId);
+  if (IsWindowVisible()) return;
+  cliManager_->LogPrintf("大厅在%u毫秒内没有返回完整的服务器列表, 显示大厅!", hallDataTimeoutMs_);
+  ShowHall();
+}
+
+void CLobbyClientDlg::ShowHall() {
+  // The tree is complete now (or as complete as it will be); the grid is pointed at it
+  // before it is seen.
+  if (CUIGameTree* grid = GetGameGrid()) grid->SetRoot(tree_.GetRoot());
+  BringForward();
 }
 
 bool CLobbyClientDlg::SendHall(const void* request, int length) {
@@ -217,11 +237,8 @@ void CLobbyClientDlg::OnServerInHall(const VFPayload& package) {
   if (!reply) return;
   const GSServerID id = reply->server;
   cliManager_->LogPrintf("玩家第一次进入大厅获取玩家所处游戏服务器返回, MemID:%d!", id.number);
-  if (!IsWindowVisible()) {
-    // The tree is complete now; the grid is pointed at it before it is seen.
-    if (CUIGameTree* grid = GetGameGrid()) grid->SetRoot(tree_.GetRoot());
-    BringForward();
-  }
+  KillTimer(kHallDataTimerId);
+  if (!IsWindowVisible()) ShowHall();
   gameManager_->currentServer = id;
   // The offer to go back into that server is the room's step of 5/8.
 }

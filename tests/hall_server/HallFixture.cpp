@@ -1,6 +1,7 @@
 #include "HallFixture.h"
 
 #include "platform/kernel/Charset.h"
+#include "tools/hall_server/core/Faults.h"
 
 namespace halltest {
 
@@ -8,11 +9,15 @@ std::string Json(const char8_t* text) { return std::string(reinterpret_cast<cons
 
 std::string InLog(const std::string& gbk) { return platform::GbkToUtf8(gbk); }
 
-Hall::Hall(const std::string& scenarioJson) {
+Hall::Hall(const std::string& scenarioJson, std::initializer_list<const char*> faults) {
   demohall::Scenario scenario = demohall::DefaultScenario();
   std::string error;
   if (!scenarioJson.empty() && !demohall::ParseScenario(scenarioJson, &scenario, &error)) {
     ADD_FAILURE() << "scenario: " << error;
+  }
+  for (const char* text : faults) {
+    scenario.faults.emplace_back();
+    if (!demohall::ParseFault(text, &scenario.faults.back(), &error)) ADD_FAILURE() << error;
   }
   log_.Silence();
   log_.Keep();

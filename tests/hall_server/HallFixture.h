@@ -29,8 +29,9 @@ std::string InLog(const std::string& gbk);
 
 class Hall {
  public:
-  // The built-in scenario, or the JSON given.
-  explicit Hall(const std::string& scenarioJson = "");
+  // The built-in scenario, or the JSON given, with the faults given as on the command
+  // line ("room:late:2").
+  explicit Hall(const std::string& scenarioJson = "", std::initializer_list<const char*> faults = {});
   ~Hall();
 
   std::uint16_t LoginPort() const { return server_->LoginPort(); }

@@ -202,6 +202,28 @@ TEST_F(HallWindowTest, TheHallsAnswerShowsTheWindowWithTheGridThePanelAndTheAnno
   });
 }
 
+TEST_F(HallWindowTest, AGameTreeThatNeverCompletesShowsTheWindowAfterItsTimeOut) {
+  // The hall takes the request for the tree and never answers it: no 5/8 ever comes.
+  halltest::Hall& hall = StartHall("", {"tree:never"});
+  Start();
+  ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
+  h.Run([&] { Main()->SetHallDataTimeout(500); });
+  entry_ = std::make_unique<apptest::HallEntry>("demo", "demo123", hall.LoginPort(), Main());
+  h.Run([&] { entry_->Begin(); });
+  ASSERT_TRUE(apptest::WaitUntil([&] { return entry_->Entered() || entry_->Failed(); }, 10000));
+  ASSERT_FALSE(entry_->Failed());
+  ASSERT_TRUE(hall.Logged(" REQ 5/4 game-tree fault=never"));
+  ASSERT_TRUE(apptest::WaitUntil([&] { return MainVisible(); }, 5000));
+  EXPECT_EQ(hall.Count(" REQ 5/7"), 0u);
+  EXPECT_TRUE(h.Boxes().empty());
+  // The grid stands on the (empty) tree, and the window goes on answering.
+  h.Run([&] {
+    CLobbyClientDlg* main = Main();
+    EXPECT_EQ(main->GetGameGrid()->GetRoot(), main->GetGameTree().GetRoot());
+    EXPECT_EQ(main->GetGameGrid()->CellAt(0), nullptr);
+  });
+}
+
 TEST_F(HallWindowTest, AHallWithoutAListForTheUserEndsTheProgramAfterItsBox) {
   halltest::Hall& hall = StartHall();
   Enter(hall, "nolist", "nolist123");

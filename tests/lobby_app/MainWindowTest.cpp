@@ -18,8 +18,8 @@ void MainWindowTest::TearDown() {
   ProgramTest::TearDown();
 }
 
-halltest::Hall& MainWindowTest::StartHall(const std::string& scenarioJson) {
-  hall_ = std::make_unique<halltest::Hall>(scenarioJson);
+halltest::Hall& MainWindowTest::StartHall(const std::string& scenarioJson, std::initializer_list<const char*> faults) {
+  hall_ = std::make_unique<halltest::Hall>(scenarioJson, faults);
   return *hall_;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,7 @@ class MainWindowTest : public ProgramTest<> {
  protected:
   void TearDown() override;
 
-  halltest::Hall& StartHall(const std::string& scenarioJson = "");
+  halltest::Hall& StartHall(const std::string& scenarioJson = "", std::initializer_list<const char*> faults = {});
   CLobbyClientDlg* Main() { return h.Call([&] { return app_->GetMainDlg(); }); }
   bool MainVisible();
   // Starts the program and takes it into the hall with the account.

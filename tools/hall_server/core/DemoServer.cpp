@@ -1,5 +1,6 @@
 #include "tools/hall_server/core/DemoServer.h"
 
+#include <cstring>
 #include <memory>
 
 namespace demohall {
@@ -21,6 +22,30 @@ int DemoConnecter::OnClose(CECloseMode) {
 void DemoConnecter::Send(std::uint64_t id, const void* data, std::size_t size) {
   if (id != m_id.load()) return;
   SendData(static_cast<const unsigned char*>(data), static_cast<int>(size), 0);
+}
+
+void DemoConnecter::SendChanged(std::uint64_t id, const void* data, std::size_t size, const FrameChange& change) {
+  if (id != m_id.load()) return;
+  sock::_PER_IO_CONTEXT* context = m_pDemo->PackageSendData(static_cast<const unsigned char*>(data), static_cast<int>(size));
+  if (!context) return;
+  auto* frame = reinterpret_cast<unsigned char*>(context->m_wsaBuf.buf);
+  if (change.extraLength) {
+    // The head's first four bytes: the length of what follows it.
+    std::uint32_t length = 0;
+    std::memcpy(&length, frame, sizeof length);
+    length += change.extraLength;
+    std::memcpy(frame, &length, sizeof length);
+  }
+  if (change.half) {
+    context->m_nHeld /= 2;
+    context->m_wsaBuf.len = static_cast<ULONG>(context->m_nHeld);
+  }
+  SendPackage(context);
+  m_pDemo->UnPackageSendData(context);
+}
+
+void DemoConnecter::Drop(std::uint64_t id) {
+  if (id == m_id.load()) Close(CECloseMode_Program);
 }
 
 DemoServer::DemoServer(EventLoop& loop, Area area, std::atomic<std::uint64_t>& ids)

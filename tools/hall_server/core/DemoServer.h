@@ -26,6 +26,8 @@ class DemoConnecter : public sock::CConnecter, public Link {
   int OnParsing(const unsigned char* data, int length, unsigned int user) override;
   int OnClose(CECloseMode mode) override;
   void Send(std::uint64_t id, const void* data, std::size_t size) override;
+  void SendChanged(std::uint64_t id, const void* data, std::size_t size, const FrameChange& change) override;
+  void Drop(std::uint64_t id) override;
 
  private:
   DemoServer* m_pDemo;

@@ -150,12 +150,23 @@ struct HallDef {
   std::int64_t purseLimit = 1000000000000;
 };
 
+// A misbehaving server at one step of the journey (Faults.h): the first request of the step
+// is answered late, never, with a frame cut short, with lengths beyond what follows, or by
+// dropping the connection.
+struct FaultDef {
+  enum Kind { kLate, kNever, kCut, kLong, kInner, kDrop };
+  std::string step;  // a name of Faults.h's table: "login", "hall", "room", "seat", "bank", ...
+  Kind kind = kLate;
+  double seconds = 5;  // how late (kLate)
+};
+
 struct Scenario {
   HallDef hall;
   std::vector<AccountDef> accounts;
   std::vector<GameDef> games;
   std::vector<ItemDef> items;
   LotteryDef lottery;
+  std::vector<FaultDef> faults;
 
   const ItemDef* FindItem(std::uint16_t id) const;
   // Every room of every game, in tree order.

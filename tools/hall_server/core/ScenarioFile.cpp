@@ -17,6 +17,7 @@
 
 #include "base/MD5.h"
 #include "platform/kernel/Charset.h"
+#include "tools/hall_server/core/Faults.h"
 #include "tools/hall_server/core/Fields.h"
 #include "tools/hall_server/core/Scenario.h"
 
@@ -440,6 +441,15 @@ bool ParseScenario(const std::string& json, Scenario* out, std::string* error) {
     });
     ReadItems(root, &s.items);
     root.Object("lottery", [&](Reader& r) { ReadLottery(r, &s.lottery); });
+    root.Objects("faults", [&](Reader& r, int) {
+      FaultDef fault;
+      fault.step = r.Text("step", "", 32);
+      if (!FindFaultStep(fault.step)) Fail(r.Path("step"), "no such step");
+      const std::string kind = r.Text("kind", "", 32);
+      if (!FaultKindOf(kind, &fault.kind)) Fail(r.Path("kind"), "expected late, never, cut, long, inner or drop");
+      fault.seconds = r.Number("seconds", fault.seconds, 0, 3600);
+      s.faults.push_back(fault);
+    });
     root.Finish();
     CheckWhole(&s);
     *out = std::move(s);

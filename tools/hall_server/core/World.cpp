@@ -70,6 +70,7 @@ World::World(const Scenario& scenario, HallLog& log) : scenario_(scenario), log_
   desks_.push_back(std::make_unique<HallDesk>(*this));
   desks_.push_back(std::make_unique<BankDesk>(*this));
   desks_.push_back(std::make_unique<RoomDesk>(*this));
+  for (const FaultDef& fault : scenario_.faults) faults_.push_back(FaultRun{fault, false});
 }
 
 World::~World() = default;
@@ -128,9 +129,24 @@ void World::Dispatch(Session& session, Request& request) {
       request.Check(std::memcmp(&head.key, &user->key, sizeof head.key) == 0, "the user key is not the user's");
     }
   }
+  const FaultDef* fault = request.Ok() ? TakeFault(session, request) : nullptr;
+  const std::string faultNote = fault ? std::string("fault=") + FaultKindName(fault->kind) : "";
+  if (fault && (fault->kind == FaultDef::kNever || fault->kind == FaultDef::kDrop)) {
+    request.AddNote(faultNote);
+    log_.Request(area, session.id, request.Code(), request.Sub(), route.name + (" " + request.Note()));
+    if (fault->kind == FaultDef::kDrop && session.link) session.link->Drop(session.id);
+    return;
+  }
   if (request.Ok()) {
     if (route.handle) {
+      acting_ = fault;
+      actingSession_ = session.id;
+      actingSent_ = false;
       route.handle(session, request);
+      acting_ = nullptr;
+      if (fault) request.AddNote(faultNote);
+      // The part of the frame has had time to leave before the connection goes.
+      if (fault && fault->kind == FaultDef::kCut) closing_.emplace_back(Now() + std::chrono::milliseconds(500), session.id);
     } else {  // time synchronisation, on every server
       auto sync = request.As<wire::TimeSync>();
       if (request.Zeros(3, 6, "reserved") && request.Check(sync.t2 == 0, "t2 of a request must be 0")) {
@@ -162,10 +178,17 @@ void World::MarkDead(std::uint64_t id) {
 
 void World::OnTimer(Clock::time_point now) {
   for (auto& desk : desks_) desk->Tick(now);
+  FlushHeld(now);
 }
 
 std::optional<Clock::time_point> World::NextDeadline() const {
   std::optional<Clock::time_point> next;
+  for (const HeldReply& held : held_) {
+    if (!next || held.due < *next) next = held.due;
+  }
+  for (const auto& closing : closing_) {
+    if (!next || closing.first < *next) next = closing.first;
+  }
   for (const auto& desk : desks_) {
     const auto deadline = desk->Deadline();
     if (deadline && (!next || *deadline < *next)) next = deadline;
@@ -266,7 +289,87 @@ void World::Send(const Session& session, const void* data, std::size_t size) {
     log_.Info(AreaName(session.area), session.id, "a message of " + std::to_string(size) + " bytes was not sent");
     return;
   }
+  if (acting_ && session.id == actingSession_ && SendFaulty(session, data, size)) return;
+  // After half a frame nothing more goes out: the connection is about to close.
+  for (const auto& closing : closing_) {
+    if (closing.second == session.id) return;
+  }
+  // Behind a late reply everything on its connection waits, so that the order holds.
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+    if (it->session != session.id) continue;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    held_.push_back(HeldReply{it->due, session.id, Bytes(bytes, bytes + size)});
+    return;
+  }
   session.link->Send(session.id, data, size);
+}
+
+const FaultDef* World::TakeFault(const Session& session, const Request& request) {
+  const FaultStep* step = FaultStepOf(session.area.kind, request.Code(), request.Sub());
+  if (!step) return nullptr;
+  for (FaultRun& run : faults_) {
+    if (!run.used && run.def.step == step->name) {
+      run.used = true;
+      return &run.def;
+    }
+  }
+  return nullptr;
+}
+
+bool World::SendFaulty(const Session& session, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  switch (acting_->kind) {
+    case FaultDef::kLate: {
+      const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(acting_->seconds));
+      held_.push_back(HeldReply{Now() + delay, session.id, Bytes(bytes, bytes + size)});
+      return true;
+    }
+    case FaultDef::kCut:
+      // Half of the first frame; nothing after it.
+      if (!actingSent_) session.link->SendChanged(session.id, data, size, FrameChange{true, 0});
+      actingSent_ = true;
+      return true;
+    case FaultDef::kLong:
+      if (actingSent_) return false;
+      actingSent_ = true;
+      session.link->SendChanged(session.id, data, size, FrameChange{false, 200});
+      return true;
+    case FaultDef::kInner: {
+      const Bytes inflated = InflatedReply(bytes, size);
+      session.link->Send(session.id, inflated.data(), inflated.size());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void World::FlushHeld(Clock::time_point now) {
+  // In the order they were held: a connection's replies keep theirs.
+  std::vector<HeldReply> later;
+  for (HeldReply& held : held_) {
+    const bool waits = held.due > now || std::any_of(later.begin(), later.end(), [&](const HeldReply& h) { return h.session == held.session; });
+    if (waits) {
+      later.push_back(std::move(held));
+      continue;
+    }
+    if (const Session* session = FindSession(held.session); session && !session->dead && session->link) {
+      session->link->Send(session->id, held.bytes.data(), held.bytes.size());
+    }
+  }
+  held_ = std::move(later);
+  for (auto it = closing_.begin(); it != closing_.end();) {
+    if (it->first > now) {
+      ++it;
+      continue;
+    }
+    const std::uint64_t id = it->second;
+    it = closing_.erase(it);
+    if (const Session* session = FindSession(id); session && !session->dead && session->link) {
+      log_.Info(AreaName(session->area), id, "fault: the connection closes in the middle of a frame");
+      session->link->Drop(id);
+    }
+  }
 }
 
 void World::SendToHall(const User& user, const void* data, std::size_t size) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/hall_server/core/Faults.h"
 #include "tools/hall_server/core/HallLog.h"
 #include "tools/hall_server/core/Request.h"
 #include "tools/hall_server/core/Scenario.h"
@@ -43,6 +44,9 @@ class Link {
   virtual ~Link() = default;
   // Sends one payload when the link still serves connection `id`.
   virtual void Send(std::uint64_t id, const void* data, std::size_t size) = 0;
+  // The fault mode's: a payload in a frame changed as asked, and closing the connection.
+  virtual void SendChanged(std::uint64_t id, const void* data, std::size_t size, const FrameChange& change) = 0;
+  virtual void Drop(std::uint64_t id) = 0;
 };
 
 struct Session {
@@ -186,6 +190,21 @@ class World {
 
  private:
   void Dispatch(Session& session, Request& request);
+  // The fault of the scenario that this request takes (each takes one request); null for none.
+  const FaultDef* TakeFault(const Session& session, const Request& request);
+  // A send of the request the fault is acting on; false when it goes out as usual.
+  bool SendFaulty(const Session& session, const void* data, std::size_t size);
+  void FlushHeld(Clock::time_point now);
+
+  struct FaultRun {
+    FaultDef def;
+    bool used = false;
+  };
+  struct HeldReply {
+    Clock::time_point due;
+    std::uint64_t session = 0;
+    Bytes bytes;
+  };
 
   Scenario scenario_;
   HallLog& log_;
@@ -197,6 +216,12 @@ class World {
   Clock::time_point start_ = Clock::now();
   std::mt19937_64 random_;
   std::vector<std::unique_ptr<Desk>> desks_;
+  std::vector<FaultRun> faults_;
+  const FaultDef* acting_ = nullptr;  // the fault of the request in hand
+  std::uint64_t actingSession_ = 0;
+  bool actingSent_ = false;  // its first reply has gone
+  std::vector<HeldReply> held_;  // late replies in the order they were sent
+  std::vector<std::pair<Clock::time_point, std::uint64_t>> closing_;  // cut connections
 };
 
 // The handlers of one area of the protocol. A desk registers its routes when it is made;
