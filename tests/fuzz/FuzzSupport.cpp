@@ -14,7 +14,14 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Path.h"
 
+// The fuzz builds' coverage runtime (AflCoverage.cpp); absent elsewhere.
+extern "C" void HallFuzzForgetCoverage() __attribute__((weak));
+
 namespace fuzz {
+
+void ForgetCoverage() {
+  if (HallFuzzForgetCoverage) HallFuzzForgetCoverage();
+}
 
 void Setup() {
   static const bool done = [] {

@@ -19,6 +19,10 @@ void Setup();
 // The bytes as a text (embedded NULs kept).
 MTS::_String Text(const std::uint8_t* data, std::size_t size);
 
+// Clears the coverage of what ran so far (a set-up made on the first input), so that the
+// first input's map holds only what the input did. Nothing outside the fuzz builds.
+void ForgetCoverage();
+
 // Writes the bytes to the named file in the current folder; the file's native path.
 std::string WriteInput(const char* name, const std::uint8_t* data, std::size_t size);
 
