@@ -80,6 +80,35 @@ void LoadTypes(const char* files) {
   }
 }
 
+namespace {
+
+// What an input can leave in the registry, counted.
+struct RegistryCounts {
+  unsigned types = 0;
+  unsigned files = 0;
+  unsigned globals = 0;
+  unsigned pending = 0;
+  unsigned constants = 0;
+  bool operator==(const RegistryCounts&) const = default;
+};
+
+RegistryCounts CountRegistry() {
+  VField::VFTypeManager& manager = VField::VFTypeManager::GetInstance();
+  return RegistryCounts{manager.GetTypes().GetCount(), manager.GetLoadedFiles().GetCount(), manager.GetGlobalCount(),
+                        manager.GetPendingTypes().GetCount(), manager.GetEnumConstants().GetCount()};
+}
+
+}  // namespace
+
+void UseTypes(const char* files) {
+  static std::string loaded;
+  static RegistryCounts counts;
+  if (loaded == files && CountRegistry() == counts) return;
+  LoadTypes(files);
+  loaded = files;
+  counts = CountRegistry();
+}
+
 bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size) {
   const std::string path = WriteInput(name, data, size);
   VField::VFFileVarBase* variable = nullptr;
@@ -92,11 +121,7 @@ bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size) 
 
 int DataFileTarget(const char* types, const char* name, const std::uint8_t* data, std::size_t size) {
   Setup();
-  static const bool loaded = [types] {
-    LoadTypes(types);
-    return true;
-  }();
-  (void)loaded;
+  UseTypes(types);
   LoadDataText(name, data, size);
   return 0;
 }

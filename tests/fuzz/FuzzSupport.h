@@ -34,12 +34,19 @@ MTS::_String DataFolder();
 // separated). Aborts when they do not load: the target would test nothing.
 void LoadTypes(const char* files);
 
+// The type registry as the listed type-definition files leave it, for every input: loads
+// them on the first call, and again (after a reset) whenever the input before left the
+// registry otherwise than it found it (an include line of a data file loads a type file
+// once per process; entries may add types, global variables or enumeration constants),
+// so that no input sees what an earlier one left.
+void UseTypes(const char* files);
+
 // Loads the bytes as a data file (written under name into the current folder, so that
 // its include lines name files beside it) and frees what was read.
 bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size);
 
-// The whole of a data-file target: the types loaded once per process, then the bytes
-// loaded as the named file. Returns 0, as a fuzz target does.
+// The whole of a data-file target: the types (UseTypes), then the bytes loaded as the
+// named file. Returns 0, as a fuzz target does.
 int DataFileTarget(const char* types, const char* name, const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz

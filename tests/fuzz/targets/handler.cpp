@@ -328,6 +328,9 @@ void Session::EnterRoomAgain() {
   VFCliConnector* connector = room_->GetConnector();
   if (!connector) return;
   connector->SetEventHandle(nullptr);
+  // The connect attempt to the hall that went fails at once on its own thread; its end is
+  // waited for, so that it does not run into the next input.
+  Sleep(2);
   for (const Package& p : roomEntry_) Deliver(room_, connector, p.data(), p.size());
 }
 

@@ -6,11 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Setup();
-  static const bool types = [] {
-    fuzz::LoadTypes("UI/Toolkit.h");
-    return true;
-  }();
-  (void)types;
+  fuzz::UseTypes("UI/Toolkit.h");
   const std::string path = fuzz::WriteInput("UIFont.ini", data, size);
   CFontManager fonts;
   fonts.Load(MTS::_String(platform::WindowsPath(path).c_str()));
