@@ -100,13 +100,23 @@ RegistryCounts CountRegistry() {
 
 }  // namespace
 
-void UseTypes(const char* files) {
-  static std::string loaded;
-  static RegistryCounts counts;
-  if (loaded == files && CountRegistry() == counts) return;
+namespace {
+std::string g_loadedTypes;
+RegistryCounts g_typeCounts;
+
+void LoadTypesCounted(const char* files) {
   LoadTypes(files);
-  loaded = files;
-  counts = CountRegistry();
+  g_loadedTypes = files;
+  g_typeCounts = CountRegistry();
+}
+}  // namespace
+
+TypesFor::TypesFor(const char* files) : files_(files) {
+  if (g_loadedTypes != files) LoadTypesCounted(files);
+}
+
+TypesFor::~TypesFor() {
+  if (!(CountRegistry() == g_typeCounts)) LoadTypesCounted(files_);
 }
 
 bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size) {
@@ -121,7 +131,7 @@ bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size) 
 
 int DataFileTarget(const char* types, const char* name, const std::uint8_t* data, std::size_t size) {
   Setup();
-  UseTypes(types);
+  const TypesFor registry(types);
   LoadDataText(name, data, size);
   return 0;
 }

@@ -34,18 +34,28 @@ MTS::_String DataFolder();
 // separated). Aborts when they do not load: the target would test nothing.
 void LoadTypes(const char* files);
 
-// The type registry as the listed type-definition files leave it, for every input: loads
-// them on the first call, and again (after a reset) whenever the input before left the
-// registry otherwise than it found it (an include line of a data file loads a type file
-// once per process; entries may add types, global variables or enumeration constants),
-// so that no input sees what an earlier one left.
-void UseTypes(const char* files);
+// The type registry as the listed type-definition files leave it, for every input: made
+// when the first input comes, and made again (after a reset) when the input that held it
+// leaves the registry otherwise than it found it (an include line of a data file loads a
+// type file once per process; entries may add types, global variables or enumeration
+// constants), so that no input sees what an earlier one left. The reload belongs to the
+// input that made it needed, so every input's coverage stays its own.
+class TypesFor {
+ public:
+  explicit TypesFor(const char* files);
+  ~TypesFor();
+  TypesFor(const TypesFor&) = delete;
+  TypesFor& operator=(const TypesFor&) = delete;
+
+ private:
+  const char* files_;
+};
 
 // Loads the bytes as a data file (written under name into the current folder, so that
 // its include lines name files beside it) and frees what was read.
 bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size);
 
-// The whole of a data-file target: the types (UseTypes), then the bytes loaded as the
+// The whole of a data-file target: the types (TypesFor), then the bytes loaded as the
 // named file. Returns 0, as a fuzz target does.
 int DataFileTarget(const char* types, const char* name, const std::uint8_t* data, std::size_t size);
 

@@ -17,7 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Setup();
-  fuzz::UseTypes("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
+  const fuzz::TypesFor registry("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
   if (size < 1) return 0;
   const std::size_t chunk = 1 + data[0] * 64u;
   ++data;

@@ -8,8 +8,8 @@
 // the pages of the services and the shell's dialogs through its router) or, with flag
 // bit 0, to the room view (its game server connection). Bit 1 refuses the boxes and
 // dialogs the package opens; without it they are accepted. Bit 2 draws the windows that
-// the package changed. Code 8 is skipped: those are
-// the connections' own events, never a peer's.
+// the package changed. Code 8 is skipped: those are the connections' own events, never a
+// peer's.
 //
 // After each input what a package can change is put back: the boxes are closed, pending
 // messages handled (a quit is dropped), the user's record and the game manager's state
@@ -357,7 +357,14 @@ void Session::Run(const std::uint8_t* data, std::size_t size) {
       length = std::min(length, size - at);
       const std::uint8_t* payload = data + at;
       at += length;
-      if (length >= 2 && (payload[0] | (payload[1] << 8)) == LobbyCode::kSocketEvent) continue;
+      const std::uint16_t code = length >= 2 ? static_cast<std::uint16_t>(payload[0] | (payload[1] << 8)) : 0;
+      if (code == LobbyCode::kSocketEvent) continue;
+      // A tree text without flags says the hall has no game list for the user: the main
+      // window goes and the program ends, and every later package would need a new
+      // process (a second to start). That path is the program's end, not a handler's.
+      if (!(flags & kToRoom) && code == LobbyCode::kLobby && length >= sizeof(VFTreeTextMsg) &&
+          payload[2] == TreeMsg::kTreeText && payload[offsetof(VFTreeTextMsg, flags)] == 0)
+        continue;
       if (!(flags & kToRoom) && length >= 3 && (payload[0] | (payload[1] << 8)) == LobbyCode::kLobby &&
           (payload[2] == TreeMsg::kTreeText || payload[2] == TreeMsg::kNodeText || payload[2] == TreeMsg::kServerState))
         treeChanged = true;
@@ -373,8 +380,9 @@ void Session::Run(const std::uint8_t* data, std::size_t size) {
       Drain();
       paint_ = false;
       if (!main_->GetSafeHwnd() || !::IsWindow(main_->GetSafeHwnd())) {
-        // The main window went (the hall had no game list for the user): the program
-        // ends here, and so does this process; AFL++ starts the next.
+        // The main window went: the program ends here, and so does this process (AFL++
+        // starts the next); a replay says that the inputs after this one were not run.
+        std::fprintf(stderr, "handler target: the main window went; the process ends here\n");
         std::_Exit(0);
       }
     }

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Setup();
-  fuzz::UseTypes("Update/LotteryInfo.h");
+  const fuzz::TypesFor registry("Update/LotteryInfo.h");
   std::vector<VFLotteryInfo> prizes;
   CUILottery::ReadPrizeList(fuzz::Text(data, size), prizes);
   return 0;

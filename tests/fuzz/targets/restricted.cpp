@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Setup();
-  fuzz::UseTypes("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
+  const fuzz::TypesFor registry("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
   VField::VFRestrictedReader reader(MTS::_String(VFGameTree::AcceptedTypes()), VFGameTree::kMaxNesting);
   VField::VFVarBase* variable = new VField::VFVarBase();
   reader.Read(variable, fuzz::Text(data, size));

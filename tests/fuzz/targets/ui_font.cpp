@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Setup();
-  fuzz::UseTypes("UI/Toolkit.h");
+  const fuzz::TypesFor registry("UI/Toolkit.h");
   const std::string path = fuzz::WriteInput("UIFont.ini", data, size);
   CFontManager fonts;
   fonts.Load(MTS::_String(platform::WindowsPath(path).c_str()));
