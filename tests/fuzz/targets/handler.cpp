@@ -7,8 +7,8 @@
 // handed to the main window (the hall connection's handler: the tree, the log-in state,
 // the pages of the services and the shell's dialogs through its router) or, with flag
 // bit 0, to the room view (its game server connection). Bit 1 refuses the boxes and
-// dialogs the package opens; without it they are accepted. Bit 2 draws the windows that
-// the package changed. Code 8 is skipped: those are the connections' own events, never a
+// dialogs the package opens; without it they are accepted. Bits 2 to 7 all set show the
+// main window (it stands hidden otherwise) and draw what the package changed. Code 8 is skipped: those are the connections' own events, never a
 // peer's.
 //
 // After each input what a package can change is put back: the boxes are closed, pending
@@ -57,7 +57,9 @@ using Package = std::vector<std::uint8_t>;
 constexpr int kMaxPackages = 16;
 constexpr std::uint8_t kToRoom = 1;
 constexpr std::uint8_t kRefuse = 2;
-constexpr std::uint8_t kPaint = 4;
+// All six bits: drawing is the slow part of a package, so that random flags seldom ask
+// for it.
+constexpr std::uint8_t kPaint = 0xFC;
 constexpr char kRoomName[] = "新手房";
 
 [[noreturn]] void Fail(const char* what) {
@@ -125,7 +127,7 @@ class Session {
   void Deliver(VFSocketEventHandle* to, VFCliConnector* source, const std::uint8_t* payload, std::size_t size);
   void CloseBoxes();
   void Drain();
-  void Restore(bool treeChanged);
+  void Restore(bool treeChanged, bool roomTouched);
   void EnterRoomAgain();
   void WriteSeeds(const char* folder) const;
 
@@ -150,8 +152,7 @@ class Session {
   // Boxes opened while a package is handled are answered by the closer.
   bool delivering_ = false;
   bool refuse_ = false;
-  // Windows are drawn only after a package that asks for it (a frame of the main window
-  // takes far longer than most handlers).
+  // Windows are drawn only for a package that asks for it.
   bool paint_ = false;
 };
 
@@ -236,6 +237,9 @@ void Session::Enter() {
   });
   hall.Stop();
   h_.WaitIdle();
+  // Hidden, the windows are not drawn (a frame takes far longer than most handlers), also
+  // where the program draws at once; a package with the paint flag shows them.
+  h_.Run([&] { main_->ShowWindow(SW_HIDE); });
 }
 
 // The requests of the services' pages, for their replies as seeds: the lottery, the
@@ -334,7 +338,7 @@ void Session::EnterRoomAgain() {
   for (const Package& p : roomEntry_) Deliver(room_, connector, p.data(), p.size());
 }
 
-void Session::Restore(bool treeChanged) {
+void Session::Restore(bool treeChanged, bool roomTouched) {
   CGameManager& game = CGameManager::GetInstance();
   if (game.ownPlayer) game.ownPlayer->Info() = self_;
   game.currentServer = currentServer_;
@@ -343,12 +347,18 @@ void Session::Restore(bool treeChanged) {
   game.loginInfo = loginInfo_;
   if (treeChanged)
     for (const Package& p : treePackages_) Deliver(main_, hall_, p.data(), p.size());
-  if (room_->GetState() != CUIRoom::kInRoom) EnterRoomAgain();
+  // The room's players, tables and chat are what the room's packages (and the hall's
+  // chat and announcements) change: the room is left and entered again as it was.
+  if (roomTouched || room_->GetState() != CUIRoom::kInRoom) {
+    if (room_->GetState() != CUIRoom::kIdle) room_->ExitRoom();
+    EnterRoomAgain();
+  }
 }
 
 void Session::Run(const std::uint8_t* data, std::size_t size) {
   h_.Run([&] {
     bool treeChanged = false;
+    bool roomTouched = false;
     std::size_t at = 0;
     for (int n = 0; n < kMaxPackages && at + 3 <= size; ++n) {
       const std::uint8_t flags = data[at];
@@ -368,7 +378,10 @@ void Session::Run(const std::uint8_t* data, std::size_t size) {
       if (!(flags & kToRoom) && length >= 3 && (payload[0] | (payload[1] << 8)) == LobbyCode::kLobby &&
           (payload[2] == TreeMsg::kTreeText || payload[2] == TreeMsg::kNodeText || payload[2] == TreeMsg::kServerState))
         treeChanged = true;
+      if ((flags & kToRoom) || code == LobbyCode::kChat || code == LobbyCode::kServerText) roomTouched = true;
       refuse_ = (flags & kRefuse) != 0;
+      const bool paint = (flags & kPaint) == kPaint;
+      if (paint) main_->ShowWindow(SW_SHOWNA);
       delivering_ = true;
       poster_.Post([this] { CloseBoxes(); });
       if (flags & kToRoom)
@@ -376,7 +389,7 @@ void Session::Run(const std::uint8_t* data, std::size_t size) {
       else
         Deliver(main_, hall_, payload, length);
       delivering_ = false;
-      paint_ = (flags & kPaint) != 0;
+      paint_ = paint;
       Drain();
       paint_ = false;
       if (!main_->GetSafeHwnd() || !::IsWindow(main_->GetSafeHwnd())) {
@@ -386,7 +399,9 @@ void Session::Run(const std::uint8_t* data, std::size_t size) {
         std::_Exit(0);
       }
     }
-    Restore(treeChanged);
+    Restore(treeChanged, roomTouched);
+    Drain();
+    if (main_->IsWindowVisible()) main_->ShowWindow(SW_HIDE);
     Drain();
   });
 }
