@@ -332,8 +332,9 @@ void Session::EnterRoomAgain() {
   VFCliConnector* connector = room_->GetConnector();
   if (!connector) return;
   connector->SetEventHandle(nullptr);
-  // The connect attempt to the hall that went fails at once on its own thread; its end is
-  // waited for, so that it does not run into the next input.
+  // The connect attempt to the hall that went fails at once on its own thread; it gets a
+  // moment to end, so that it seldom runs into the next input (its thread is not ours to
+  // join).
   Sleep(2);
   for (const Package& p : roomEntry_) Deliver(room_, connector, p.data(), p.size());
 }
