@@ -405,6 +405,10 @@ void Session::Run(const std::uint8_t* data, std::size_t size) {
     if (main_->IsWindowVisible()) main_->ShowWindow(SW_HIDE);
     Drain();
   });
+  // The UI thread goes on a little after its answer (out of the sent message, back into its
+  // wait): the input ends only when it waits again, or that tail would fall at random into
+  // this input's coverage or the next one's.
+  h_.WaitIdle();
 }
 
 void Session::WriteSeeds(const char* folder) const {
