@@ -81,6 +81,7 @@ CUIRoom::CUIRoom()
 }
 
 CUIRoom::~CUIRoom() {
+  SetRoomHost(nullptr);
   if (gameProcess_) {
     if (IsGameRunning()) PostGameEnd();
     CloseGameHandle();
@@ -275,6 +276,33 @@ void CUIRoom::OnNotify(int id, int code, CUIWnd* source) {
 }
 
 // ---- entering and leaving ----
+
+void CUIRoom::SetRoomHost(IRoomHost* host) {
+  if (tree_) tree_->RemoveListener(this);
+  roomHost_ = host;
+  tree_ = host ? host->GetGameTree() : nullptr;
+  if (tree_) tree_->AddListener(this);
+}
+
+void CUIRoom::OnSubtreeReplacing(VFTreeNode* node) {
+  // The node itself stays; everything below it goes.
+  if (!server_ || server_ == node || !server_->IsWithin(node)) return;
+  lostServer_ = server_->GetServerID();
+  server_ = nullptr;
+}
+
+void CUIRoom::OnSubtreeReplaced(VFTreeNode*) {
+  if (!lostServer_) return;
+  if (tree_) server_ = tree_->FindServerByGID(*lostServer_);
+  lostServer_.reset();
+}
+
+void CUIRoom::OnTreeGone(VFGameTree* tree) {
+  if (tree != tree_) return;
+  tree_ = nullptr;
+  server_ = nullptr;
+  lostServer_.reset();
+}
 
 bool CUIRoom::EnterRoom(VFServer* server) {
   if (!server || IsGameRunning()) return false;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/ArrayList.h"
@@ -29,6 +30,7 @@
 #include "platform/app/CImageList.h"
 #include "room/CDesk.h"
 #include "room/CUserList.h"
+#include "room/VFGameTree.h"
 #include "ui/standard/OleRichEdit.h"
 #include "ui/standard/UIEdit.h"
 
@@ -45,7 +47,7 @@ class VFPayload;
 class VFRoomPlayer;
 class VFServer;
 
-class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
+class CUIRoom : public CUIGameWnd, public VFSocketEventHandle, public IGameTreeListener {
  public:
   // Control ids of the three standard child windows (children of the main window).
   static constexpr int kUserListId = 200;
@@ -82,9 +84,17 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   // ---- VFSocketEventHandle (RoomMessages.cpp) ----
   int OnSocketEvent(std::uint16_t code, std::uint8_t* payload) override;
 
+  // IGameTreeListener
+  void OnSubtreeReplacing(VFTreeNode* node) override;
+  void OnSubtreeReplaced(VFTreeNode* node) override;
+  void OnNodeChanged(VFTreeNode*) override {}
+  void OnTreeGone(VFGameTree* tree) override;
+
   // ---- what the main window calls ----
-  // The main window hands itself over once its layout is done (null when it goes).
-  void SetRoomHost(IRoomHost* host) { roomHost_ = host; }
+  // The main window hands itself over once its layout is done (null when it goes). The
+  // room then follows its server's node through the host's tree: a new tree text from the
+  // hall destroys the nodes, and the room finds its server again by its id (or has none).
+  void SetRoomHost(IRoomHost* host);
   IRoomHost* GetRoomHost() const { return roomHost_; }
   // Enters the server's room; true when the entry (or the leaving of the room held
   // before, which precedes it) was started.
@@ -217,7 +227,10 @@ class CUIRoom : public CUIGameWnd, public VFSocketEventHandle {
   void CloseGameHandle();
 
   IRoomHost* roomHost_ = nullptr;
+  VFGameTree* tree_ = nullptr;  // the host's tree, told of while set
   VFServer* server_ = nullptr;
+  // The id of the server whose node a tree text is replacing, found again afterwards.
+  std::optional<GSServerID> lostServer_;
   CGameManager* gameManager_;
   VFCliManager* cliManager_;
   std::unique_ptr<VFCliConnector> connector_;

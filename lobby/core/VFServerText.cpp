@@ -107,11 +107,12 @@ std::vector<MTS::_String> ParseServerText(const MTS::_String& script) {
       if (name == "msg") {
         const char* args = blank < stop ? blank + 1 : stop;
         MTS::_String announcement = RemoveDisplayCodes(MessageText(MTS::_String(args, static_cast<int>(stop - args))));
-        // Cut on a character boundary so that the text and its line break fit.
+        // Cut on a character boundary so that the text and its line break fit; a NUL ends
+        // the text (whatever follows it would count against the bound unseen).
         const char* a = announcement.GetString();
         const char* cut = a;
         while (*cut && cut + CharLength(cut) - a <= kMaxAnnouncementBytes - 1) cut += CharLength(cut);
-        if (*cut) announcement = MTS::_String(a, static_cast<int>(cut - a));
+        if (cut - a < announcement.GetLength()) announcement = MTS::_String(a, static_cast<int>(cut - a));
         announcements.push_back(announcement + "\n");
       }
       // "msgbox", "let", "start", "pause", "end" and the rest change nothing here.

@@ -14,7 +14,14 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Path.h"
 
+// The fuzz builds' coverage runtime (AflCoverage.cpp); absent elsewhere.
+extern "C" void HallFuzzForgetCoverage() __attribute__((weak));
+
 namespace fuzz {
+
+void ForgetCoverage() {
+  if (HallFuzzForgetCoverage) HallFuzzForgetCoverage();
+}
 
 void Setup() {
   static const bool done = [] {
@@ -73,6 +80,45 @@ void LoadTypes(const char* files) {
   }
 }
 
+namespace {
+
+// What an input can leave in the registry, counted.
+struct RegistryCounts {
+  unsigned types = 0;
+  unsigned files = 0;
+  unsigned globals = 0;
+  unsigned pending = 0;
+  unsigned constants = 0;
+  bool operator==(const RegistryCounts&) const = default;
+};
+
+RegistryCounts CountRegistry() {
+  VField::VFTypeManager& manager = VField::VFTypeManager::GetInstance();
+  return RegistryCounts{manager.GetTypes().GetCount(), manager.GetLoadedFiles().GetCount(), manager.GetGlobalCount(),
+                        manager.GetPendingTypes().GetCount(), manager.GetEnumConstants().GetCount()};
+}
+
+}  // namespace
+
+namespace {
+std::string g_loadedTypes;
+RegistryCounts g_typeCounts;
+
+void LoadTypesCounted(const char* files) {
+  LoadTypes(files);
+  g_loadedTypes = files;
+  g_typeCounts = CountRegistry();
+}
+}  // namespace
+
+TypesFor::TypesFor(const char* files) : files_(files) {
+  if (g_loadedTypes != files) LoadTypesCounted(files);
+}
+
+TypesFor::~TypesFor() {
+  if (!(CountRegistry() == g_typeCounts)) LoadTypesCounted(files_);
+}
+
 bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size) {
   const std::string path = WriteInput(name, data, size);
   VField::VFFileVarBase* variable = nullptr;
@@ -85,11 +131,7 @@ bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size) 
 
 int DataFileTarget(const char* types, const char* name, const std::uint8_t* data, std::size_t size) {
   Setup();
-  static const bool loaded = [types] {
-    LoadTypes(types);
-    return true;
-  }();
-  (void)loaded;
+  const TypesFor registry(types);
   LoadDataText(name, data, size);
   return 0;
 }

@@ -195,6 +195,24 @@ TEST_F(RoomTest, EnteringShowsTheTablesThePlayersAndTheChatAndLeavingEmptiesTheR
   EXPECT_EQ(hall_->Violations(), 0u);
 }
 
+// The hall may send its tree again at any time: the nodes the room's server had go, and
+// the room follows its server to the new node (before, the room kept the freed one and
+// read it with the next player who came).
+TEST_F(RoomTest, ANewTreeWhileInTheRoomTakesTheRoomToItsServersNewNode) {
+  IntoHall();
+  InRoom("新手房");
+  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Room()->GetPlayerCount(); }) == 9u; }, 5000));
+  h.Run([&] { Main()->RequestHallData(); });
+  // The window says it has read the tree (5/7) once the new one stands.
+  ASSERT_TRUE(hall_->Logged(" REQ 5/7", 2));
+  EXPECT_NE(Server("新手房"), nullptr);
+  EXPECT_EQ(h.Call([&] { return Room()->GetServer(); }), Server("新手房"));
+  auto visit = hall_->Enter("guest", "guest123");
+  auto other = hall_->EnterRoom(0, *visit);
+  ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Room()->GetPlayerCount(); }) == 10u; }, 5000));
+  EXPECT_EQ(h.Call([&] { return Room()->GetState(); }), CUIRoom::kInRoom);
+}
+
 TEST_F(RoomTest, ASeatStartsTheGameWithItsCommandLineAndTheLobbyComesBackWhenItEnds) {
   IntoHall();
   auto launcher = RecordStarts();

@@ -72,6 +72,13 @@ TEST(ServerText, DisplayCodesAreRemovedCharacterByCharacter) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].size(), 1023u);
   EXPECT_EQ(out[0].substr(out[0].size() - 3), "字\n");
+  // A NUL ends the text: what follows it would pass the bound unseen (the fuzz target
+  // found announcements longer than the bound).
+  const std::string nul = "\\<msg \"前" + std::string(1, '\0') + std::string(2000, 'x') + "\",0,0";
+  const std::vector<MTS::_String> cut = lobby::ParseServerText(MTS::_String(nul.data(), static_cast<int>(nul.size())));
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].GetLength(), 3);
+  EXPECT_EQ(Str(cut[0]), "前\n");
 }
 
 Bytes Package(const std::string& script, int lengthDelta = 0) {

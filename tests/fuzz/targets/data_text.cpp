@@ -7,11 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Setup();
-  static const bool types = [] {
-    fuzz::LoadTypes("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h;ConfigTypes.h");
-    return true;
-  }();
-  (void)types;
+  const fuzz::TypesFor registry("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h;ConfigTypes.h");
   VField::VFVarBase* variable = new VField::VFVarBase();
   VField::VFTextReader reader(fuzz::Text(data, size), "\n");
   variable->ReadText(reader, nullptr, false);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "platform/kernel/Time.h"
 #include "socket/BigDataBufferInfo.h"
 #include "socket/FrameCutter.h"
 #include "socket/LayerHeaders.h"
@@ -32,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Setup();
   static const bool tables = [] {
     BuildLayerTables(0xC0FFEE);
+    // The layers read the tick count (the big-data layer's reassembly, the windows drawn
+    // from a generator seeded with it): it stands still, or one input would run
+    // differently from one moment to the next.
+    platform::SetMonotonicClockOverride([] { return std::int64_t{1'000'000'000}; });
     return true;
   }();
   (void)tables;

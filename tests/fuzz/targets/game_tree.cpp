@@ -1,27 +1,33 @@
 // The hall's game tree: the text of 5/5 in chunks (the first input byte sets the chunk
-// length), then the same text as each server's own node text (5/6), and every server's
-// properties read as the grid reads them.
+// length), then the same text as each server's own node text (5/6), every server's
+// properties read as the grid reads them, and the servers' states (5/3). The text ends at
+// the input's first NUL; what follows it is the whole 5/3 package (code, sub-command,
+// count, entries).
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "lobby/core/VFPayload.h"
 #include "room/VFGameTree.h"
 #include "room/VFGameTreeWire.h"
 #include "room/VFTreeNode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Setup();
-  static const bool types = [] {
-    fuzz::LoadTypes("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
-    return true;
-  }();
-  (void)types;
+  const fuzz::TypesFor registry("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
   if (size < 1) return 0;
   const std::size_t chunk = 1 + data[0] * 64u;
   ++data;
   --size;
+  const std::uint8_t* state = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+  const std::size_t stateSize = state ? size - static_cast<std::size_t>(state - data) - 1 : 0;
+  if (state) {
+    size = static_cast<std::size_t>(state - data);
+    ++state;
+  }
   VFGameTree tree;
   std::size_t at = 0;
   do {
@@ -50,5 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   collect(tree.GetRoot());
   for (const GSServerID& id : servers)
     tree.OnNodeText(fuzz::Text(data, size), TreeMsg::kFirstChunk | TreeMsg::kLastChunk, id);
+  // A view of exactly the package's bytes: a read past them is a fault the sanitizer sees.
+  if (state) {
+    const std::vector<std::uint8_t> package(state, state + stateSize);
+    tree.OnServerStateMsg(VFPayload(package.data(), static_cast<int>(package.size())));
+  }
   return 0;
 }

@@ -8,11 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Setup();
-  static const bool types = [] {
-    fuzz::LoadTypes("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
-    return true;
-  }();
-  (void)types;
+  const fuzz::TypesFor registry("UI/Toolkit.h;UI/Lobby.h;Update/GameServer.h");
   VField::VFRestrictedReader reader(MTS::_String(VFGameTree::AcceptedTypes()), VFGameTree::kMaxNesting);
   VField::VFVarBase* variable = new VField::VFVarBase();
   reader.Read(variable, fuzz::Text(data, size));
