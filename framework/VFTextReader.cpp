@@ -112,15 +112,9 @@ MTS::_String VFTextReader::RestOfLine() const {
 
 void VFTextReader::NextLine() {
   if (cursor_ < 0) return;
-  const int length = text_.GetLength();
-  if (cursor_ > length) {
-    cursor_ = -1;
-    return;
-  }
-  if (cursor_ == 0) cursor_ = 1;
-  pieceStart_ = cursor_;
+  // The line end, or the text's end: NextLineAt moves past it.
   const int eol = FindFromCursor('\n');
-  cursor_ = eol ? eol + 1 : length + 1;
+  NextLineAt(text_.GetString() + (eol ? eol - 1 : text_.GetLength()));
 }
 
 void VFTextReader::NextLineAt(const char* lineEnd) {
