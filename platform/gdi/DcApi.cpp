@@ -252,14 +252,16 @@ int GetDeviceCaps(HDC dc, int index) {
 
 namespace platform::gdi {
 
-HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, HRGN clip) {
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, HRGN clip, std::function<void(Surface&)> prepare) {
   if (!surface) return nullptr;
   std::optional<Region> systemClip;
   if (clip) {
     systemClip = GetRegionOfHandle(clip);
     if (!systemClip) return nullptr;
   }
-  return HandleTable::Instance().AddDC(std::make_shared<DeviceContext>(std::move(surface), origin, std::move(systemClip)));
+  auto dc = std::make_shared<DeviceContext>(std::move(surface), origin, std::move(systemClip));
+  if (prepare) dc->PrepareOnFirstUse(std::move(prepare));
+  return HandleTable::Instance().AddDC(std::move(dc));
 }
 
 BOOL ReleaseSurfaceDC(HDC dc) { return DeleteDC(dc); }

@@ -105,7 +105,14 @@ bool DeviceContext::Restore(int level) {
 }
 
 std::shared_ptr<Surface> DeviceContext::TargetSurface() const {
-  if (!memory_) return surface_;
+  if (!memory_) {
+    if (prepare_ && surface_) {
+      const std::function<void(Surface&)> prepare = std::move(prepare_);
+      prepare_ = nullptr;
+      prepare(*surface_);
+    }
+    return surface_;
+  }
   return state_.bitmap.object ? state_.bitmap.object->GetSurface() : nullptr;
 }
 

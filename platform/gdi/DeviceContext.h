@@ -11,6 +11,7 @@
 // take the target surface's lock, so DCs on one surface may draw from several threads.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -65,6 +66,9 @@ class DeviceContext {
   // The surface drawn into (the selected bitmap's for memory DCs) and its offset from
   // logical coordinates.
   std::shared_ptr<Surface> TargetSurface() const;
+  // Work on the surface before the DC first touches it (a surface DC only): the screen's
+  // DC composes the screen then, so that a DC taken for its metrics composes nothing.
+  void PrepareOnFirstUse(std::function<void(Surface&)> prepare) { prepare_ = std::move(prepare); }
   POINT Origin() const { return origin_; }
   int OffsetX() const { return state_.viewportOrg.x - state_.windowOrg.x + origin_.x; }
   int OffsetY() const { return state_.viewportOrg.y - state_.windowOrg.y + origin_.y; }
@@ -96,6 +100,7 @@ class DeviceContext {
   struct Staging;
   bool memory_;
   std::shared_ptr<Surface> surface_;  // surface DCs
+  mutable std::function<void(Surface&)> prepare_;
   POINT origin_{0, 0};
   std::optional<Region> systemClip_;
   State state_;

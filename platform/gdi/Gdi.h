@@ -17,6 +17,7 @@
 // drawing call holds the surface's lock.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/gdi/GdiTypes.h"
@@ -484,8 +485,11 @@ namespace platform::gdi {
 // A DC over a surface for the window manager. origin: the surface point of logical
 // (0, 0) (a window's client area inside its top-level surface); clip: the region, in
 // surface coordinates, outside which nothing is drawn (null: the whole surface); the DC
-// keeps its own copy. Release it with ReleaseSurfaceDC (DeleteDC works too).
-HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, HRGN clip);
+// keeps its own copy; prepare: run on the surface once, when the DC first touches it
+// (reads, draws or asks its bounds; fonts, metrics and compatible DCs do not). Release it
+// with ReleaseSurfaceDC (DeleteDC works too).
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, HRGN clip,
+                    std::function<void(Surface&)> prepare = {});
 BOOL ReleaseSurfaceDC(HDC dc);
 
 // What a DC draws into: the surface (null for a DC without one) and the surface point of

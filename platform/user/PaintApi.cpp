@@ -255,7 +255,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 
 HDC GetDC(HWND hwnd) {
   if (!hwnd || hwnd == GetDesktopWindow()) {
-    // The screen: what is composed now.
+    // The screen: what is composed when the DC is first drawn from (most callers want
+    // only its fonts and metrics, and a composition copies every window).
     auto guard = WM().Lock();
     const SIZE size = WM().Backend().ScreenSize();
     gdi::SurfacePtr screen = ScreenSurface().lock();
@@ -264,8 +265,7 @@ HDC GetDC(HWND hwnd) {
       ScreenSurface() = screen;
     }
     if (screen->Width() != size.cx || screen->Height() != size.cy) screen->Resize(size.cx, size.cy);
-    ComposeScreen(*screen);
-    return gdi::CreateSurfaceDC(screen, POINT{0, 0}, nullptr);
+    return gdi::CreateSurfaceDC(screen, POINT{0, 0}, nullptr, [](gdi::Surface& s) { ComposeScreen(s); });
   }
   return MakeWindowDC(hwnd, true, nullptr);
 }

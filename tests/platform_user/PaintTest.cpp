@@ -254,4 +254,29 @@ TEST(Paint, HeadlessScreenshotHoldsTheComposedScreen) {
   ReleaseDC(nullptr, screen);
 }
 
+TEST(Paint, TheScreenDcShowsTheScreenAsItIsWhenFirstDrawnFrom) {
+  Harness h(Harness::Options{320, 240});
+  // Taken for its metrics before the window is there, read after: the read sees the window.
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+  Handler green = testwin::Painter(RGB(0, 160, 0));
+  HWND window = nullptr;
+  h.Run([&] { window = testwin::Make(&green, WinSetup{.rect = {40, 40, 140, 100}}); });
+  ASSERT_TRUE(h.WaitIdle());
+  EXPECT_EQ(GetPixel(screen, 60, 60), RGB(0, 160, 0));
+  EXPECT_EQ(GetPixel(screen, 10, 10), GetSysColor(COLOR_DESKTOP));
+  // Blitted from, it gives the same pixels.
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  ASSERT_TRUE(BitBlt(memory, 0, 0, 4, 4, screen, 60, 60, SRCCOPY));
+  EXPECT_EQ(GetPixel(memory, 1, 1), RGB(0, 160, 0));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  h.Run([&] { DestroyWindow(window); });
+}
+
 }  // namespace
