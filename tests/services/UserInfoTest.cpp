@@ -93,7 +93,7 @@ TEST_F(UserInfoTest, TheInformationPageShowsTheRecordOfTheHall) {
   EXPECT_EQ(Label("我的星币"), "我的星币： 20000");
   EXPECT_EQ(Label("我的元宝"), "我的元宝： 88");
   EXPECT_EQ(Label("平台币"), "鹭 川 币： 123.45");
-  EXPECT_EQ(Label("城市"), "城    市： ");  // the table has no region 110101
+  EXPECT_EQ(Label("城市"), "城    市： 北京北京市东城区");
   EXPECT_GT(Label("称号").size(), std::string("称    号： ").size());
   // Phone state 1: the link to bind; e-mail state 2: verified.
   EXPECT_TRUE(Shown("绑定手机"));
@@ -115,12 +115,20 @@ TEST_F(UserInfoTest, TheInformationPageShowsTheRecordOfTheHall) {
 }
 
 TEST_F(UserInfoTest, TheChangePageSendsTheChoiceAndTheAnswerReachesThePages) {
-  // A district the city table does not know, nor its stand-in 110101: nothing is selected
-  // and the district stays.
+  // The hall's district, 110101, is in the table: its province, city and district show.
   h.Run([&] { change_->Show(); });
   EXPECT_EQ(h.Call([&] { return change_->GetDistrict(); }), 110101);
-  EXPECT_TRUE(BoxChoice(change_->ProvinceBox()).empty());
+  EXPECT_EQ(BoxChoice(change_->DistrictBox()), "东城区");
   EXPECT_TRUE(h.Call([&] { return change_->ProvinceBox().GetCount() > 0 && change_->ProvinceBox().IsWindowVisible(); }));
+  // A district the table does not know: its stand-in 110101 is selected.
+  h.Run([&] {
+    CGameManager::GetInstance().loginInfo.district = 999999;
+    change_->Refresh();
+  });
+  EXPECT_EQ(BoxChoice(change_->ProvinceBox()), "北京");
+  EXPECT_EQ(BoxChoice(change_->CityBox()), "北京市");
+  EXPECT_EQ(BoxChoice(change_->DistrictBox()), "东城区");
+  EXPECT_EQ(h.Call([&] { return change_->GetDistrict(); }), 110101);
   // One it knows selects its province, city and district.
   h.Run([&] {
     CGameManager::GetInstance().loginInfo.district = 202;
