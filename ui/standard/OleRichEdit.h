@@ -46,7 +46,7 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   // The window must exist.
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
 
-  void SetFaceList(const MTLN::_ArrayList<VFFace>& faces) { faces_ = faces; }
+  void SetFaceList(const MTLN::_ArrayList<VFFace>& faces);
   const MTLN::_ArrayList<VFFace>& GetFaceList() const { return faces_; }
 
   void AppendText(const char* text, COLORREF color, bool toEnd, bool scrollToBottom);
@@ -66,6 +66,13 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   int GetFacesPerRow() const { return perRow_; }
 
  private:
+  // A run of a message: text (face -1) or the code of a face.
+  struct Span {
+    std::size_t begin, length;
+    int face;
+  };
+  // The spans of a message, in one pass; false with an empty face list.
+  bool Split(const char* text, std::vector<Span>* spans) const;
   // The steps that open every append: the line limit, then the caret.
   void PrepareInsertion(bool toEnd);
   void ScrollToBottom() { SendMessage(WM_VSCROLL, SB_BOTTOM, 0); }
@@ -83,6 +90,7 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   std::vector<DrawnFace> drawnFaces_;  // cells of faceImage_ on back_
 
   MTLN::_ArrayList<VFFace> faces_;
+  bool codeStarts_[256] = {};  // the bytes, folded, that start a code of faces_
   CTImage* faceImage_ = nullptr;  // owned by the resource manager
   POINT offset_{0, 0};
   POINT size_{0, 0};
