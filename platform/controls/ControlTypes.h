@@ -607,10 +607,11 @@ inline constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95;
 inline constexpr UINT EM_INSERTIMAGE = WM_USER + 0x300;
 // This system's own: inserts pieces (lParam, RICHEDITPIECES; wParam 0) one after the other
 // in place of the selection, each as EM_SETCHARFORMAT (SCF_SELECTION, with its format) and
-// then EM_REPLACESEL or EM_INSERTIMAGE would. The run stops before a piece other than the
-// first when the text holds lineLimit display lines or more (0: never), at a picture that
-// cannot be inserted, and after a piece that changed nothing. Returns the pieces done (the
-// last of them the one that changed nothing, if any). A chat box's message goes in at once.
+// then EM_REPLACESEL or EM_INSERTIMAGE would; before each, when the text holds lineLimit
+// display lines or more (0: no limit), everything is selected, as EM_SETSEL (0, -1) does,
+// and the piece replaces it. The run stops at a picture that cannot be inserted and after
+// a piece that changed nothing. Returns the pieces done (the last of them the one that
+// changed nothing, if any). A chat box's message goes in at once.
 inline constexpr UINT EM_INSERTPIECES = WM_USER + 0x301;
 
 inline constexpr WPARAM SCF_DEFAULT = 0x0000;

@@ -297,15 +297,18 @@ void RichEditControl::Changed(LONG from, bool notify) {
 
 LRESULT RichEditControl::InsertPieces(const RICHEDITPIECES& batch) {
   if (!batch.pieces) return 0;
-  // Between two pieces only the lines are needed (the line count may end the run), unless
-  // a notification or the caret would show each step: the bar, the caret and the view
-  // wait for the last piece.
+  // Between two pieces only the lines are needed (the line count decides whether the text
+  // starts again), unless a notification or the caret would show each step: the bar, the
+  // caret and the view wait for the last piece.
   const bool stepwise = (eventMask_ & (ENM_UPDATE | ENM_CHANGE)) != 0 || Focused();
-  RECT client = Client();  // changes only with the bar, or with a format that lays out
+  const bool limited = batch.lineLimit > 0;
+  // The client and the bar change only when the bar is set, or a format lays out.
+  RECT client = Client();
+  bool bar = wantsBar_ && HasStyle(WS_VSCROLL);
   bool unfinished = false;
   UINT done = 0;
   while (done < batch.count) {
-    if (done > 0 && batch.lineLimit > 0 && lines_.size() >= static_cast<size_t>(batch.lineLimit)) break;
+    if (limited && lines_.size() >= static_cast<size_t>(batch.lineLimit)) Select(0, -1);
     const RICHEDITPIECE& piece = batch.pieces[done];
     if (piece.format && piece.format->cbSize >= sizeof(CHARFORMATA)) {
       CHARFORMAT2A change{};
@@ -313,7 +316,10 @@ LRESULT RichEditControl::InsertPieces(const RICHEDITPIECES& batch) {
       std::memcpy(&change, piece.format, extended ? sizeof(CHARFORMAT2A) : sizeof(CHARFORMATA));
       const bool laysOut = anchor_ != active_;
       ApplyFormat(SCF_SELECTION, change, extended);
-      if (laysOut) client = Client();
+      if (laysOut) {
+        client = Client();
+        bar = wantsBar_ && HasStyle(WS_VSCROLL);
+      }
     }
     std::vector<Element> elements;
     if (piece.text) {
@@ -330,15 +336,18 @@ LRESULT RichEditControl::InsertPieces(const RICHEDITPIECES& batch) {
       Changed(from, true);
       if (!IsWindow(Hwnd())) break;  // a notification may close the window
       client = Client();
+      bar = wantsBar_ && HasStyle(WS_VSCROLL);
       continue;
     }
     LayoutLines(static_cast<size_t>(from), client);
     unfinished = true;
-    // A bar that comes or goes changes the width, and with it the lines: that is settled
-    // at once, as after every piece.
-    if (wantsBar_ && (contentHeight_ > client.bottom) != HasStyle(WS_VSCROLL)) {
+    // A bar that comes or goes changes the width, and with it the lines that the next
+    // piece counts: that is settled at once, as after every piece. (After the last piece
+    // the bar is set anyway.)
+    if (limited && done < batch.count && wantsBar_ && (contentHeight_ > client.bottom) != bar) {
       UpdateScrollBar();
       client = Client();
+      bar = HasStyle(WS_VSCROLL);
     }
   }
   if (unfinished) {

@@ -277,15 +277,16 @@ TEST_F(RichEdit, PictureIsOneCharacterStandingOnTheBaseline) {
   EXPECT_EQ(Text(box), "1234");
 }
 
-// EM_INSERTPIECES against the messages of each piece in turn, with the same rules for
-// stopping: a picture that cannot go in, a piece that changes nothing, the line limit.
-// Runs wrap, the bar appears in the middle of one, and a focused box and notifications see
-// every piece: the boxes end with the same text, lines, bar, selection, format and pixels.
+// EM_INSERTPIECES against the messages of each piece in turn: the line limit before each
+// piece (everything selected), and the same rules for stopping (a picture that cannot go
+// in, a piece that changes nothing). Runs wrap, the bar comes in the middle of one, and a
+// focused box and notifications see every piece: the boxes end with the same text, lines,
+// bar, selection, format and pixels.
 TEST_F(RichEdit, PiecesGoInAsTheirMessagesOneByOneWould) {
   auto oneByOne = [](HWND box, const std::vector<RICHEDITPIECE>& pieces, LONG lineLimit) {
     UINT done = 0;
     for (; done < pieces.size(); ++done) {
-      if (done > 0 && lineLimit > 0 && SendMessageA(box, EM_GETLINECOUNT, 0, 0) >= lineLimit) break;
+      if (lineLimit > 0 && SendMessageA(box, EM_GETLINECOUNT, 0, 0) >= lineLimit) SendMessageA(box, EM_SETSEL, 0, -1);
       const RICHEDITPIECE& piece = pieces[done];
       if (piece.format) SendMessageA(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(piece.format));
       if (!piece.text) {
@@ -324,32 +325,35 @@ TEST_F(RichEdit, PiecesGoInAsTheirMessagesOneByOneWould) {
   const std::vector<RICHEDITPIECE> line = {
       text("name:  ", &blue), text("aaaa bbbb 汉字", &red), picture(green), text("cccc dddd eeee ffff gggg", &red),
       picture(tall),          picture(green),               text("hh\r\n", &red)};
-  // Lines of 33 characters: two each once the bar has come (after the eighth, 108 pixels).
+  // Rows of 33 characters, two lines each once the bar has come (after the eighth row, 108
+  // pixels): the text holds 17 lines before the ninth, and starts again with it.
   const std::string full = std::string(33, 'a') + "\r\n";
   const std::vector<RICHEDITPIECE> rows(12, text(full.c_str(), &red));
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, rows, 12); }), 12u);
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, rows.data(), 12, 12); }), 12u);
+  EXPECT_EQ(whole(batched), full + full + full + full);
+  EXPECT_EQ(whole(single), whole(batched));
   const struct {
     std::vector<RICHEDITPIECE> pieces;
-    LONG lineLimit;
     UINT done;
   } runs[] = {
-      {rows, 12, 8},
-      {line, 0, 7},
-      {line, 0, 7},  // the bar comes in this one
-      {line, 0, 7},
-      {{text("xyz", nullptr), picture(nullptr), text("never", &red)}, 0, 1},
-      {{picture(green), text("", &blue), picture(tall)}, 0, 2},
-      {line, 0, 7},
+      {line, 7},
+      {line, 7},
+      {line, 7},
+      {{text("xyz", nullptr), picture(nullptr), text("never", &red)}, 1},
+      {{picture(green), text("", &blue), picture(tall)}, 2},
+      {line, 7},
   };
   for (const auto& run : runs) {
-    EXPECT_EQ(h.Call([&] { return oneByOne(single, run.pieces, run.lineLimit); }), run.done);
-    EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, run.pieces.data(), static_cast<UINT>(run.pieces.size()), run.lineLimit); }), run.done);
+    const UINT count = static_cast<UINT>(run.pieces.size());
+    EXPECT_EQ(h.Call([&] { return oneByOne(single, run.pieces, 0); }), run.done);
+    EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, run.pieces.data(), count); }), run.done);
   }
-  // The line limit, counted before each piece but the first.
+  // The limit reached in the middle of a run: the text starts again there.
   const LONG lines = static_cast<LONG>(Send(single, EM_GETLINECOUNT));
-  const UINT limited = h.Call([&] { return oneByOne(single, line, lines + 1); });
-  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, line.data(), static_cast<UINT>(line.size()), lines + 1); }), limited);
-  EXPECT_GT(limited, 1u);
-  EXPECT_LT(limited, line.size());
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, line, lines + 1); }), 7u);
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, line.data(), 7, lines + 1); }), 7u);
+  EXPECT_LT(Send(batched, EM_GETLINECOUNT), lines);
   // At the selection, not at the end.
   Send(single, EM_SETSEL, 3, 3);
   Send(batched, EM_SETSEL, 3, 3);
@@ -375,7 +379,6 @@ TEST_F(RichEdit, PiecesGoInAsTheirMessagesOneByOneWould) {
       for (int x = 0; x < 200; ++x) ASSERT_EQ(h.WindowPixel(single, x, y), h.WindowPixel(batched, x, y)) << x << "," << y;
   };
   same();
-  EXPECT_GT(h.Call([&] { return GetWindowLongA(batched, GWL_STYLE) & WS_VSCROLL; }), 0);
   Send(single, WM_VSCROLL, SB_BOTTOM);
   Send(batched, WM_VSCROLL, SB_BOTTOM);
   same();

@@ -116,11 +116,11 @@ void COleRichEdit::PrepareInsertion(bool toEnd) {
 }
 
 void COleRichEdit::AppendText(const char* text, COLORREF color, bool toEnd, bool scrollToBottom) {
-  PrepareInsertion(toEnd);
-  // The colour on the selection, then the text, in one message.
+  if (toEnd) SetSel(-1, -1);
+  // The line limit, the colour on the selection, then the text, in one message.
   const CHARFORMAT2A format = ColourFormat(color);
   const RICHEDITPIECE piece{text ? text : "", text ? std::strlen(text) : 0, nullptr, &format};
-  RichEdit_InsertPieces(m_hWnd, &piece, 1);
+  RichEdit_InsertPieces(m_hWnd, &piece, 1, kLineLimit);
   if (scrollToBottom) ScrollToBottom();
 }
 
@@ -201,12 +201,11 @@ void COleRichEdit::AppendMessage(const char* text, COLORREF color, bool toEnd, b
       pieces.push_back(RICHEDITPIECE{code.GetString(), static_cast<std::size_t>(code.GetLength()), nullptr, &format});
     }
   }
-  // The pieces go in as many at a time as the control takes: it stops where the line limit
-  // may start the box again and at a picture it cannot insert, and each run opens with the
-  // steps of an append, as every piece would.
+  // The pieces go in as many at a time as the control takes (it stops at a picture it
+  // cannot insert), each run after the caret has gone to the end, as before every piece.
   if (pieces.empty()) PrepareInsertion(toEnd);
   for (std::size_t k = 0; k < pieces.size();) {
-    PrepareInsertion(toEnd);
+    if (toEnd) SetSel(-1, -1);
     const UINT done = RichEdit_InsertPieces(m_hWnd, pieces.data() + k, static_cast<UINT>(pieces.size() - k), kLineLimit);
     k += done;
     if (done > 0) continue;
