@@ -79,17 +79,29 @@ void RichEditControl::FillFormat(const Format& f, CHARFORMAT2A* out, bool extend
   }
 }
 
+void RichEditControl::ChangeFormats(size_t from, size_t to, const CHARFORMAT2A& change, bool extended) {
+  int was = -1;  // a run of characters of one format is merged once
+  std::uint16_t now = 0;
+  for (size_t i = from; i < to; ++i) {
+    Element& e = text_[i];
+    if (e.format != was) {
+      was = e.format;
+      now = Intern(Merged(formats_[e.format], change, extended));
+    }
+    e.format = now;
+  }
+}
+
 void RichEditControl::ApplyFormat(WPARAM scope, const CHARFORMAT2A& change, bool extended) {
   if (scope & SCF_ALL) {
-    for (Element& e : text_) e.format = Intern(Merged(formats_[e.format], change, extended));
+    ChangeFormats(0, text_.size(), change, extended);
     if (text_.empty()) formats_[0] = Merged(formats_[0], change, extended);
   } else if (scope & SCF_SELECTION) {
     if (anchor_ == active_) {
       pendingFormat_ = Intern(Merged(formats_[InsertionFormat()], change, extended));
       return;
     }
-    for (LONG i = SelMin(); i < SelMax(); ++i)
-      text_[static_cast<size_t>(i)].format = Intern(Merged(formats_[text_[static_cast<size_t>(i)].format], change, extended));
+    ChangeFormats(static_cast<size_t>(SelMin()), static_cast<size_t>(SelMax()), change, extended);
   } else {
     formats_[0] = Merged(formats_[0], change, extended);
     if (!fonts_.empty() && fonts_[0]) {
@@ -310,20 +322,28 @@ LRESULT RichEditControl::InsertPieces(const RICHEDITPIECES& batch) {
   while (done < batch.count) {
     if (limited && lines_.size() >= static_cast<size_t>(batch.lineLimit)) Select(0, -1);
     const RICHEDITPIECE& piece = batch.pieces[done];
+    std::uint16_t format = InsertionFormat();
     if (piece.format && piece.format->cbSize >= sizeof(CHARFORMATA)) {
       CHARFORMAT2A change{};
       const bool extended = piece.format->cbSize >= sizeof(CHARFORMAT2A);
       std::memcpy(&change, piece.format, extended ? sizeof(CHARFORMAT2A) : sizeof(CHARFORMATA));
-      const bool laysOut = anchor_ != active_;
-      ApplyFormat(SCF_SELECTION, change, extended);
-      if (laysOut) {
-        client = Client();
-        bar = wantsBar_ && HasStyle(WS_VSCROLL);
+      if (piece.text && anchor_ != active_ && pendingFormat_ < 0 && !stepwise && (change.dwMask & ~CFM_COLOR) == 0) {
+        // The text replaces the characters so coloured (a colour moves no line), unseen in
+        // between: only the format of the first, which the text takes, is needed.
+        format = Intern(Merged(formats_[format], change, extended));
+      } else {
+        const bool laysOut = anchor_ != active_;
+        ApplyFormat(SCF_SELECTION, change, extended);
+        format = InsertionFormat();
+        if (laysOut) {
+          client = Client();
+          bar = wantsBar_ && HasStyle(WS_VSCROLL);
+        }
       }
     }
     std::vector<Element> elements;
     if (piece.text) {
-      elements = Parse(piece.text, piece.length, InsertionFormat());
+      elements = Parse(piece.text, piece.length, format);
     } else {
       Element picture;
       if (!PictureOf(piece.picture, &picture)) break;

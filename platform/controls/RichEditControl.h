@@ -115,6 +115,7 @@ class RichEditControl : public Control {
   std::uint16_t Intern(const Format& format);
   Format Merged(const Format& base, const CHARFORMAT2A& change, bool extended) const;
   void ApplyFormat(WPARAM scope, const CHARFORMAT2A& change, bool extended);
+  void ChangeFormats(size_t from, size_t to, const CHARFORMAT2A& change, bool extended);
   void FillFormat(const Format& format, CHARFORMAT2A* out, bool extended) const;
   std::uint16_t InsertionFormat() const;
   HFONT FontOf(std::uint16_t format);

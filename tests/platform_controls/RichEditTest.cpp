@@ -402,6 +402,14 @@ TEST_F(RichEdit, PiecesGoInAsTheirMessagesOneByOneWould) {
   EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, line.data(), 7); }), 7u);
   h.Run([&] { SetFocus(parent); });
   same();
+  // Full before every piece: each replaces the text in its own colour.
+  const std::vector<RICHEDITPIECE> again = {text("xx", &red), text("yy\r\nzz", &blue)};
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, again, 1); }), 2u);
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, again.data(), 2, 1); }), 2u);
+  EXPECT_EQ(whole(batched), "yy\r\nzz");
+  same();
+  ASSERT_TRUE(h.WaitIdle());
+  EXPECT_EQ(h.WindowPixel(batched, 1 + 3, 12 + 6), kBlue);
   h.Run([&] {
     DeleteObject(green);
     DeleteObject(tall);

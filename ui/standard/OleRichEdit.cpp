@@ -128,9 +128,16 @@ void COleRichEdit::SetFaceList(const MTLN::_ArrayList<VFFace>& faces) {
   faces_ = faces;
   // Most positions start no code: the bytes that start one, folded, are looked up first.
   std::fill(std::begin(codeStarts_), std::end(codeStarts_), false);
-  for (unsigned i = 0; i < faces_.GetCount(); ++i)
-    if (const MTS::_String& code = faces_.GetAt(i).code; !code.IsEmpty())
-      codeStarts_[FoldAscii(static_cast<unsigned char>(code.GetString()[0]))] = true;
+  codes_.clear();
+  for (unsigned i = 0; i < faces_.GetCount(); ++i) {
+    const MTS::_String& code = faces_.GetAt(i).code;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(code.GetString());
+    const std::size_t length = static_cast<std::size_t>(code.GetLength());
+    CodeStart start{length, 0, 0};
+    if (length > 0) codeStarts_[start.first = FoldAscii(bytes[0])] = true;
+    if (length > 1) start.second = FoldAscii(bytes[1]);
+    codes_.push_back(start);
+  }
 }
 
 bool COleRichEdit::Split(const char* text, std::vector<Span>* spans) const {
@@ -142,11 +149,14 @@ bool COleRichEdit::Split(const char* text, std::vector<Span>* spans) const {
   while (pos < length) {
     std::size_t matched = 0;
     int face = -1;
-    for (unsigned i = 0; codeStarts_[FoldAscii(bytes[pos])] && i < faces_.GetCount() && !matched; ++i) {
-      const MTS::_String& code = faces_.GetAt(i).code;
-      if (code.IsEmpty()) continue;
-      matched = MatchAt(bytes, length, pos, reinterpret_cast<const unsigned char*>(code.GetString()),
-                        static_cast<std::size_t>(code.GetLength()));
+    const unsigned char lead = FoldAscii(bytes[pos]);
+    for (unsigned i = 0; codeStarts_[lead] && i < faces_.GetCount() && !matched; ++i) {
+      const CodeStart& start = codes_[i];
+      if (start.length == 0 || start.first != lead ||
+          (start.length > 1 && (pos + 1 >= length || start.second != FoldAscii(bytes[pos + 1]))))
+        continue;
+      matched = MatchAt(bytes, length, pos, reinterpret_cast<const unsigned char*>(faces_.GetAt(i).code.GetString()),
+                        start.length);
       face = static_cast<int>(i);
     }
     if (!matched) {
@@ -176,6 +186,7 @@ bool COleRichEdit::SplitTextUnits(const char* text, MTLN::_ArrayList<VFTextUnit>
 
 void COleRichEdit::AppendMessage(const char* text, COLORREF color, bool toEnd, bool scrollToBottom) {
   std::vector<Span> spans;
+  spans.reserve(8);  // a chat line's few
   if (!Split(text, &spans)) {
     AppendText(text, color, toEnd, scrollToBottom);
     return;

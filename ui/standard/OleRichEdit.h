@@ -90,7 +90,14 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   std::vector<DrawnFace> drawnFaces_;  // cells of faceImage_ on back_
 
   MTLN::_ArrayList<VFFace> faces_;
-  bool codeStarts_[256] = {};  // the bytes, folded, that start a code of faces_
+  // The first two bytes, folded, of each code of faces_ (a code matches only where they
+  // do), and every byte that starts one.
+  struct CodeStart {
+    std::size_t length;
+    unsigned char first, second;
+  };
+  std::vector<CodeStart> codes_;
+  bool codeStarts_[256] = {};
   CTImage* faceImage_ = nullptr;  // owned by the resource manager
   POINT offset_{0, 0};
   POINT size_{0, 0};
