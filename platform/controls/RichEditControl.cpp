@@ -224,7 +224,14 @@ std::vector<RichEditControl::Element> RichEditControl::Parse(const char* text, s
 
 std::vector<RichEditControl::Element> RichEditControl::Parse(const char* text, size_t n, std::uint16_t format) const {
   std::vector<Element> out;
-  if (!text) return out;
+  Parse(text, n, format, &out);
+  return out;
+}
+
+void RichEditControl::Parse(const char* text, size_t n, std::uint16_t format, std::vector<Element>* elements) const {
+  std::vector<Element>& out = *elements;
+  out.clear();
+  if (!text) return;
   n = strnlen(text, n);
   out.reserve(n);
   for (size_t i = 0; i < n; ++i) {
@@ -241,7 +248,6 @@ std::vector<RichEditControl::Element> RichEditControl::Parse(const char* text, s
       out.push_back(Element{b, format, -1});
     }
   }
-  return out;
 }
 
 std::string RichEditControl::TextOf(LONG from, LONG to, bool crlf) const {
@@ -341,13 +347,13 @@ LRESULT RichEditControl::InsertPieces(const RICHEDITPIECES& batch) {
         }
       }
     }
-    std::vector<Element> elements;
+    std::vector<Element>& elements = incoming_;
     if (piece.text) {
-      elements = Parse(piece.text, piece.length, format);
+      Parse(piece.text, piece.length, format, &elements);
     } else {
       Element picture;
       if (!PictureOf(piece.picture, &picture)) break;
-      elements.push_back(picture);
+      elements.assign(1, picture);
     }
     ++done;
     const LONG from = SelMin();

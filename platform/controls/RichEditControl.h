@@ -130,6 +130,7 @@ class RichEditControl : public Control {
   // Text.
   std::vector<Element> Parse(const char* text, std::uint16_t format) const;
   std::vector<Element> Parse(const char* text, size_t length, std::uint16_t format) const;
+  void Parse(const char* text, size_t length, std::uint16_t format, std::vector<Element>* out) const;
   std::string TextOf(LONG from, LONG to, bool crlf) const;
   bool Replace(std::vector<Element> elements, bool notify);
   // The selection replaced by the elements, the caret after them, nothing laid out; false
@@ -174,6 +175,7 @@ class RichEditControl : public Control {
   size_t firstFreePicture_ = 0;  // no slot below it is free
   std::vector<SharedCopy> copies_;
   std::vector<std::uint32_t> pixels_;  // the pixels of a picture coming in
+  std::vector<Element> incoming_;      // the characters of a piece coming in
   LONG anchor_ = 0;
   LONG active_ = 0;
   int pendingFormat_ = -1;  // set on the empty selection, for the next insertion
