@@ -73,7 +73,8 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   };
   // The spans of a message, in one pass; false with an empty face list.
   bool Split(const char* text, std::vector<Span>* spans) const;
-  // The steps that open every append: the line limit, then the caret.
+  // The steps that open an append, for a message of no pieces: the line limit, then the
+  // caret (with pieces, the control checks the limit before each).
   void PrepareInsertion(bool toEnd);
   void ScrollToBottom() { SendMessage(WM_VSCROLL, SB_BOTTOM, 0); }
 
