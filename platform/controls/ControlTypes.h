@@ -605,6 +605,14 @@ inline constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95;
 // character in place of the selection; TRUE when it was inserted. It stands in for the
 // static OLE picture objects of the Windows control.
 inline constexpr UINT EM_INSERTIMAGE = WM_USER + 0x300;
+// This system's own: inserts pieces (lParam, RICHEDITPIECES; wParam 0) one after the other
+// in place of the selection, each as EM_SETCHARFORMAT (SCF_SELECTION, with its format) and
+// then EM_REPLACESEL or EM_INSERTIMAGE would; before each, when the text holds lineLimit
+// display lines or more (0: no limit), everything is selected, as EM_SETSEL (0, -1) does,
+// and the piece replaces it. The run stops at a picture that cannot be inserted and after
+// a piece that changed nothing. Returns the pieces done (the last of them the one that
+// changed nothing, if any). A chat box's message goes in at once.
+inline constexpr UINT EM_INSERTPIECES = WM_USER + 0x301;
 
 inline constexpr WPARAM SCF_DEFAULT = 0x0000;
 inline constexpr WPARAM SCF_SELECTION = 0x0001;
@@ -679,3 +687,19 @@ struct CHARFORMAT2A {
   BYTE bReserved1;
 };
 static_assert(sizeof(CHARFORMAT2A) == 84, "CHARFORMAT2A has its documented size");
+
+// One piece of EM_INSERTPIECES: a text (length bytes, GBK; a NUL ends it sooner) or, with
+// no text, a picture (a copy of the bitmap, as EM_INSERTIMAGE makes); format, when set, is
+// set on the selection first.
+struct RICHEDITPIECE {
+  const char* text;
+  size_t length;
+  HBITMAP picture;
+  const CHARFORMAT2A* format;
+};
+
+struct RICHEDITPIECES {
+  const RICHEDITPIECE* pieces;
+  UINT count;
+  LONG lineLimit;
+};

@@ -33,3 +33,10 @@ bool InitRichEdit();
 inline BOOL RichEdit_InsertImage(HWND richEdit, HBITMAP bitmap) {
   return static_cast<BOOL>(SendMessageA(richEdit, EM_INSERTIMAGE, 0, reinterpret_cast<LPARAM>(bitmap)));
 }
+
+// Inserts the pieces at the rich edit's selection one after the other, the text starting
+// again at the line limit (EM_INSERTPIECES); the pieces done.
+inline UINT RichEdit_InsertPieces(HWND richEdit, const RICHEDITPIECE* pieces, UINT count, LONG lineLimit = 0) {
+  const RICHEDITPIECES batch{pieces, count, lineLimit};
+  return static_cast<UINT>(SendMessageA(richEdit, EM_INSERTPIECES, 0, reinterpret_cast<LPARAM>(&batch)));
+}

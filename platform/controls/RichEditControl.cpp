@@ -19,6 +19,14 @@ bool Blank(std::uint16_t code) { return code == ' ' || code == '\t'; }
 
 int PixelsOfTwips(LONG twips) { return static_cast<int>((std::abs(twips) * 96 + 720) / 1440); }
 
+// A few dozen of the pixels, spread over the picture, mixed into one number: pictures that
+// differ mostly differ there.
+std::uint64_t SampleOf(const std::uint32_t* pixels, size_t count) {
+  std::uint64_t sample = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i < count; i += count / 32 + 1) sample = (sample ^ pixels[i]) * 0x100000001B3ull;
+  return sample;
+}
+
 }  // namespace
 
 RichEditControl::~RichEditControl() {
@@ -71,17 +79,29 @@ void RichEditControl::FillFormat(const Format& f, CHARFORMAT2A* out, bool extend
   }
 }
 
+void RichEditControl::ChangeFormats(size_t from, size_t to, const CHARFORMAT2A& change, bool extended) {
+  int was = -1;  // a run of characters of one format is merged once
+  std::uint16_t now = 0;
+  for (size_t i = from; i < to; ++i) {
+    Element& e = text_[i];
+    if (e.format != was) {
+      was = e.format;
+      now = Intern(Merged(formats_[e.format], change, extended));
+    }
+    e.format = now;
+  }
+}
+
 void RichEditControl::ApplyFormat(WPARAM scope, const CHARFORMAT2A& change, bool extended) {
   if (scope & SCF_ALL) {
-    for (Element& e : text_) e.format = Intern(Merged(formats_[e.format], change, extended));
+    ChangeFormats(0, text_.size(), change, extended);
     if (text_.empty()) formats_[0] = Merged(formats_[0], change, extended);
   } else if (scope & SCF_SELECTION) {
     if (anchor_ == active_) {
       pendingFormat_ = Intern(Merged(formats_[InsertionFormat()], change, extended));
       return;
     }
-    for (LONG i = SelMin(); i < SelMax(); ++i)
-      text_[static_cast<size_t>(i)].format = Intern(Merged(formats_[text_[static_cast<size_t>(i)].format], change, extended));
+    ChangeFormats(static_cast<size_t>(SelMin()), static_cast<size_t>(SelMax()), change, extended);
   } else {
     formats_[0] = Merged(formats_[0], change, extended);
     if (!fonts_.empty() && fonts_[0]) {
@@ -154,10 +174,12 @@ std::shared_ptr<void> RichEditControl::CopyOf(HBITMAP source, int width, int hei
   if (count <= kMaxSharedPixels && pixels_.size() < count) pixels_.resize(count);
   const bool read = count <= kMaxSharedPixels &&
                     GetDIBits(nullptr, source, 0, static_cast<UINT>(height), pixels_.data(), &info, DIB_RGB_COLORS) == height;
+  const std::uint64_t sample = read ? SampleOf(pixels_.data(), count) : 0;
   if (read) {
     std::erase_if(copies_, [](const SharedCopy& c) { return c.bitmap.expired(); });
     for (const SharedCopy& c : copies_)
-      if (c.width == width && c.height == height && std::equal(c.pixels.begin(), c.pixels.end(), pixels_.begin()))
+      if (c.width == width && c.height == height && c.sample == sample &&
+          std::equal(c.pixels.begin(), c.pixels.end(), pixels_.begin()))
         if (auto shared = c.bitmap.lock()) return shared;
   }
   // Every bitmap is 32-bit here: no screen DC (which composes the screen) is needed.
@@ -172,16 +194,46 @@ std::shared_ptr<void> RichEditControl::CopyOf(HBITMAP source, int width, int hei
   DeleteDC(to);
   std::shared_ptr<void> owned(copy, [](void* bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); });
   if (read && copies_.size() < kMaxSharedCopies)
-    copies_.push_back(SharedCopy{width, height, std::vector<std::uint32_t>(pixels_.begin(), pixels_.begin() + count), owned});
+    copies_.push_back(
+        SharedCopy{width, height, sample, std::vector<std::uint32_t>(pixels_.begin(), pixels_.begin() + count), owned});
   return owned;
+}
+
+bool RichEditControl::PictureOf(HBITMAP source, Element* out) {
+  BITMAP bm{};
+  if (!source || !GetObjectA(source, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+  if (limit_ && text_.size() - static_cast<size_t>(SelMax() - SelMin()) >= limit_) return false;
+  const std::shared_ptr<void> copy = CopyOf(source, bm.bmWidth, bm.bmHeight);
+  if (!copy) return false;
+  // A slot freed by removed text is used again, the first one.
+  auto slot = std::find_if(pictures_.begin() + static_cast<std::ptrdiff_t>(std::min(firstFreePicture_, pictures_.size())),
+                           pictures_.end(), [](const Picture& p) { return !p.bitmap; });
+  if (slot == pictures_.end()) slot = pictures_.insert(pictures_.end(), Picture{});
+  *slot = Picture{copy, bm.bmWidth, bm.bmHeight};
+  const int index = static_cast<int>(slot - pictures_.begin());
+  firstFreePicture_ = static_cast<size_t>(index) + 1;
+  *out = Element{0, InsertionFormat(), index};
+  return true;
 }
 
 // ---- text ----
 
 std::vector<RichEditControl::Element> RichEditControl::Parse(const char* text, std::uint16_t format) const {
+  return Parse(text, text ? std::strlen(text) : 0, format);
+}
+
+std::vector<RichEditControl::Element> RichEditControl::Parse(const char* text, size_t n, std::uint16_t format) const {
   std::vector<Element> out;
-  if (!text) return out;
-  const size_t n = std::strlen(text);
+  Parse(text, n, format, &out);
+  return out;
+}
+
+void RichEditControl::Parse(const char* text, size_t n, std::uint16_t format, std::vector<Element>* elements) const {
+  std::vector<Element>& out = *elements;
+  out.clear();
+  if (!text) return;
+  n = strnlen(text, n);
+  out.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b == '\r') {
@@ -196,7 +248,6 @@ std::vector<RichEditControl::Element> RichEditControl::Parse(const char* text, s
       out.push_back(Element{b, format, -1});
     }
   }
-  return out;
 }
 
 std::string RichEditControl::TextOf(LONG from, LONG to, bool crlf) const {
@@ -222,6 +273,13 @@ void RichEditControl::Notify(WORD code, DWORD mask) {
 }
 
 bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
+  const LONG from = SelMin();
+  if (!Splice(elements)) return false;
+  Changed(from, notify);
+  return true;
+}
+
+bool RichEditControl::Splice(std::vector<Element>& elements) {
   const LONG a = SelMin(), b = SelMax();
   if (limit_) {
     const size_t remaining = text_.size() - static_cast<size_t>(b - a);
@@ -235,12 +293,17 @@ bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
     const int picture = text_[static_cast<size_t>(i)].picture;
     if (picture < 0) continue;
     pictures_[static_cast<size_t>(picture)] = Picture{};
+    firstFreePicture_ = std::min(firstFreePicture_, static_cast<size_t>(picture));
   }
   text_.erase(text_.begin() + a, text_.begin() + b);
   text_.insert(text_.begin() + a, elements.begin(), elements.end());
   anchor_ = active_ = a + static_cast<LONG>(elements.size());
   pendingFormat_ = -1;
-  Layout(static_cast<size_t>(a));
+  return true;
+}
+
+void RichEditControl::Changed(LONG from, bool notify) {
+  Layout(static_cast<size_t>(from));
   if (Focused()) ScrollToCaret();
   UpdateCaret();
   InvalidateView();
@@ -248,7 +311,77 @@ bool RichEditControl::Replace(std::vector<Element> elements, bool notify) {
     Notify(EN_UPDATE, ENM_UPDATE);
     Notify(EN_CHANGE, ENM_CHANGE);
   }
-  return true;
+}
+
+LRESULT RichEditControl::InsertPieces(const RICHEDITPIECES& batch) {
+  if (!batch.pieces) return 0;
+  // Between two pieces only the lines are needed (the line count decides whether the text
+  // starts again), unless a notification or the caret would show each step: the bar, the
+  // caret and the view wait for the last piece.
+  const bool stepwise = (eventMask_ & (ENM_UPDATE | ENM_CHANGE)) != 0 || Focused();
+  const bool limited = batch.lineLimit > 0;
+  // The client and the bar change only when the bar is set, or a format lays out.
+  RECT client = Client();
+  bool bar = wantsBar_ && HasStyle(WS_VSCROLL);
+  bool unfinished = false;
+  UINT done = 0;
+  while (done < batch.count) {
+    if (limited && lines_.size() >= static_cast<size_t>(batch.lineLimit)) Select(0, -1);
+    const RICHEDITPIECE& piece = batch.pieces[done];
+    std::uint16_t format = InsertionFormat();
+    if (piece.format && piece.format->cbSize >= sizeof(CHARFORMATA)) {
+      CHARFORMAT2A change{};
+      const bool extended = piece.format->cbSize >= sizeof(CHARFORMAT2A);
+      std::memcpy(&change, piece.format, extended ? sizeof(CHARFORMAT2A) : sizeof(CHARFORMATA));
+      if (piece.text && anchor_ != active_ && pendingFormat_ < 0 && !stepwise && (change.dwMask & ~CFM_COLOR) == 0) {
+        // The text replaces the characters so coloured (a colour moves no line), unseen in
+        // between: only the format of the first, which the text takes, is needed.
+        format = Intern(Merged(formats_[format], change, extended));
+      } else {
+        const bool laysOut = anchor_ != active_;
+        ApplyFormat(SCF_SELECTION, change, extended);
+        format = InsertionFormat();
+        if (laysOut) {
+          client = Client();
+          bar = wantsBar_ && HasStyle(WS_VSCROLL);
+        }
+      }
+    }
+    std::vector<Element>& elements = incoming_;
+    if (piece.text) {
+      Parse(piece.text, piece.length, format, &elements);
+    } else {
+      Element picture;
+      if (!PictureOf(piece.picture, &picture)) break;
+      elements.assign(1, picture);
+    }
+    ++done;
+    const LONG from = SelMin();
+    if (!Splice(elements)) break;
+    if (stepwise) {
+      Changed(from, true);
+      if (!IsWindow(Hwnd())) break;  // a notification may close the window
+      client = Client();
+      bar = wantsBar_ && HasStyle(WS_VSCROLL);
+      continue;
+    }
+    LayoutLines(static_cast<size_t>(from), client);
+    unfinished = true;
+    // A bar that comes or goes changes the width, and with it the lines that the next
+    // piece counts: that is settled at once, as after every piece. (After the last piece
+    // the bar is set anyway.)
+    if (limited && done < batch.count && wantsBar_ && (contentHeight_ > client.bottom) != bar) {
+      UpdateScrollBar();
+      client = Client();
+      bar = HasStyle(WS_VSCROLL);
+    }
+  }
+  if (unfinished) {
+    UpdateScrollBar();
+    UpdateCaret();
+    InvalidateView();
+  }
+  return static_cast<LRESULT>(done);
 }
 
 void RichEditControl::Select(LONG start, LONG end) {
@@ -294,11 +427,20 @@ void RichEditControl::Layout(size_t from) {
   UpdateScrollBar();
 }
 
-void RichEditControl::LayoutLines(size_t from) {
-  // Wrapping never reaches across a paragraph end, so the lines of the paragraphs before
-  // the first changed character stay as they are (a chat box appends at the end).
+void RichEditControl::LayoutLines(size_t from, const RECT& client) {
+  const int avail = std::max(1, static_cast<int>(client.right) - 2 * kMargin);
+  // Where a line wraps depends on its characters up to the one that did not fit: text
+  // appended at the end leaves every line but the last as it is, and the last goes on
+  // from where the previous layout stopped. Otherwise, as wrapping never reaches across a
+  // paragraph end, the lines of the paragraphs before the first changed character stay.
   size_t i = 0;
-  if (from > 0 && !lines_.empty()) {
+  const Tail before = tail_;
+  const bool resume = from > 0 && before.valid && from >= before.end && before.avail == avail && !lines_.empty() &&
+                      lines_.back().start == before.start;
+  if (resume) {
+    lines_.pop_back();
+    i = before.start;
+  } else if (from > 0 && !lines_.empty()) {
     size_t paragraph = std::min(from, text_.size());
     while (paragraph > 0 && text_[paragraph - 1].code != kParagraph) --paragraph;
     while (!lines_.empty() && lines_.back().start >= paragraph) lines_.pop_back();
@@ -306,14 +448,21 @@ void RichEditControl::LayoutLines(size_t from) {
   } else {
     lines_.clear();
   }
-  const RECT client = Client();
-  const int avail = std::max(1, static_cast<int>(client.right) - 2 * kMargin);
+  tail_.valid = false;
   const size_t n = text_.size();
   int y = lines_.empty() ? 0 : lines_.back().top + lines_.back().height;
+  Metrics m{};
+  int pictureHeight = 0;  // m and pictureHeight: of the last line finished, before the fallback below
   auto finish = [&](size_t start, size_t end, size_t next) {
-    Metrics m{};
-    int pictureHeight = 0;
-    for (size_t k = start; k < end; ++k) {
+    m = Metrics{};
+    pictureHeight = 0;
+    size_t k = start;
+    if (resume && start == before.start && end >= before.end) {  // the characters measured before
+      m = before.metrics;
+      pictureHeight = before.pictureHeight;
+      k = before.end;
+    }
+    for (; k < end; ++k) {
       if (text_[k].picture >= 0) {
         pictureHeight = std::max(pictureHeight, pictures_[static_cast<size_t>(text_[k].picture)].height);
       } else {
@@ -322,19 +471,27 @@ void RichEditControl::LayoutLines(size_t from) {
         m.descent = std::max(m.descent, f.descent);
       }
     }
-    if (m.ascent == 0 && m.descent == 0) {
+    Metrics line = m;
+    if (line.ascent == 0 && line.descent == 0) {
       // A line of pictures or an empty line takes the metrics of the text that would go
       // there: its paragraph end's, else the character's before it.
-      m = MetricsOf(end < n ? text_[end].format : (start > 0 ? text_[start - 1].format : 0));
+      line = MetricsOf(end < n ? text_[end].format : (start > 0 ? text_[start - 1].format : 0));
     }
-    const int ascent = std::max(m.ascent, pictureHeight);
-    lines_.push_back(Line{start, end, next, y, ascent + m.descent, ascent});
-    y += ascent + m.descent;
+    const int ascent = std::max(line.ascent, pictureHeight);
+    lines_.push_back(Line{start, end, next, y, ascent + line.descent, ascent});
+    y += ascent + line.descent;
   };
+  bool resuming = resume;
   for (;;) {
     const size_t start = i;
     int x = 0;
     size_t lastBreak = std::string::npos;
+    if (resuming) {
+      x = before.x;
+      lastBreak = before.lastBreak;
+      i = before.end;
+      resuming = false;
+    }
     bool wrapped = false;
     while (i < n && text_[i].code != kParagraph) {
       const Element& e = text_[i];
@@ -359,10 +516,11 @@ void RichEditControl::LayoutLines(size_t from) {
       continue;
     }
     finish(start, n, n);
+    tail_ = Tail{true, n, start, x, lastBreak, avail, m, pictureHeight};
     break;
   }
   contentHeight_ = y;
-  scrollY_ = std::clamp(scrollY_, 0, MaxScroll());
+  scrollY_ = std::clamp(scrollY_, 0, std::max(0, contentHeight_ - static_cast<int>(client.bottom)));
 }
 
 size_t RichEditControl::LineOf(LONG pos) const {
@@ -562,19 +720,14 @@ LRESULT RichEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case EM_INSERTIMAGE: {
-      HBITMAP source = reinterpret_cast<HBITMAP>(lParam);
-      BITMAP bm{};
-      if (!source || !GetObjectA(source, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return FALSE;
-      if (limit_ && text_.size() - static_cast<size_t>(SelMax() - SelMin()) >= limit_) return FALSE;
-      const std::shared_ptr<void> copy = CopyOf(source, bm.bmWidth, bm.bmHeight);
-      if (!copy) return FALSE;
-      // A slot freed by removed text is used again.
-      auto slot = std::find_if(pictures_.begin(), pictures_.end(), [](const Picture& p) { return !p.bitmap; });
-      if (slot == pictures_.end()) slot = pictures_.insert(pictures_.end(), Picture{});
-      *slot = Picture{copy, bm.bmWidth, bm.bmHeight};
-      const int index = static_cast<int>(slot - pictures_.begin());
-      Replace({Element{0, InsertionFormat(), index}}, true);
+      Element picture;
+      if (!PictureOf(reinterpret_cast<HBITMAP>(lParam), &picture)) return FALSE;
+      Replace({picture}, true);
       return TRUE;
+    }
+    case EM_INSERTPIECES: {
+      const auto* batch = reinterpret_cast<const RICHEDITPIECES*>(lParam);
+      return batch ? InsertPieces(*batch) : 0;
     }
     case EM_SETCHARFORMAT: {
       const auto* cf = reinterpret_cast<const CHARFORMAT2A*>(lParam);

@@ -12,7 +12,9 @@
 // a format set on an empty selection (SCF_SELECTION) applies to the next insertion there;
 // otherwise inserted text takes the format of the character before it. Pictures come from
 // EM_INSERTIMAGE (a copy of the bitmap, at its natural size, standing on the line's
-// baseline). The background colour is EM_SETBKGNDCOLOR's, the window's system colour by
+// baseline). EM_INSERTPIECES inserts texts and pictures as those messages would, one after
+// the other; unless a notification or the caret (focus) would show the steps between them,
+// the scroll bar, the caret and the view are brought up to date once, after the last. The background colour is EM_SETBKGNDCOLOR's, the window's system colour by
 // default.
 //
 // EM_SETSEL/EM_EXSETSEL: (0, -1) selects everything, a start of -1 puts the caret at the
@@ -73,6 +75,7 @@ class RichEditControl : public Control {
   struct SharedCopy {
     int width = 0;
     int height = 0;
+    std::uint64_t sample = 0;  // of a few of the pixels, told apart before all are compared
     std::vector<std::uint32_t> pixels;
     std::weak_ptr<void> bitmap;
   };
@@ -90,6 +93,18 @@ class RichEditControl : public Control {
     int height;
     int ascent;
   };
+  // Where the last layout stopped, at the end of the text within the last line: text
+  // appended there is laid out from here on.
+  struct Tail {
+    bool valid = false;
+    size_t end = 0;    // the text's length then
+    size_t start = 0;  // the last line's
+    int x = 0;
+    size_t lastBreak = 0;
+    int avail = 0;
+    Metrics metrics;  // of the last line's text so far
+    int pictureHeight = 0;
+  };
 
   LONG Length() const { return static_cast<LONG>(text_.size()); }
   LONG SelMin() const { return std::min(anchor_, active_); }
@@ -100,6 +115,7 @@ class RichEditControl : public Control {
   std::uint16_t Intern(const Format& format);
   Format Merged(const Format& base, const CHARFORMAT2A& change, bool extended) const;
   void ApplyFormat(WPARAM scope, const CHARFORMAT2A& change, bool extended);
+  void ChangeFormats(size_t from, size_t to, const CHARFORMAT2A& change, bool extended);
   void FillFormat(const Format& format, CHARFORMAT2A* out, bool extended) const;
   std::uint16_t InsertionFormat() const;
   HFONT FontOf(std::uint16_t format);
@@ -107,11 +123,22 @@ class RichEditControl : public Control {
   int Width(size_t index);
   // A copy of the bitmap for a picture; null when it cannot be made.
   std::shared_ptr<void> CopyOf(HBITMAP source, int width, int height);
+  // The element of a copy of the bitmap in a picture slot, for the selection; false when
+  // it cannot go in (no bitmap, the text limit, no copy).
+  bool PictureOf(HBITMAP source, Element* out);
 
   // Text.
   std::vector<Element> Parse(const char* text, std::uint16_t format) const;
+  std::vector<Element> Parse(const char* text, size_t length, std::uint16_t format) const;
+  void Parse(const char* text, size_t length, std::uint16_t format, std::vector<Element>* out) const;
   std::string TextOf(LONG from, LONG to, bool crlf) const;
   bool Replace(std::vector<Element> elements, bool notify);
+  // The selection replaced by the elements, the caret after them, nothing laid out; false
+  // (nothing changed) when there was nothing to replace or insert.
+  bool Splice(std::vector<Element>& elements);
+  // After a change from position from on: the layout, the caret, the view, notifications.
+  void Changed(LONG from, bool notify);
+  LRESULT InsertPieces(const RICHEDITPIECES& batch);
   void Select(LONG start, LONG end);
   void Notify(WORD code, DWORD mask);
   bool Copy() const;
@@ -120,7 +147,8 @@ class RichEditControl : public Control {
   // Lines and the scroll bar, laid out again from the paragraph of character from on;
   // LayoutLines alone leaves the bar as it is.
   void Layout(size_t from = 0);
-  void LayoutLines(size_t from = 0);
+  void LayoutLines(size_t from = 0) { LayoutLines(from, Client()); }
+  void LayoutLines(size_t from, const RECT& client);
   size_t LineOf(LONG pos) const;
   int XOf(LONG pos);
   LONG HitTest(POINT client);
@@ -144,8 +172,10 @@ class RichEditControl : public Control {
   std::vector<bool> measured_;
   std::unordered_map<std::uint64_t, int> widths_;  // by format << 32 | code
   std::vector<Picture> pictures_;
+  size_t firstFreePicture_ = 0;  // no slot below it is free
   std::vector<SharedCopy> copies_;
   std::vector<std::uint32_t> pixels_;  // the pixels of a picture coming in
+  std::vector<Element> incoming_;      // the characters of a piece coming in
   LONG anchor_ = 0;
   LONG active_ = 0;
   int pendingFormat_ = -1;  // set on the empty selection, for the next insertion
@@ -155,6 +185,7 @@ class RichEditControl : public Control {
   size_t limit_ = 0;  // characters; 0 is none
   unsigned char pendingLead_ = 0;
   std::vector<Line> lines_;
+  Tail tail_;
   int contentHeight_ = 0;
   int scrollY_ = 0;
   bool tracking_ = false;

@@ -3,9 +3,14 @@
 // text, to a plain rich edit of the same size in the same run, through the same steps
 // (caret to the end, the colour, the text). The ratio is reported; aim: within 3 times.
 // The chat box starts again at its 600-line limit, as it does in a room.
+//
+// Both boxes are filled once before the timing; then each iteration fills the plain box and
+// the chat box in turn, and the ratio is that of their median times, so that a busy machine
+// slows both alike.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -79,42 +84,49 @@ void AppendPlain(CRichEditCtrl& box, const std::string& text, COLORREF colour) {
   box.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
 }
 
-// Mean seconds of 1,000 lines into the plain rich edit, measured now.
+// Seconds of 1,000 lines into the plain rich edit, from empty.
 double PlainSeconds(Scene& scene) {
-  constexpr int kRounds = 3;
-  double total = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    scene.plain.SetWindowText("");
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kLines; ++i) {
-      AppendPlain(scene.plain, scene.lines.names[static_cast<std::size_t>(i)], 0xB05A1E);
-      AppendPlain(scene.plain, scene.lines.messages[static_cast<std::size_t>(i)], 0x333333);
-    }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  scene.plain.SetWindowText("");
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kLines; ++i) {
+    AppendPlain(scene.plain, scene.lines.names[static_cast<std::size_t>(i)], 0xB05A1E);
+    AppendPlain(scene.plain, scene.lines.messages[static_cast<std::size_t>(i)], 0x333333);
   }
-  return total / kRounds;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds of 1,000 lines into the chat box, from empty.
+double ChatSeconds(Scene& scene) {
+  scene.chat.SetWindowText("");
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kLines; ++i) {
+    scene.chat.AppendText(scene.lines.names[static_cast<std::size_t>(i)].c_str(), 0xB05A1E, true, true);
+    scene.chat.AppendMessage(scene.lines.messages[static_cast<std::size_t>(i)].c_str(), 0x333333, true, true);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_ChatLinesWithEmoticons(benchmark::State& state) {
   Scene& scene = TheScene();
-  const double plain = PlainSeconds(scene);
-  double chat = 0;
+  PlainSeconds(scene);
+  ChatSeconds(scene);
+  std::vector<double> plain, chat;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.chat.SetWindowText("");
+    plain.push_back(PlainSeconds(scene));
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kLines; ++i) {
-      scene.chat.AppendText(scene.lines.names[static_cast<std::size_t>(i)].c_str(), 0xB05A1E, true, true);
-      scene.chat.AppendMessage(scene.lines.messages[static_cast<std::size_t>(i)].c_str(), 0x333333, true, true);
-    }
-    chat += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    chat.push_back(ChatSeconds(scene));
   }
-  chat /= static_cast<double>(state.iterations());
-  state.counters["x_plain"] = chat / plain;
-  state.counters["ms"] = chat * 1000;
-  state.counters["plain_ms"] = plain * 1000;
+  state.counters["x_plain"] = Median(chat) / Median(plain);
+  state.counters["ms"] = Median(chat) * 1000;
+  state.counters["plain_ms"] = Median(plain) * 1000;
 }
-BENCHMARK(BM_ChatLinesWithEmoticons)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChatLinesWithEmoticons)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace

@@ -144,6 +144,45 @@ TEST_F(RichEdit, LinesLaidOutPieceByPieceMatchTheWholeText) {
   ASSERT_TRUE(h.WaitIdle());
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x) ASSERT_EQ(h.WindowPixel(pieces, x, y), h.WindowPixel(whole, x, y)) << x << "," << y;
+  // Appends go on from where the last layout stopped: a line that wraps at the first
+  // character of an append (back at the blank before it), a taller start of the line (a
+  // larger font, a picture) kept, then laid out afresh by a change of size.
+  HWND growing = MakeBox();
+  h.Run([&] {
+    CHARFORMAT2A large{};
+    large.cbSize = sizeof large;
+    large.dwMask = CFM_SIZE;
+    large.yHeight = 14 * 20;
+    SendMessageA(growing, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&large));
+    SendMessageA(growing, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("Big "));
+    large.yHeight = 9 * 20;
+    SendMessageA(growing, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&large));
+    SendMessageA(growing, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("aaaa "));
+  });
+  Append(growing, "aaaa\r\n", kBlue);
+  h.Run([&] {
+    HBITMAP tall = Solid(CreateCompatibleBitmap(nullptr, 6, 30), 6, 30, kGreen);
+    RichEdit_InsertImage(growing, tall);
+    DeleteObject(tall);
+  });
+  for (int i = 0; i < 3; ++i) Append(growing, "aaaaaaaaa ", kRed);
+  Append(growing, "cccccc", kRed);  // 33 characters fit: the line wraps at the blank before
+  auto pixels = [&] {
+    EXPECT_TRUE(h.WaitIdle());
+    std::vector<COLORREF> all;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) all.push_back(h.WindowPixel(growing, x, y));
+    return all;
+  };
+  const LRESULT lines = Send(growing, EM_GETLINECOUNT);
+  const std::vector<COLORREF> appended = pixels();
+  h.Run([&] {
+    MoveWindow(growing, 10, 10, 150, 100, TRUE);
+    MoveWindow(growing, 10, 10, 200, 100, TRUE);
+  });
+  EXPECT_EQ(Send(growing, EM_GETLINECOUNT), lines);
+  EXPECT_EQ(lines, 3);
+  EXPECT_TRUE(pixels() == appended);
 }
 
 // The bar follows the appends at the next paint: a box filled piece by piece and scrolled
@@ -236,6 +275,145 @@ TEST_F(RichEdit, PictureIsOneCharacterStandingOnTheBaseline) {
   Send(box, EM_SETSEL, 0, -1);
   Send(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("123456"));
   EXPECT_EQ(Text(box), "1234");
+}
+
+// EM_INSERTPIECES against the messages of each piece in turn: the line limit before each
+// piece (everything selected), and the same rules for stopping (a picture that cannot go
+// in, a piece that changes nothing). Runs wrap, the bar comes in the middle of one, and a
+// focused box and notifications see every piece: the boxes end with the same text, lines,
+// bar, selection, format and pixels.
+TEST_F(RichEdit, PiecesGoInAsTheirMessagesOneByOneWould) {
+  auto oneByOne = [](HWND box, const std::vector<RICHEDITPIECE>& pieces, LONG lineLimit) {
+    UINT done = 0;
+    for (; done < pieces.size(); ++done) {
+      if (lineLimit > 0 && SendMessageA(box, EM_GETLINECOUNT, 0, 0) >= lineLimit) SendMessageA(box, EM_SETSEL, 0, -1);
+      const RICHEDITPIECE& piece = pieces[done];
+      if (piece.format) SendMessageA(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(piece.format));
+      if (!piece.text) {
+        if (!RichEdit_InsertImage(box, piece.picture)) break;
+        continue;
+      }
+      CHARRANGE selection{};
+      SendMessageA(box, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+      const std::string text(piece.text, piece.length);
+      SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+      if (text.empty() && selection.cpMin == selection.cpMax) return done + 1;  // nothing changed
+    }
+    return done;
+  };
+  auto whole = [&](HWND box) {
+    return h.Call([&] {
+      std::string text(static_cast<size_t>(SendMessageA(box, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+      text.resize(static_cast<size_t>(GetWindowTextA(box, text.data(), static_cast<int>(text.size()))));
+      return text;
+    });
+  };
+  HWND single = MakeBox(WS_VSCROLL), batched = MakeBox(WS_VSCROLL);
+  h.Run([&] { MoveWindow(batched, 10, 120, 200, 100, TRUE); });
+  HBITMAP green = nullptr, tall = nullptr;
+  h.Run([&] {
+    green = Solid(CreateCompatibleBitmap(nullptr, 10, 10), 10, 10, kGreen);
+    tall = Solid(CreateCompatibleBitmap(nullptr, 8, 20), 8, 20, kBlue);
+  });
+  CHARFORMAT2A blue{}, red{};
+  blue.cbSize = red.cbSize = sizeof(CHARFORMAT2A);
+  blue.dwMask = red.dwMask = CFM_COLOR;
+  blue.crTextColor = kBlue;
+  red.crTextColor = kRed;
+  auto text = [](const char* t, const CHARFORMAT2A* format) { return RICHEDITPIECE{t, std::strlen(t), nullptr, format}; };
+  auto picture = [](HBITMAP bitmap) { return RICHEDITPIECE{nullptr, 0, bitmap, nullptr}; };
+  const std::vector<RICHEDITPIECE> line = {
+      text("name:  ", &blue), text("aaaa bbbb 汉字", &red), picture(green), text("cccc dddd eeee ffff gggg", &red),
+      picture(tall),          picture(green),               text("hh\r\n", &red)};
+  // Rows of 33 characters, two lines each once the bar has come (after the eighth row, 108
+  // pixels): the text holds 17 lines before the ninth, and starts again with it.
+  const std::string full = std::string(33, 'a') + "\r\n";
+  const std::vector<RICHEDITPIECE> rows(12, text(full.c_str(), &red));
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, rows, 12); }), 12u);
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, rows.data(), 12, 12); }), 12u);
+  EXPECT_EQ(whole(batched), full + full + full + full);
+  EXPECT_EQ(whole(single), whole(batched));
+  const struct {
+    std::vector<RICHEDITPIECE> pieces;
+    UINT done;
+  } runs[] = {
+      {line, 7},
+      {line, 7},
+      {line, 7},
+      {{text("xyz", nullptr), picture(nullptr), text("never", &red)}, 1},
+      {{picture(green), text("", &blue), picture(tall)}, 2},
+      {line, 7},
+  };
+  for (const auto& run : runs) {
+    const UINT count = static_cast<UINT>(run.pieces.size());
+    EXPECT_EQ(h.Call([&] { return oneByOne(single, run.pieces, 0); }), run.done);
+    EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, run.pieces.data(), count); }), run.done);
+  }
+  // The limit reached in the middle of a run: the text starts again there.
+  const LONG lines = static_cast<LONG>(Send(single, EM_GETLINECOUNT));
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, line, lines + 1); }), 7u);
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, line.data(), 7, lines + 1); }), 7u);
+  EXPECT_LT(Send(batched, EM_GETLINECOUNT), lines);
+  // At the selection, not at the end.
+  Send(single, EM_SETSEL, 3, 3);
+  Send(batched, EM_SETSEL, 3, 3);
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, line, 0); }), 7u);
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, line.data(), 7); }), 7u);
+  auto same = [&] {
+    EXPECT_EQ(whole(single), whole(batched));
+    EXPECT_EQ(Send(single, EM_GETLINECOUNT), Send(batched, EM_GETLINECOUNT));
+    EXPECT_EQ(Selection(single).cpMin, Selection(batched).cpMin);
+    EXPECT_EQ(Send(single, EM_GETFIRSTVISIBLELINE), Send(batched, EM_GETFIRSTVISIBLELINE));
+    SCROLLINFO a{sizeof a, SIF_ALL}, b{sizeof b, SIF_ALL};
+    ASSERT_TRUE(h.Call([&] { return GetScrollInfo(single, SB_VERT, &a) && GetScrollInfo(batched, SB_VERT, &b); }));
+    EXPECT_EQ(a.nMax, b.nMax);
+    EXPECT_EQ(a.nPage, b.nPage);
+    EXPECT_EQ(a.nPos, b.nPos);
+    CHARFORMAT2A fa{}, fb{};
+    fa.cbSize = fb.cbSize = sizeof(CHARFORMAT2A);
+    Send(single, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&fa));
+    Send(batched, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&fb));
+    EXPECT_EQ(fa.crTextColor, fb.crTextColor);
+    ASSERT_TRUE(h.WaitIdle());
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) ASSERT_EQ(h.WindowPixel(single, x, y), h.WindowPixel(batched, x, y)) << x << "," << y;
+  };
+  same();
+  Send(single, WM_VSCROLL, SB_BOTTOM);
+  Send(batched, WM_VSCROLL, SB_BOTTOM);
+  same();
+  // Focused, and telling of every change: each piece is seen as it goes in.
+  for (HWND box : {single, batched}) Send(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  ClearRecord();
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, line, 0); }), 7u);
+  const size_t changes = Commands().size();
+  ClearRecord();
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, line.data(), 7); }), 7u);
+  EXPECT_EQ(Commands().size(), changes);
+  EXPECT_EQ(changes, 7u);
+  for (HWND box : {single, batched}) {
+    Send(box, EM_SETEVENTMASK, 0, 0);
+    h.Run([&] { SetFocus(box); });
+    Send(box, WM_VSCROLL, SB_TOP);
+  }
+  h.Run([&] { SetFocus(single); });
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, line, 0); }), 7u);
+  h.Run([&] { SetFocus(batched); });
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, line.data(), 7); }), 7u);
+  h.Run([&] { SetFocus(parent); });
+  same();
+  // Full before every piece: each replaces the text in its own colour.
+  const std::vector<RICHEDITPIECE> again = {text("xx", &red), text("yy\r\nzz", &blue)};
+  EXPECT_EQ(h.Call([&] { return oneByOne(single, again, 1); }), 2u);
+  EXPECT_EQ(h.Call([&] { return RichEdit_InsertPieces(batched, again.data(), 2, 1); }), 2u);
+  EXPECT_EQ(whole(batched), "yy\r\nzz");
+  same();
+  ASSERT_TRUE(h.WaitIdle());
+  EXPECT_EQ(h.WindowPixel(batched, 1 + 3, 12 + 6), kBlue);
+  h.Run([&] {
+    DeleteObject(green);
+    DeleteObject(tall);
+  });
 }
 
 TEST_F(RichEdit, ReadOnlyBoxCopiesButTakesNoTypingAndReportsChangesOnlyWhenAsked) {

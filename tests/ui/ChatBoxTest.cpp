@@ -198,6 +198,14 @@ TEST_F(ChatBoxTest, AFullBoxStartsAgainAndPiecesGoWhereTheSelectionIs) {
     box.AppendText("!", 0, true, false);
   });
   EXPECT_EQ(Text(), " 中后面!");
+  // The limit holds before every piece: reached within a message, the rest starts again.
+  h.Run([&] {
+    box.SetWindowText("");
+    for (int i = 0; i < 598; ++i) box.AppendText("line\n", 0, true, false);
+    box.AppendMessage("满了\n/ku后面/wx\n", 0, true, true);
+    EXPECT_EQ(box.GetLineCount(), 2);
+  });
+  EXPECT_EQ(Text(), " 后面 \r\n");
 }
 
 TEST_F(ChatBoxTest, ServerTextsAreShownAsTheyCome) {

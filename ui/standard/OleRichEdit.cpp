@@ -45,6 +45,15 @@ std::size_t MatchAt(const unsigned char* text, std::size_t length, std::size_t p
   return t - pos;
 }
 
+CHARFORMAT2A ColourFormat(COLORREF color) {
+  CHARFORMAT2A format{};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.dwEffects = 0;
+  format.crTextColor = color;
+  return format;
+}
+
 // The face name of a character format: at most 31 bytes, never half a character.
 void CopyFaceName(char (&out)[LF_FACESIZE], const MTS::_String& name) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(name.GetString());
@@ -107,68 +116,120 @@ void COleRichEdit::PrepareInsertion(bool toEnd) {
 }
 
 void COleRichEdit::AppendText(const char* text, COLORREF color, bool toEnd, bool scrollToBottom) {
-  PrepareInsertion(toEnd);
-  CHARFORMAT2A format{};
-  format.dwMask = CFM_COLOR;
-  format.dwEffects = 0;
-  format.crTextColor = color;
-  SetSelectionCharFormat(format);
-  ReplaceSel(text ? text : "", FALSE);
+  if (toEnd) SetSel(-1, -1);
+  // The line limit, the colour on the selection, then the text, in one message.
+  const CHARFORMAT2A format = ColourFormat(color);
+  const RICHEDITPIECE piece{text ? text : "", text ? std::strlen(text) : 0, nullptr, &format};
+  RichEdit_InsertPieces(m_hWnd, &piece, 1, kLineLimit);
   if (scrollToBottom) ScrollToBottom();
 }
 
-bool COleRichEdit::SplitTextUnits(const char* text, MTLN::_ArrayList<VFTextUnit>* units) const {
-  if (faces_.GetCount() == 0 || !units) return false;
+void COleRichEdit::SetFaceList(const MTLN::_ArrayList<VFFace>& faces) {
+  faces_ = faces;
+  // Most positions start no code: the bytes that start one, folded, are looked up first.
+  std::fill(std::begin(codeStarts_), std::end(codeStarts_), false);
+  codes_.clear();
+  for (unsigned i = 0; i < faces_.GetCount(); ++i) {
+    const MTS::_String& code = faces_.GetAt(i).code;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(code.GetString());
+    const std::size_t length = static_cast<std::size_t>(code.GetLength());
+    CodeStart start{length, 0, 0};
+    if (length > 0) codeStarts_[start.first = FoldAscii(bytes[0])] = true;
+    if (length > 1) start.second = FoldAscii(bytes[1]);
+    codes_.push_back(start);
+  }
+}
+
+bool COleRichEdit::Split(const char* text, std::vector<Span>* spans) const {
+  spans->clear();
+  if (faces_.GetCount() == 0) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
   const std::size_t length = std::strlen(reinterpret_cast<const char*>(bytes));
-  // Most positions start no code: the bytes that start one, folded, are looked up first.
-  bool starts[256] = {};
-  for (unsigned i = 0; i < faces_.GetCount(); ++i)
-    if (const MTS::_String& code = faces_.GetAt(i).code; !code.IsEmpty())
-      starts[FoldAscii(static_cast<unsigned char>(code.GetString()[0]))] = true;
   std::size_t pos = 0, pending = 0;
-  auto flush = [&](std::size_t end) {
-    if (end > pending)
-      units->Add(VFTextUnit{0, MTS::_String(reinterpret_cast<const char*>(bytes) + pending, static_cast<int>(end - pending)), -1});
-  };
   while (pos < length) {
     std::size_t matched = 0;
-    for (unsigned i = 0; i < faces_.GetCount() && !matched && starts[FoldAscii(bytes[pos])]; ++i) {
-      const MTS::_String& code = faces_.GetAt(i).code;
-      if (code.IsEmpty()) continue;
-      matched = MatchAt(bytes, length, pos, reinterpret_cast<const unsigned char*>(code.GetString()),
-                        static_cast<std::size_t>(code.GetLength()));
-      if (!matched) continue;
-      flush(pos);
-      units->Add(VFTextUnit{1, code, static_cast<int>(i)});
+    int face = -1;
+    const unsigned char lead = FoldAscii(bytes[pos]);
+    for (unsigned i = 0; codeStarts_[lead] && i < faces_.GetCount() && !matched; ++i) {
+      const CodeStart& start = codes_[i];
+      if (start.length == 0 || start.first != lead ||
+          (start.length > 1 && (pos + 1 >= length || start.second != FoldAscii(bytes[pos + 1]))))
+        continue;
+      matched = MatchAt(bytes, length, pos, reinterpret_cast<const unsigned char*>(faces_.GetAt(i).code.GetString()),
+                        start.length);
+      face = static_cast<int>(i);
     }
-    if (matched) {
-      pos += matched;
-      pending = pos;
-    } else {
+    if (!matched) {
       pos += DoubleAt(bytes, pos, length) ? 2 : 1;
+      continue;
     }
+    if (pos > pending) spans->push_back(Span{pending, pos - pending, -1});
+    spans->push_back(Span{pos, matched, face});
+    pos += matched;
+    pending = pos;
   }
-  flush(length);
+  if (length > pending) spans->push_back(Span{pending, length - pending, -1});
+  return true;
+}
+
+bool COleRichEdit::SplitTextUnits(const char* text, MTLN::_ArrayList<VFTextUnit>* units) const {
+  std::vector<Span> spans;
+  if (!units || !Split(text, &spans)) return false;
+  for (const Span& span : spans) {
+    if (span.face >= 0)
+      units->Add(VFTextUnit{1, faces_.GetAt(static_cast<unsigned>(span.face)).code, span.face});
+    else
+      units->Add(VFTextUnit{0, MTS::_String(text + span.begin, static_cast<int>(span.length)), -1});
+  }
   return true;
 }
 
 void COleRichEdit::AppendMessage(const char* text, COLORREF color, bool toEnd, bool scrollToBottom) {
-  MTLN::_ArrayList<VFTextUnit> units;
-  if (!SplitTextUnits(text, &units)) {
+  std::vector<Span> spans;
+  spans.reserve(8);  // a chat line's few
+  if (!Split(text, &spans)) {
     AppendText(text, color, toEnd, scrollToBottom);
     return;
   }
-  PrepareInsertion(toEnd);
-  for (unsigned i = 0; i < units.GetCount(); ++i) {
-    const VFTextUnit& unit = units.GetAt(i);
-    bool shown = false;
-    if (unit.kind == 1 && faceImage_) {
-      const RECT cell = GetFaceCell(unit.index);
-      shown = InsertImage(faceImage_, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, toEnd, false);
+  // One piece a span: a text in the colour, or an emoticon's picture (its code in the
+  // colour without an image).
+  const CHARFORMAT2A format = ColourFormat(color);
+  std::vector<RICHEDITPIECE> pieces;
+  std::vector<HBITMAP> drawnOnce;  // pictures not kept with the face strip's cells
+  pieces.reserve(spans.size());
+  for (const Span& span : spans) {
+    if (span.face < 0) {
+      pieces.push_back(RICHEDITPIECE{text + span.begin, span.length, nullptr, &format});
+    } else if (faceImage_) {
+      const RECT cell = GetFaceCell(span.face);
+      bool keep = false;
+      // Null when it cannot be drawn: the control refuses it, and the code is shown.
+      HBITMAP picture = DrawnCell(faceImage_, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, &keep);
+      if (picture && !keep) drawnOnce.push_back(picture);
+      pieces.push_back(RICHEDITPIECE{nullptr, 0, picture, nullptr});
+    } else {
+      const MTS::_String& code = faces_.GetAt(static_cast<unsigned>(span.face)).code;
+      pieces.push_back(RICHEDITPIECE{code.GetString(), static_cast<std::size_t>(code.GetLength()), nullptr, &format});
     }
-    if (!shown) AppendText(unit.text.GetString(), color, toEnd, false);
   }
+  // The pieces go in as many at a time as the control takes (it stops at a picture it
+  // cannot insert), each run after the caret has gone to the end, as before every piece.
+  if (pieces.empty()) PrepareInsertion(toEnd);
+  for (std::size_t k = 0; k < pieces.size();) {
+    if (toEnd) SetSel(-1, -1);
+    const UINT done = RichEdit_InsertPieces(m_hWnd, pieces.data() + k, static_cast<UINT>(pieces.size() - k), kLineLimit);
+    k += done;
+    if (done > 0) continue;
+    // Nothing went in: a picture the control refused (or no window at all).
+    if (const Span& span = spans[k]; !pieces[k].text) {
+      const RECT cell = GetFaceCell(span.face);
+      ui::LogOnce("chat-picture", "聊天框: 表情图片 (%d, %d, %d x %d) 无法插入, 以表情代码的文字显示", cell.left,
+                  cell.top, cell.right - cell.left, cell.bottom - cell.top);
+      AppendText(faces_.GetAt(static_cast<unsigned>(span.face)).code.GetString(), color, toEnd, false);
+    }
+    ++k;
+  }
+  for (HBITMAP picture : drawnOnce) DeleteObject(picture);
   if (scrollToBottom) ScrollToBottom();
 }
 

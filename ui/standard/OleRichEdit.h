@@ -46,7 +46,7 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   // The window must exist.
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
 
-  void SetFaceList(const MTLN::_ArrayList<VFFace>& faces) { faces_ = faces; }
+  void SetFaceList(const MTLN::_ArrayList<VFFace>& faces);
   const MTLN::_ArrayList<VFFace>& GetFaceList() const { return faces_; }
 
   void AppendText(const char* text, COLORREF color, bool toEnd, bool scrollToBottom);
@@ -66,7 +66,15 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   int GetFacesPerRow() const { return perRow_; }
 
  private:
-  // The steps that open every append: the line limit, then the caret.
+  // A run of a message: text (face -1) or the code of a face.
+  struct Span {
+    std::size_t begin, length;
+    int face;
+  };
+  // The spans of a message, in one pass; false with an empty face list.
+  bool Split(const char* text, std::vector<Span>* spans) const;
+  // The steps that open an append, for a message of no pieces: the line limit, then the
+  // caret (with pieces, the control checks the limit before each).
   void PrepareInsertion(bool toEnd);
   void ScrollToBottom() { SendMessage(WM_VSCROLL, SB_BOTTOM, 0); }
 
@@ -83,6 +91,14 @@ class COleRichEdit : public CRichEditCtrl, public IResource {
   std::vector<DrawnFace> drawnFaces_;  // cells of faceImage_ on back_
 
   MTLN::_ArrayList<VFFace> faces_;
+  // The first two bytes, folded, of each code of faces_ (a code matches only where they
+  // do), and every byte that starts one.
+  struct CodeStart {
+    std::size_t length;
+    unsigned char first, second;
+  };
+  std::vector<CodeStart> codes_;
+  bool codeStarts_[256] = {};
   CTImage* faceImage_ = nullptr;  // owned by the resource manager
   POINT offset_{0, 0};
   POINT size_{0, 0};
