@@ -143,10 +143,10 @@ class RoomTest : public apptest::MainWindowTest {
 };
 
 TEST_F(RoomTest, EnteringShowsTheTablesThePlayersAndTheChatAndLeavingEmptiesTheRoom) {
-  IntoHall();
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
   // The hall's announcements reach the room's chat box as well.
   ASSERT_TRUE(apptest::WaitUntil([&] { return ChatText().find("系统公告:欢迎来到演示大厅") != std::string::npos; }, 5000));
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   // The players, the tables and the chat follow the enter reply.
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Room()->GetPlayerCount(); }) == 9u; }, 5000));
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Room()->GetDesks().GetAt(3)->IsLocked(); }); }, 5000));
@@ -199,8 +199,8 @@ TEST_F(RoomTest, EnteringShowsTheTablesThePlayersAndTheChatAndLeavingEmptiesTheR
 // the room follows its server to the new node (before, the room kept the freed one and
 // read it with the next player who came).
 TEST_F(RoomTest, ANewTreeWhileInTheRoomTakesTheRoomToItsServersNewNode) {
-  IntoHall();
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Room()->GetPlayerCount(); }) == 9u; }, 5000));
   h.Run([&] { Main()->RequestHallData(); });
   // The window says it has read the tree (5/7) once the new one stands.
@@ -214,9 +214,9 @@ TEST_F(RoomTest, ANewTreeWhileInTheRoomTakesTheRoomToItsServersNewNode) {
 }
 
 TEST_F(RoomTest, ASeatStartsTheGameWithItsCommandLineAndTheLobbyComesBackWhenItEnds) {
-  IntoHall();
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
   auto launcher = RecordStarts();
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   Post([this] { Room()->SitDown(0, 1, false); });
   ASSERT_TRUE(apptest::WaitUntil([&] { return !launcher->Starts().empty(); }, 10000));
   const platform::ProcessStart start = launcher->Starts()[0].start;
@@ -251,8 +251,8 @@ TEST_F(RoomTest, ASeatStartsTheGameWithItsCommandLineAndTheLobbyComesBackWhenItE
 
 TEST_F(RoomTest, TheGameIsAskedToEndWhenTheServerStandsTheUser) {
   // The real stand-in game ends when it gets the registered message.
-  IntoHall(Scenario("\"game_seconds\": 40, \"game_gold\": [300, -150, 200]", "\"game_seconds\": 1, \"game_gold\": [300]"));
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(IntoHall(Scenario("\"game_seconds\": 40, \"game_gold\": [300, -150, 200]", "\"game_seconds\": 1, \"game_gold\": [300]")));
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   Post([this] { Room()->SitDown(0, 1, false); });
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Room()->GetGameThreadId() != 0; }); }, 10000));
   EXPECT_TRUE(hall_->Logged("REQ 19/4 sit"));
@@ -263,8 +263,8 @@ TEST_F(RoomTest, TheGameIsAskedToEndWhenTheServerStandsTheUser) {
 }
 
 TEST_F(RoomTest, EverySitReplyThatRefusesShowsItsText) {
-  IntoHall();
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   const struct {
     int result;
     const char* text;
@@ -296,9 +296,9 @@ TEST_F(RoomTest, EverySitReplyThatRefusesShowsItsText) {
 }
 
 TEST_F(RoomTest, ALockedTableAsksForItsPasswordAndSendsOnlyItsDigest) {
-  IntoHall();
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
   auto launcher = RecordStarts();
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return Room()->GetDesks().GetAt(3)->IsLocked(); }); }, 5000));
   // Cancel: nothing is sent, the state stays.
   const std::size_t sits = hall_->Count("REQ 19/4 sit");
@@ -328,7 +328,7 @@ TEST_F(RoomTest, ALockedTableAsksForItsPasswordAndSendsOnlyItsDigest) {
 }
 
 TEST_F(RoomTest, ARoomOfTypeOneSeatsAtOnce) {
-  IntoHall();
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
   auto launcher = RecordStarts();
   EnterRoom("比赛场");
   ASSERT_TRUE(apptest::WaitUntil([&] { return !launcher->Starts().empty(); }, 10000));
@@ -338,8 +338,8 @@ TEST_F(RoomTest, ARoomOfTypeOneSeatsAtOnce) {
 }
 
 TEST_F(RoomTest, ChatLinesKeepTheirLengthAndInterval) {
-  IntoHall();
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   auto send = [&](const std::string& text) {
     h.Run([&] {
       Room()->GetChatInput().SetWindowText(text.c_str());
@@ -367,8 +367,8 @@ TEST_F(RoomTest, ChatLinesKeepTheirLengthAndInterval) {
 }
 
 TEST_F(RoomTest, TheEmoticonPickerPutsTheFaceUnderThePointerIntoTheChatInput) {
-  IntoHall();
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   h.Run([&] {
     CFaceWnd* picker = Room()->GetFaceWnd();
     ASSERT_NE(picker, nullptr);
@@ -392,8 +392,8 @@ TEST_F(RoomTest, TheEmoticonPickerPutsTheFaceUnderThePointerIntoTheChatInput) {
 }
 
 TEST_F(RoomTest, ALostRoomConnectionLeavesTheRoomAfterItsBox) {
-  IntoHall();
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   // What the receive thread does when the peer closes the connection.
   VFCliConnector* connector = h.Call([&] { return Room()->GetConnector(); });
   connector->OnClose(CECloseMode_Peer);
@@ -406,7 +406,7 @@ TEST_F(RoomTest, ALostRoomConnectionLeavesTheRoomAfterItsBox) {
 }
 
 TEST_F(RoomTest, AGameServerThatNeverAnswersEndsTheWaitWithItsBox) {
-  IntoHall(Scenario("\"refresh_after_entry\": true", "\"refresh_after_entry\": true, \"silent\": true"));
+  ASSERT_NO_FATAL_FAILURE(IntoHall(Scenario("\"refresh_after_entry\": true", "\"refresh_after_entry\": true, \"silent\": true")));
   h.Run([&] { Room()->SetReplyTimeout(300); });
   EnterRoom("畅玩房");
   ASSERT_TRUE(WaitState(CUIRoom::kEntering));
@@ -418,7 +418,7 @@ TEST_F(RoomTest, AGameServerThatNeverAnswersEndsTheWaitWithItsBox) {
 }
 
 TEST_F(RoomTest, AnAddressThatDoesNotParseIsAFailedConnect) {
-  IntoHall(Scenario("\"id\": \"wzq_free\"", "\"id\": \"wzq_free\", \"address\": \"127.0.0.300\""));
+  ASSERT_NO_FATAL_FAILURE(IntoHall(Scenario("\"id\": \"wzq_free\"", "\"id\": \"wzq_free\", \"address\": \"127.0.0.300\"")));
   EnterRoom("畅玩房");
   EXPECT_EQ(BoxText(), "无法连接游戏服务器");
   ASSERT_TRUE(WaitState(CUIRoom::kIdle));
@@ -426,18 +426,18 @@ TEST_F(RoomTest, AnAddressThatDoesNotParseIsAFailedConnect) {
 }
 
 TEST_F(RoomTest, ARemovalFromTheServerLeavesTheRoomWithABoxOnlyWhileNoGameRuns) {
-  IntoHall();
+  ASSERT_NO_FATAL_FAILURE(IntoHall());
   auto launcher = RecordStarts();
   std::vector<std::uint8_t> removal(15, 0);
   removal[0] = 19;
   removal[2] = 9;
   removal[14] = 6;
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   Deliver(removal);
   EXPECT_EQ(BoxText(), "您的星币不足， 被强制退出游戏服务器！");
   ASSERT_TRUE(WaitState(CUIRoom::kIdle));
 
-  InRoom("新手房");
+  ASSERT_NO_FATAL_FAILURE(InRoom("新手房"));
   Post([this] { Room()->SitDown(0, 1, false); });
   ASSERT_TRUE(apptest::WaitUntil([&] { return !launcher->Starts().empty(); }, 10000));
   removal[14] = 8;
