@@ -26,10 +26,10 @@ VFNetDispatcher& VFNetDispatcher::GetInstance() {
 
 VFNetDispatcher::VFNetDispatcher()
     : m_incoming(&VField::GetNetBufferPool()),
+      m_free(&VField::GetNetBufferPool()),
       m_pending(&VField::GetNetBufferPool()),
       m_processing(&VField::GetNetBufferPool()),
       m_done(&VField::GetNetBufferPool()),
-      m_free(&VField::GetNetBufferPool()),
       m_work(&VField::GetNetBufferPool()),
       m_kept(&VField::GetNetBufferPool()) {
   // Code 2 packages are always consumed by a handler; the lobby replaces (2, 0).
@@ -84,7 +84,9 @@ VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
   VFRNetBuffer* package = TakeFreeLocked();
   if (package) {
     m_incoming.AddTail(VField::NodeOfBuffer(package));
-    m_incomingQueued.store(true, std::memory_order_release);
+    // Written only when it changes: the tick spins on this line, and a store for every
+    // package would take it from the tick each time.
+    if (!m_incomingQueued.load(std::memory_order_relaxed)) m_incomingQueued.store(true, std::memory_order_release);
   }
   return package;
 }
@@ -240,6 +242,7 @@ void VFNetDispatcher::RecycleBuffers() {
   // The done list and the tasks' queues are the tick thread's: the packages are cleaned
   // and named free without the lock, which is held only to link them to the free list,
   // where the receive threads take them.
+  if (!m_done.GetHead()) return;
   VField::VFRNetBufferNode* first = nullptr;
   VField::VFRNetBufferNode* last = nullptr;
   const unsigned count = m_done.CutAll(first, last);

@@ -27,6 +27,7 @@
 // - SetEventHandler: at start-up, before connections exist (takes no lock).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/AllocID.h"
@@ -145,22 +146,30 @@ class VFNetDispatcher {
   void Release(VField::VFGSManager* manager, Package* package);
   const PackageList& ListOf(ListId list) const;
 
+  // The receive threads' fields and the tick thread's are kept on cache lines of their
+  // own: a receive thread holding the lock works on the lock, the incoming and free lists
+  // and the hint, and a spinning tick that reads its own lists (or finds nothing queued)
+  // never takes those lines away from it.
+  static constexpr std::size_t kCacheLine = 64;
+
   // The lock is declared first: it outlives the lists and the tables. It guards the seven
   // lists and is held around every event handler.
-  mutable MTS::_Lock m_lock;
+  alignas(kCacheLine) mutable MTS::_Lock m_lock;
   PackageList m_incoming;
-  PackageList m_pending;
-  PackageList m_processing;
-  PackageList m_done;
   PackageList m_free;
-  PackageList m_work;
-  PackageList m_kept;
-  // Set under the lock whenever a package joins the incoming list, cleared under it when
-  // the list moves: a tick reads it without the lock to skip an empty list.
-  std::atomic<bool> m_incomingQueued{false};
   // The free list's first package as last seen under the lock: only a hint for
   // PrefetchFree (it may have been taken since; prefetching never reads it).
   std::atomic<VField::VFRNetBufferNode*> m_freeHint{nullptr};
+  // Set under the lock when a package joins an incoming list that had none since the last
+  // move (it is written only then), cleared under it when the list moves: a tick reads it
+  // without the lock to skip an empty list.
+  alignas(kCacheLine) std::atomic<bool> m_incomingQueued{false};
+  // The tick thread's lists.
+  alignas(kCacheLine) PackageList m_pending;
+  PackageList m_processing;
+  PackageList m_done;
+  PackageList m_work;
+  PackageList m_kept;
   HandlerTable m_handlers;
   Slots m_slots;
   VField::VFGSManager* m_pOwner = nullptr;
