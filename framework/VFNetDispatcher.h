@@ -93,7 +93,8 @@ class VFNetDispatcher {
   // through the manager's ReleasePackage, which recycles it.
   Package* TakeFreeBuffer();
   // TakeFreeBuffer, appended to the incoming list. Hold a QueueLock from before this call
-  // until payload, length and source are filled.
+  // until payload, length and source are filled: the call works under it and does not
+  // take the lock again.
   Package* QueueNewBuffer();
   // QueueNewBuffer filled under the lock with a copy of length bytes of data (a message
   // shorter than three bytes reads as zeros past its end), the source and its serial
@@ -147,9 +148,10 @@ class VFNetDispatcher {
   const PackageList& ListOf(ListId list) const;
 
   // The receive threads' fields and the tick thread's are kept on cache lines of their
-  // own: a receive thread holding the lock works on the lock, the incoming and free lists
-  // and the hint, and a spinning tick that reads its own lists (or finds nothing queued)
-  // never takes those lines away from it.
+  // own: a receive thread holding the lock works on the lock and the incoming and free
+  // lists, and neither the threads that read the hint while they wait for the lock nor a
+  // spinning tick that reads its own lists (or finds nothing queued) take those lines
+  // away from it.
   static constexpr std::size_t kCacheLine = 64;
 
   // The lock is declared first: it outlives the lists and the tables. It guards the seven
@@ -159,7 +161,7 @@ class VFNetDispatcher {
   PackageList m_free;
   // The free list's first package as last seen under the lock: only a hint for
   // PrefetchFree (it may have been taken since; prefetching never reads it).
-  std::atomic<VField::VFRNetBufferNode*> m_freeHint{nullptr};
+  alignas(kCacheLine) std::atomic<VField::VFRNetBufferNode*> m_freeHint{nullptr};
   // Set under the lock when a package joins an incoming list that had none since the last
   // move (it is written only then), cleared under it when the list moves: a tick reads it
   // without the lock to skip an empty list.
