@@ -60,8 +60,15 @@ void VFNetDispatcher::PrefetchFree() const {
 
 VFRNetBuffer* VFNetDispatcher::TakeFreeBuffer() {
   PrefetchFree();
-  MTS::_AutoLock guard(m_lock);
-  return TakeFreeLocked();
+  VFRNetBuffer* package = nullptr;
+  VField::VFRNetBufferNode* head = nullptr;
+  {
+    MTS::_AutoLock guard(m_lock);
+    package = TakeFreeLocked();
+    head = m_free.GetHead();
+  }
+  SetFreeHint(head);
+  return package;
 }
 
 VFRNetBuffer* VFNetDispatcher::TakeFreeLocked() {
@@ -74,7 +81,6 @@ VFRNetBuffer* VFNetDispatcher::TakeFreeLocked() {
     }
   }
   m_free.Remove(node);
-  m_freeHint.store(m_free.GetHead(), std::memory_order_relaxed);
   node->payload.PrepareHead();
   return &node->payload;
 }
@@ -96,8 +102,7 @@ VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
 VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::VFPureDevice* source,
                                          std::uint64_t sourceSerial) {
   if (!data || length <= 0 || length > VFRNetBuffer::kPayloadSize) return nullptr;
-  PrefetchFree();
-  MTS::_AutoLock guard(m_lock);
+  QueueLock hold(*this);
   VFRNetBuffer* package = QueueNewBuffer();
   if (!package) return nullptr;
   // A message too short to hold a code and a sub-command reads as zeros there, never as
@@ -269,9 +274,13 @@ void VFNetDispatcher::RecycleBuffers() {
     }
     node->owner = &m_free;
   }
-  MTS::_AutoLock guard(m_lock);
-  m_free.AppendChain(first, last, count);
-  m_freeHint.store(m_free.GetHead(), std::memory_order_relaxed);
+  VField::VFRNetBufferNode* head = nullptr;
+  {
+    MTS::_AutoLock guard(m_lock);
+    m_free.AppendChain(first, last, count);
+    head = m_free.GetHead();
+  }
+  SetFreeHint(head);
 }
 
 void VFNetDispatcher::ExpireSlot(unsigned index) {

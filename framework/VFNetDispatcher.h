@@ -75,12 +75,20 @@ class VFNetDispatcher {
   // for another thread.
   class QueueLock {
    public:
-    explicit QueueLock(VFNetDispatcher& dispatcher) : guard_((dispatcher.PrefetchFree(), dispatcher.m_lock)) {}
+    explicit QueueLock(VFNetDispatcher& dispatcher) : dispatcher_(dispatcher) {
+      dispatcher_.PrefetchFree();
+      dispatcher_.m_lock.Enter();
+    }
+    ~QueueLock() {
+      VField::VFRNetBufferNode* head = dispatcher_.m_free.GetHead();
+      dispatcher_.m_lock.Leave();
+      dispatcher_.SetFreeHint(head);
+    }
     QueueLock(const QueueLock&) = delete;
     QueueLock& operator=(const QueueLock&) = delete;
 
    private:
-    MTS::_AutoLock guard_;
+    VFNetDispatcher& dispatcher_;
   };
 
   static VFNetDispatcher& GetInstance();
@@ -144,6 +152,10 @@ class VFNetDispatcher {
   // Starts loading the package the next TakeFreeBuffer is likely to get, before the lock
   // is taken, so that the lock is not held while it comes from memory.
   void PrefetchFree() const;
+  // Publishes the free list's first package, read under the lock, for PrefetchFree. It is
+  // called once the lock is left: the threads waiting for the lock read the hint, and a
+  // store to it under the lock would wait for their copies to be taken away.
+  void SetFreeHint(VField::VFRNetBufferNode* head) { m_freeHint.store(head, std::memory_order_relaxed); }
   void Release(VField::VFGSManager* manager, Package* package);
   const PackageList& ListOf(ListId list) const;
 
@@ -159,8 +171,9 @@ class VFNetDispatcher {
   alignas(kCacheLine) mutable MTS::_Lock m_lock;
   PackageList m_incoming;
   PackageList m_free;
-  // The free list's first package as last seen under the lock: only a hint for
-  // PrefetchFree (it may have been taken since; prefetching never reads it).
+  // The free list's first package as last seen under the lock (stored just after it is
+  // left): only a hint for PrefetchFree (it may have been taken since, or be older than
+  // another thread's; prefetching never reads it).
   alignas(kCacheLine) std::atomic<VField::VFRNetBufferNode*> m_freeHint{nullptr};
   // Set under the lock when a package joins an incoming list that had none since the last
   // move (it is written only then), cleared under it when the list moves: a tick reads it
