@@ -26,10 +26,10 @@ VFNetDispatcher& VFNetDispatcher::GetInstance() {
 
 VFNetDispatcher::VFNetDispatcher()
     : m_incoming(&VField::GetNetBufferPool()),
+      m_free(&VField::GetNetBufferPool()),
       m_pending(&VField::GetNetBufferPool()),
       m_processing(&VField::GetNetBufferPool()),
       m_done(&VField::GetNetBufferPool()),
-      m_free(&VField::GetNetBufferPool()),
       m_work(&VField::GetNetBufferPool()),
       m_kept(&VField::GetNetBufferPool()) {
   // Code 2 packages are always consumed by a handler; the lobby replaces (2, 0).
@@ -60,8 +60,15 @@ void VFNetDispatcher::PrefetchFree() const {
 
 VFRNetBuffer* VFNetDispatcher::TakeFreeBuffer() {
   PrefetchFree();
-  MTS::_AutoLock guard(m_lock);
-  return TakeFreeLocked();
+  VFRNetBuffer* package = nullptr;
+  VField::VFRNetBufferNode* head = nullptr;
+  {
+    MTS::_AutoLock guard(m_lock);
+    package = TakeFreeLocked();
+    head = m_free.GetHead();
+  }
+  SetFreeHint(head);
+  return package;
 }
 
 VFRNetBuffer* VFNetDispatcher::TakeFreeLocked() {
@@ -74,17 +81,20 @@ VFRNetBuffer* VFNetDispatcher::TakeFreeLocked() {
     }
   }
   m_free.Remove(node);
-  m_freeHint.store(m_free.GetHead(), std::memory_order_relaxed);
   node->payload.PrepareHead();
   return &node->payload;
 }
 
 VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
-  MTS::_AutoLock guard(m_lock);
+  // The links of the incoming list's last package, which the append writes, come from
+  // the thread that queued it while the free package is taken.
+  if (const VField::VFRNetBufferNode* tail = m_incoming.GetTail()) __builtin_prefetch(&tail->next, 1);
   VFRNetBuffer* package = TakeFreeLocked();
   if (package) {
     m_incoming.AddTail(VField::NodeOfBuffer(package));
-    m_incomingQueued.store(true, std::memory_order_release);
+    // Written only when it changes: the tick spins on this line, and a store for every
+    // package would take it from the tick each time.
+    if (!m_incomingQueued.load(std::memory_order_relaxed)) m_incomingQueued.store(true, std::memory_order_release);
   }
   return package;
 }
@@ -92,8 +102,7 @@ VFRNetBuffer* VFNetDispatcher::QueueNewBuffer() {
 VFRNetBuffer* VFNetDispatcher::QueueCopy(const void* data, int length, VField::VFPureDevice* source,
                                          std::uint64_t sourceSerial) {
   if (!data || length <= 0 || length > VFRNetBuffer::kPayloadSize) return nullptr;
-  PrefetchFree();
-  MTS::_AutoLock guard(m_lock);
+  QueueLock hold(*this);
   VFRNetBuffer* package = QueueNewBuffer();
   if (!package) return nullptr;
   // A message too short to hold a code and a sub-command reads as zeros there, never as
@@ -144,6 +153,8 @@ void VFNetDispatcher::DispatchIncoming(VFGSManager* manager) {
   if (!manager || !manager->FetchPackages()) return;
   for (VField::VFRNetBufferNode* node = m_work.GetHead(); node;) {
     VField::VFRNetBufferNode* next = node->next;
+    // The next package's head and first payload bytes (its code) load while this one runs.
+    if (next) __builtin_prefetch(&next->payload);
     VFRNetBuffer* package = &node->payload;
     const int length = static_cast<int>(package->length);
     if (CallEventHandler(package->payload, length) == 0) {
@@ -240,11 +251,15 @@ void VFNetDispatcher::RecycleBuffers() {
   // The done list and the tasks' queues are the tick thread's: the packages are cleaned
   // and named free without the lock, which is held only to link them to the free list,
   // where the receive threads take them.
+  if (!m_done.GetHead()) return;
   VField::VFRNetBufferNode* first = nullptr;
   VField::VFRNetBufferNode* last = nullptr;
   const unsigned count = m_done.CutAll(first, last);
   if (count == 0) return;
   for (VField::VFRNetBufferNode* node = first; node; node = node->next) {
+    // The next package's task list, on a line nothing else touches since it was last
+    // recycled, loads while this one is cleaned.
+    if (node->next) __builtin_prefetch(&node->next->payload.attachedTasks);
     VFRNetBuffer& package = node->payload;
     package.spare = 0;
     // The tasks about this package leave their queue and go back to the task pool; a
@@ -259,9 +274,13 @@ void VFNetDispatcher::RecycleBuffers() {
     }
     node->owner = &m_free;
   }
-  MTS::_AutoLock guard(m_lock);
-  m_free.AppendChain(first, last, count);
-  m_freeHint.store(m_free.GetHead(), std::memory_order_relaxed);
+  VField::VFRNetBufferNode* head = nullptr;
+  {
+    MTS::_AutoLock guard(m_lock);
+    m_free.AppendChain(first, last, count);
+    head = m_free.GetHead();
+  }
+  SetFreeHint(head);
 }
 
 void VFNetDispatcher::ExpireSlot(unsigned index) {

@@ -27,6 +27,7 @@
 // - SetEventHandler: at start-up, before connections exist (takes no lock).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/AllocID.h"
@@ -74,12 +75,20 @@ class VFNetDispatcher {
   // for another thread.
   class QueueLock {
    public:
-    explicit QueueLock(VFNetDispatcher& dispatcher) : guard_((dispatcher.PrefetchFree(), dispatcher.m_lock)) {}
+    explicit QueueLock(VFNetDispatcher& dispatcher) : dispatcher_(dispatcher) {
+      dispatcher_.PrefetchFree();
+      dispatcher_.m_lock.Enter();
+    }
+    ~QueueLock() {
+      VField::VFRNetBufferNode* head = dispatcher_.m_free.GetHead();
+      dispatcher_.m_lock.Leave();
+      dispatcher_.SetFreeHint(head);
+    }
     QueueLock(const QueueLock&) = delete;
     QueueLock& operator=(const QueueLock&) = delete;
 
    private:
-    MTS::_AutoLock guard_;
+    VFNetDispatcher& dispatcher_;
   };
 
   static VFNetDispatcher& GetInstance();
@@ -92,7 +101,8 @@ class VFNetDispatcher {
   // through the manager's ReleasePackage, which recycles it.
   Package* TakeFreeBuffer();
   // TakeFreeBuffer, appended to the incoming list. Hold a QueueLock from before this call
-  // until payload, length and source are filled.
+  // until payload, length and source are filled: the call works under it and does not
+  // take the lock again.
   Package* QueueNewBuffer();
   // QueueNewBuffer filled under the lock with a copy of length bytes of data (a message
   // shorter than three bytes reads as zeros past its end), the source and its serial
@@ -142,25 +152,39 @@ class VFNetDispatcher {
   // Starts loading the package the next TakeFreeBuffer is likely to get, before the lock
   // is taken, so that the lock is not held while it comes from memory.
   void PrefetchFree() const;
+  // Publishes the free list's first package, read under the lock, for PrefetchFree. It is
+  // called once the lock is left: the threads waiting for the lock read the hint, and a
+  // store to it under the lock would wait for their copies to be taken away.
+  void SetFreeHint(VField::VFRNetBufferNode* head) { m_freeHint.store(head, std::memory_order_relaxed); }
   void Release(VField::VFGSManager* manager, Package* package);
   const PackageList& ListOf(ListId list) const;
 
+  // The receive threads' fields and the tick thread's are kept on cache lines of their
+  // own: a receive thread holding the lock works on the lock and the incoming and free
+  // lists, and neither the threads that read the hint while they wait for the lock nor a
+  // spinning tick that reads its own lists (or finds nothing queued) take those lines
+  // away from it.
+  static constexpr std::size_t kCacheLine = 64;
+
   // The lock is declared first: it outlives the lists and the tables. It guards the seven
   // lists and is held around every event handler.
-  mutable MTS::_Lock m_lock;
+  alignas(kCacheLine) mutable MTS::_Lock m_lock;
   PackageList m_incoming;
-  PackageList m_pending;
+  PackageList m_free;
+  // The free list's first package as last seen under the lock (stored just after it is
+  // left): only a hint for PrefetchFree (it may have been taken since, or be older than
+  // another thread's; prefetching never reads it).
+  alignas(kCacheLine) std::atomic<VField::VFRNetBufferNode*> m_freeHint{nullptr};
+  // Set under the lock when a package joins an incoming list that had none since the last
+  // move (it is written only then), cleared under it when the list moves: a tick reads it
+  // without the lock to skip an empty list.
+  alignas(kCacheLine) std::atomic<bool> m_incomingQueued{false};
+  // The tick thread's lists.
+  alignas(kCacheLine) PackageList m_pending;
   PackageList m_processing;
   PackageList m_done;
-  PackageList m_free;
   PackageList m_work;
   PackageList m_kept;
-  // Set under the lock whenever a package joins the incoming list, cleared under it when
-  // the list moves: a tick reads it without the lock to skip an empty list.
-  std::atomic<bool> m_incomingQueued{false};
-  // The free list's first package as last seen under the lock: only a hint for
-  // PrefetchFree (it may have been taken since; prefetching never reads it).
-  std::atomic<VField::VFRNetBufferNode*> m_freeHint{nullptr};
   HandlerTable m_handlers;
   Slots m_slots;
   VField::VFGSManager* m_pOwner = nullptr;
