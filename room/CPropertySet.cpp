@@ -10,23 +10,53 @@ using Range32 = IPropertyRange<int>;
 using Single32 = IPropertySingle<int>;
 
 
-// The part of text before the first sep and the part after it (empty without sep), both
-// without the blanks and tabs at their ends. The separators (":", ";", "-", "/") lie
-// below the trail bytes of GBK, so a byte search never cuts a character.
-void SplitAt(const MTS::_String& text, char sep, MTS::_String& first, MTS::_String& second) {
-  const char* begin = text.GetString();
-  const char* end = begin + text.GetLength();
-  const char* at = static_cast<const char*>(std::memchr(begin, sep, static_cast<std::size_t>(end - begin)));
-  first = MTS::_String::Trimmed(begin, at ? at : end);
-  second = at ? MTS::_String::Trimmed(at + 1, end) : MTS::_String();
+// The bytes [begin, end) without the blanks and tabs at their ends.
+struct Piece {
+  const char* begin;
+  const char* end;
+
+  static Piece Trimmed(const char* begin, const char* end) {
+    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    return Piece{begin, end};
+  }
+  bool IsEmpty() const { return begin == end; }
+  int Length() const { return static_cast<int>(end - begin); }
+};
+
+// The part of a piece before the first sep and the part after it (empty without sep),
+// both trimmed. The separators (":", ";", "-", "/") lie below the trail bytes of GBK, so a
+// byte search never cuts a character.
+void SplitAt(Piece text, char sep, Piece& first, Piece& second) {
+  const char* at = static_cast<const char*>(std::memchr(text.begin, sep, static_cast<std::size_t>(text.Length())));
+  first = Piece::Trimmed(text.begin, at ? at : text.end);
+  second = at ? Piece::Trimmed(at + 1, text.end) : Piece{text.end, text.end};
 }
+
+// A text of a piece's bytes in one block that the next call reuses: the numbers of a
+// property text are converted as texts without a block per piece.
+class Scratch {
+ public:
+  const MTS::_String& Of(Piece piece) {
+    const int length = piece.Length();
+    text_.Reserve(length + 1);
+    char* chars = text_.GetString();
+    std::memcpy(chars, piece.begin, static_cast<std::size_t>(length));
+    chars[length] = '\0';
+    text_.GetData()->length = length;
+    return text_;
+  }
+
+ private:
+  MTS::_String text_;
+};
 
 // The amount of a bound: its number, times 10000 when it carries a "w". The product
 // wraps around beyond 64 bits, computed unsigned so that the wrap is defined.
-std::int64_t Amount(const MTS::_String& text) {
-  const std::uint64_t number = static_cast<std::uint64_t>(text.ToInt64());
-  const std::size_t length = static_cast<std::size_t>(text.GetLength());
-  const bool tenThousands = std::memchr(text.GetString(), 'w', length) || std::memchr(text.GetString(), 'W', length);
+std::int64_t Amount(Piece text, Scratch& scratch) {
+  const std::uint64_t number = static_cast<std::uint64_t>(scratch.Of(text).ToInt64());
+  const std::size_t length = static_cast<std::size_t>(text.Length());
+  const bool tenThousands = std::memchr(text.begin, 'w', length) || std::memchr(text.begin, 'W', length);
   return static_cast<std::int64_t>(tenThousands ? number * 10000u : number);
 }
 
@@ -43,18 +73,41 @@ T* As(IProperty& property) {
 
 // name + ":  " + value, built in one block (a tree of thousands of servers shows a few
 // properties each).
-MTS::_String DisplayText(const MTS::_String& name, const MTS::_String& value) {
+MTS::_String DisplayText(const MTS::_String& name, Piece value) {
   const int n = name.GetLength();
-  const int v = value.GetLength();
+  const int v = value.Length();
   MTS::_String text;
   text.Reserve(n + 3 + v + 1);
   char* chars = text.GetString();
   std::memcpy(chars, name.GetString(), static_cast<std::size_t>(n));
   std::memcpy(chars + n, ":  ", 3);
-  std::memcpy(chars + n + 3, value.GetString(), static_cast<std::size_t>(v));
+  std::memcpy(chars + n + 3, value.begin, static_cast<std::size_t>(v));
   chars[n + 3 + v] = '\0';
   text.GetData()->length = n + 3 + v;
   return text;
+}
+
+// The value of a property the registry made from the bytes of its value text.
+void SetValueOf(IProperty& property, Piece value, Scratch& scratch) {
+  // The registry made the object by its name, so its class tells the name's kind.
+  Piece first{}, second{};
+  if (auto* single = As<Single32>(property)) {
+    single->value = scratch.Of(value).ToInt();
+  } else if (auto* wide = As<Range64>(property)) {
+    SplitAt(value, '-', first, second);
+    wide->minimum = Amount(first, scratch);
+    if (second.IsEmpty()) {
+      wide->maximum = -1;
+      property.displayText = DisplayText(property.name, first);
+      return;
+    }
+    wide->maximum = Amount(second, scratch);
+  } else if (auto* narrow = As<Range32>(property)) {
+    SplitAt(value, property.name == "小大盲位" ? '/' : '-', first, second);
+    narrow->minimum = scratch.Of(first).ToInt();
+    narrow->maximum = second.IsEmpty() ? -1 : scratch.Of(second).ToInt();
+  }
+  property.displayText = DisplayText(property.name, value);
 }
 
 }  // namespace
@@ -78,25 +131,8 @@ CPropertyRegistry::CPropertyRegistry() {
 }
 
 void CPropertyRegistry::SetValue(IProperty& property, const MTS::_String& value) const {
-  // The registry made the object by its name, so its class tells the name's kind.
-  MTS::_String first, second;
-  if (auto* single = As<Single32>(property)) {
-    single->value = value.ToInt();
-  } else if (auto* wide = As<Range64>(property)) {
-    SplitAt(value, '-', first, second);
-    wide->minimum = Amount(first);
-    if (second.IsEmpty()) {
-      wide->maximum = -1;
-      property.displayText = DisplayText(property.name, first);
-      return;
-    }
-    wide->maximum = Amount(second);
-  } else if (auto* narrow = As<Range32>(property)) {
-    SplitAt(value, property.name == "小大盲位" ? '/' : '-', first, second);
-    narrow->minimum = first.ToInt();
-    narrow->maximum = second.IsEmpty() ? -1 : second.ToInt();
-  }
-  property.displayText = DisplayText(property.name, value);
+  Scratch scratch;
+  SetValueOf(property, Piece{value.GetString(), value.GetString() + value.GetLength()}, scratch);
 }
 
 MTS::_String CPropertyRegistry::GetDisplayText(const IProperty& property) const {
@@ -121,18 +157,19 @@ void CPropertySet::Parse(const MTS::_String& text) {
   Clear();
   const char* p = text.GetString();
   const char* const end = p + text.GetLength();
+  Scratch scratch;
   while (p < end) {
     const char* stop = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
     if (!stop) stop = end;
     const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(stop - p)));
     const MTS::_String name = MTS::_String::Trimmed(p, colon ? colon : stop);
-    const MTS::_String value = colon ? MTS::_String::Trimmed(colon + 1, stop) : MTS::_String();
+    const Piece value = colon ? Piece::Trimmed(colon + 1, stop) : Piece{stop, stop};
     p = stop + 1;
     if (name.IsEmpty()) continue;
     IProperty* property = registry_->Create(name);
     if (!property) continue;
     property->name = name;
-    registry_->SetValue(*property, value);
+    SetValueOf(*property, value, scratch);
     properties_.Add(property);
   }
 }
