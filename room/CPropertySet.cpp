@@ -147,7 +147,9 @@ CPropertySet::~CPropertySet() { Clear(); }
 void CPropertySet::Clear() {
   for (unsigned i = 0; i < properties_.GetCount(); ++i) {
     IProperty* property = properties_.GetAt(i);
-    if (property) registry_->Destroy(property, property->name);
+    // Its binder would delete it through the virtual destructor: so does this, without
+    // looking the binder up by name (a tree's servers hold a few properties each).
+    delete property;
   }
   properties_.Clear();
 }
@@ -157,7 +159,13 @@ void CPropertySet::Parse(const MTS::_String& text) {
   Clear();
   const char* p = text.GetString();
   const char* const end = p + text.GetLength();
-  Scratch scratch;
+  // One block per thread for the numbers of every text parsed on it.
+  thread_local Scratch scratch;
+  // Room for a property per piece at once (the list grows in place otherwise).
+  unsigned pieces = 1;
+  for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, ';', static_cast<std::size_t>(end - q)))); ++q)
+    ++pieces;
+  properties_.Reserve(pieces);
   while (p < end) {
     const char* stop = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
     if (!stop) stop = end;
