@@ -153,6 +153,7 @@ VFTypeBase::~VFTypeBase() {
   // lookup hands it out afterwards.
   VFTypeManager& manager = VFTypeManager::GetInstance();
   if (manager.LookUpType(name_) == this) manager.RemoveTypeEntry(name_);
+  manager.ForgetType(this);
 }
 
 void VFTypeBase::ReleaseDefaultImage() {
