@@ -118,16 +118,28 @@ CPropertyRegistry& CPropertyRegistry::GetInstance() {
 }
 
 CPropertyRegistry::CPropertyRegistry() {
-  Register<Single32>(MTS::_String("级别"));
-  Register<Single32>(MTS::_String("倍率"));
-  Register<Range64>(MTS::_String("星币"));
-  Register<Range32>(MTS::_String("等级"));
-  Register<Range32>(MTS::_String("VIP"));
-  Register<Range64>(MTS::_String("下注"));
-  Register<Range32>(MTS::_String("小大盲位"));
-  Register<Range64>(MTS::_String("底分"));
-  Register<Range64>(MTS::_String("封顶"));
-  Register<Range64>(MTS::_String("上庄条件"));
+  names_ = {MTS::_String("级别"), MTS::_String("倍率"), MTS::_String("星币"), MTS::_String("等级"),
+            MTS::_String("VIP"),  MTS::_String("下注"), MTS::_String("小大盲位"), MTS::_String("底分"),
+            MTS::_String("封顶"), MTS::_String("上庄条件")};
+  Register<Single32>(names_[0]);
+  Register<Single32>(names_[1]);
+  Register<Range64>(names_[2]);
+  Register<Range32>(names_[3]);
+  Register<Range32>(names_[4]);
+  Register<Range64>(names_[5]);
+  Register<Range32>(names_[6]);
+  Register<Range64>(names_[7]);
+  Register<Range64>(names_[8]);
+  Register<Range64>(names_[9]);
+}
+
+MTS::_String CPropertyRegistry::NameOf(const char* begin, const char* end) const {
+  const std::size_t length = static_cast<std::size_t>(end - begin);
+  for (const MTS::_String& name : names_) {
+    if (static_cast<std::size_t>(name.GetLength()) == length && std::memcmp(name.GetString(), begin, length) == 0)
+      return name;
+  }
+  return MTS::_String(begin, static_cast<int>(length));
 }
 
 void CPropertyRegistry::SetValue(IProperty& property, const MTS::_String& value) const {
@@ -170,10 +182,11 @@ void CPropertySet::Parse(const MTS::_String& text) {
     const char* stop = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
     if (!stop) stop = end;
     const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<std::size_t>(stop - p)));
-    const MTS::_String name = MTS::_String::Trimmed(p, colon ? colon : stop);
+    const Piece namePiece = Piece::Trimmed(p, colon ? colon : stop);
     const Piece value = colon ? Piece::Trimmed(colon + 1, stop) : Piece{stop, stop};
     p = stop + 1;
-    if (name.IsEmpty()) continue;
+    if (namePiece.IsEmpty()) continue;
+    const MTS::_String name = registry_->NameOf(namePiece.begin, namePiece.end);
     IProperty* property = registry_->Create(name);
     if (!property) continue;
     property->name = name;
