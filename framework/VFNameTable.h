@@ -6,14 +6,9 @@
 // The case switch MTS::g_StringCaseSensitive is read when names are hashed; it is never
 // changed while a table holds entries.
 //
-// Entries given back are kept for the next ones: the global-variable table takes an entry
-// for every variable a data file reads and gives it back when the variable dies, so the
-// entries of one load are those of the one before.
-//
 // Threads: one thread at a time per table.
 
 #include <cstddef>
-#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,69 +18,9 @@
 
 namespace VField {
 
-namespace detail {
-
-// The nodes a table gave back, for its next entries (nodes of one size; other blocks, the
-// bucket arrays, go to the heap).
-struct NodeStock {
-  NodeStock() = default;
-  NodeStock(const NodeStock&) = delete;
-  NodeStock& operator=(const NodeStock&) = delete;
-  ~NodeStock() {
-    while (free) {
-      void* next = *static_cast<void**>(free);
-      ::operator delete(free);
-      free = next;
-    }
-  }
-  void* free = nullptr;
-  std::size_t size = 0;
-};
-
-template <class T>
-struct StockAllocator {
-  using value_type = T;
-
-  explicit StockAllocator(NodeStock* s) : stock(s) {}
-  template <class U>
-  StockAllocator(const StockAllocator<U>& other) : stock(other.stock) {}
-
-  T* allocate(std::size_t n) {
-    const std::size_t bytes = n * sizeof(T);
-    if (n == 1 && stock->free && bytes == stock->size) {
-      void* node = stock->free;
-      stock->free = *static_cast<void**>(node);
-      return static_cast<T*>(node);
-    }
-    return static_cast<T*>(::operator new(bytes));
-  }
-  void deallocate(T* block, std::size_t n) {
-    const std::size_t bytes = n * sizeof(T);
-    if (n == 1 && bytes >= sizeof(void*) && (stock->size == 0 || stock->size == bytes)) {
-      stock->size = bytes;
-      *reinterpret_cast<void**>(block) = stock->free;
-      stock->free = block;
-      return;
-    }
-    ::operator delete(block);
-  }
-  template <class U>
-  bool operator==(const StockAllocator<U>& other) const {
-    return stock == other.stock;
-  }
-
-  NodeStock* stock;
-};
-
-}  // namespace detail
-
 template <class V>
 class VFNameTable {
  public:
-  VFNameTable() = default;
-  VFNameTable(const VFNameTable&) = delete;
-  VFNameTable& operator=(const VFNameTable&) = delete;
-
   V Find(std::string_view name) const {
     auto found = entries_.find(name);
     return found == entries_.end() ? V{} : found->second;
@@ -174,11 +109,7 @@ class VFNameTable {
     bool operator()(std::string_view a, const MTS::_String& b) const { return (*this)(a, View(b)); }
   };
 
-  using Entries = std::unordered_multimap<MTS::_String, V, Hash, Equal,
-                                         detail::StockAllocator<std::pair<const MTS::_String, V>>>;
-  // The stock outlives the entries (declared first, destroyed last).
-  detail::NodeStock stock_;
-  Entries entries_{0, Hash(), Equal(), typename Entries::allocator_type(&stock_)};
+  std::unordered_multimap<MTS::_String, V, Hash, Equal> entries_;
 };
 
 }  // namespace VField
