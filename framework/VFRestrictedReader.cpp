@@ -159,7 +159,7 @@ bool VFRestrictedReader::Prescan(const MTS::_String& text) {
   return true;
 }
 
-bool VFRestrictedReader::Read(VFVarBase* variable, const MTS::_String& text, MTS::_String* lines) {
+bool VFRestrictedReader::Read(VFVarBase* variable, const MTS::_String& text) {
   error_ = MTS::_String();
   // Types may have changed since an earlier read.
   known_.clear();
@@ -169,8 +169,6 @@ bool VFRestrictedReader::Read(VFVarBase* variable, const MTS::_String& text, MTS
   VFRestrictedReader* previous = VFReadScope::Restricted();
   VFReadScope::SetRestricted(this, maxDepth_);
   VFTextReader reader(text, "\n");
-  // The lines as the variable's reader would prepare them, in the caller's block.
-  if (lines) reader.PrepareLinesIn(lines);
   const bool ok = variable->ReadText(reader, nullptr, false);
   VFReadScope::SetRestricted(previous, previous ? previous->maxDepth_ : VFReadScope::kDefaultMaxDepth);
   if (ok && error_.IsEmpty()) return true;

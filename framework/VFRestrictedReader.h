@@ -30,9 +30,7 @@ class VFRestrictedReader {
 
   // Reads one entry (a name, "=", the type in brackets and the value) into the
   // variable. False, with the reason in GetError, when the text is refused or does not read.
-  // lines, when given, is a block the caller keeps between reads for the text without
-  // its CRs (a tree text of hundreds of kilobytes then takes no block of its size per read).
-  bool Read(VFVarBase* variable, const MTS::_String& text, MTS::_String* lines = nullptr);
+  bool Read(VFVarBase* variable, const MTS::_String& text);
   const MTS::_String& GetError() const { return error_; }
 
   // True when the type, its parents and (for types built from definitions) its members'

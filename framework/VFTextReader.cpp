@@ -63,18 +63,14 @@ MTS::_String VFTextReader::GetNext() {
 
 void VFTextReader::RemoveChars(const char* set) { gbk::RemoveChars(text_, set); }
 
-void VFTextReader::PrepareLines() { PrepareLinesIn(nullptr); }
-
-void VFTextReader::PrepareLinesIn(MTS::_String* buffer) {
+void VFTextReader::PrepareLines() {
   // CR lies below the trail bytes of GBK, so its bytes go as they are; the runs between
   // them are copied whole (a hall's tree text has one per line).
   const char* chars = text_.GetString();
   const char* const end = chars + text_.GetLength();
   const char* cr = static_cast<const char*>(std::memchr(chars, '\r', static_cast<std::size_t>(end - chars)));
   if (cr) {
-    MTS::_String own;
-    MTS::_String& kept = buffer ? *buffer : own;
-    // A block the buffer alone holds is written over when it is large enough.
+    MTS::_String kept;
     kept.Reserve(text_.GetLength() + 1);
     char* out = kept.GetString();
     const char* from = chars;

@@ -48,10 +48,6 @@ class VFTextReader {
   void RemoveChars(const char* set);
   // Prepares a line reading from the start: every CR removed, separator "\n", cursor 1.
   void PrepareLines();
-  // PrepareLines that writes the text without CRs into the buffer's block (kept by the
-  // caller between reads; reused when the buffer alone holds it and it is large enough)
-  // and shares it.
-  void PrepareLinesIn(MTS::_String* buffer);
 
   // 1-based position of the next occurrence of ch at or after the cursor, 0 when none.
   int FindFromCursor(char ch) const;

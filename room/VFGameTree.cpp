@@ -59,11 +59,7 @@ void VFGameTree::Tell(const F& f) {
 
 bool VFGameTree::Append(ChunkBuffer& buffer, const MTS::_String& chunk, std::uint8_t flags) {
   if (flags & TreeMsg::kFirstChunk) {
-    // Emptied in its own block when nothing else holds the text: the next tree's chunks
-    // are appended there without a new block per tree.
-    buffer.text.Reserve(1);
-    buffer.text.GetString()[0] = '\0';
-    buffer.text.GetData()->length = 0;
+    buffer.text = MTS::_StringMulCode(MTS::_String(), "\n");
     buffer.overflow = false;
   }
   if (buffer.text.GetLength() + chunk.GetLength() > kMaxTextBytes) {
@@ -99,7 +95,7 @@ void VFGameTree::Replace(VFTreeNode* target, const ChunkBuffer& buffer) {
   VField::VFRestrictedReader reader(MTS::_String(AcceptedTypes()), kMaxNesting, kMaxTextBytes);
   if (buffer.overflow) {
     VField::VFGSManager::GetMainLog().Printf("游戏列表: 文本过长, 不读");
-  } else if (!reader.Read(entry.get(), buffer.text, &lines_)) {
+  } else if (!reader.Read(entry.get(), buffer.text)) {
     VField::VFGSManager::GetMainLog().Printf("游戏列表: 文本不读: %s", reader.GetError().GetString());
   } else {
     layouts_.Clear();

@@ -111,8 +111,6 @@ class VFGameTree {
   VFTreeNode* root_;
   ChunkBuffer treeText_;
   ChunkBuffer nodeText_;
-  // The block the reads write a text without its CRs into, kept from one read to the next.
-  MTS::_String lines_;
   std::vector<IGameTreeListener*> listeners_;
   room::TreeLayouts layouts_;
 };
