@@ -49,6 +49,18 @@ class _ArrayOfKey {
     entry->value = value;
   }
 
+  // Add for a key that is not present yet, with the one tree walk that looks for it:
+  // false, nothing added, when it is present.
+  bool AddNew(MTS::_String key, V value) {
+    const unsigned index = entries_.GetCount();
+    if (index >= entries_.GetSize()) entries_.Reserve(MTS::detail::DoubledCapacity(entries_.GetSize()));
+    if (!index_.InsertNew(static_cast<int>(index), key)) return false;
+    Entry* entry = entries_.AddNew();
+    entry->key = index_.GetCurrentKey();
+    entry->value = value;
+    return true;
+  }
+
   int IndexOf(MTS::_String key) {
     typename Index::Node* node = index_.Find(key);
     return node ? node->value : -1;

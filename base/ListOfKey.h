@@ -45,6 +45,21 @@ class _ListOfKey {
     }
   }
 
+  // Add for a key that is not present yet, looked for in the same walk: false, nothing
+  // added, when it is present.
+  bool AddNew(MTS::_String key, const V& value) {
+    Node* node = list_.AddNew(&value);
+    bool added = false;
+    try {
+      added = keys_.AddNew(key, node);
+    } catch (...) {
+      list_.Erase(node);
+      throw;
+    }
+    if (!added) list_.Erase(node);
+    return added;
+  }
+
   unsigned& GetCount() { return keys_.GetCount(); }
 
   // The node of entry i (its value is its first field); null outside the entries.

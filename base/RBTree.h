@@ -143,8 +143,67 @@ class _RBTree {
   const K& GetCurrentKey() const { return current_ ? current_->key : NullNode().key; }
   K& GetCurrentKey() { return current_ ? current_->key : NullNode().key; }
 
-  Node* Insert(const V& value, const K& key) {
-    Node* node = InsertLeaf(value, key);
+  Node* Insert(const V& value, const K& key) { return Balance(InsertLeaf(value, key)); }
+
+  // Insert for a key that is not present yet, in the one walk down that finds where it
+  // goes: null, the tree unchanged, when an equal key is present.
+  Node* InsertNew(const V& value, const K& key) {
+    Node* parent = nullptr;
+    bool left = false;
+    for (Node* at = root_; at;) {
+      const int order = Order::Compare(key, at->key);
+      if (order == 0) return nullptr;
+      parent = at;
+      left = order < 0;
+      at = left ? at->left : at->right;
+    }
+    return Balance(LinkLeaf(NewNode(value, key), parent, left));
+  }
+
+  // The node linked in as a leaf, uncoloured and unbalanced; an equal key goes right.
+  Node* InsertLeaf(const V& value, const K& key) {
+    Node* node = NewNode(value, key);
+    Node* parent = nullptr;
+    bool left = false;
+    for (Node* at = root_; at;) {
+      parent = at;
+      left = Order::Compare(key, at->key) < 0;
+      at = left ? at->left : at->right;
+    }
+    return LinkLeaf(node, parent, left);
+  }
+
+ private:
+  Node* NewNode(const V& value, const K& key) {
+    Node* storage = pool_->Alloc();
+    Node* node = nullptr;
+    try {
+      node = ::new (static_cast<void*>(storage)) Node();
+      node->value = value;
+      node->key = key;
+    } catch (...) {
+      if (node) node->~Node();
+      pool_->Free(storage);
+      throw;
+    }
+    return node;
+  }
+
+  Node* LinkLeaf(Node* node, Node* parent, bool left) {
+    node->parent = parent;
+    if (!parent) {
+      root_ = node;
+    } else if (left) {
+      parent->left = node;
+    } else {
+      parent->right = node;
+    }
+    ++count_;
+    return node;
+  }
+
+  // Colours a node just linked in and rebalances the tree above it; it becomes current.
+  Node* Balance(Node* node) {
     current_ = node;
     node->colour = Node::kRed;
     Node* x = node;
@@ -192,38 +251,7 @@ class _RBTree {
     return node;
   }
 
-  // The node linked in as a leaf, uncoloured and unbalanced; an equal key goes right.
-  Node* InsertLeaf(const V& value, const K& key) {
-    Node* storage = pool_->Alloc();
-    Node* node = nullptr;
-    try {
-      node = ::new (static_cast<void*>(storage)) Node();
-      node->value = value;
-      node->key = key;
-    } catch (...) {
-      if (node) node->~Node();
-      pool_->Free(storage);
-      throw;
-    }
-    Node* parent = nullptr;
-    bool left = false;
-    for (Node* at = root_; at;) {
-      parent = at;
-      left = Order::Compare(key, at->key) < 0;
-      at = left ? at->left : at->right;
-    }
-    node->parent = parent;
-    if (!parent) {
-      root_ = node;
-    } else if (left) {
-      parent->left = node;
-    } else {
-      parent->right = node;
-    }
-    ++count_;
-    return node;
-  }
-
+ public:
   // True when the node found was the one taken out (or nothing was found); false when
   // its successor was taken out instead: the successor's entry now lives in the node
   // found, and pointers to the successor's node are invalid.

@@ -96,6 +96,23 @@ MTS::_String VFListT::KeyFor(VarList& list, VFVarBase* element) {
   return list.GetByKey(key) ? name : key;
 }
 
+MTS::_String VFListT::AddElement(VarList& list, VFVarBase* element) {
+  const MTS::_String& name = element->GetName();
+  const int tilde = gbk::FindChar(name, '~');
+  if (!tilde) {
+    list.Add(name, element);
+    return name;
+  }
+  const char* begin = name.GetString();
+  const char* end = begin + tilde - 1;
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  const MTS::_String key(begin, static_cast<int>(end - begin));
+  if (list.AddNew(key, element)) return key;
+  list.Add(name, element);
+  return name;
+}
+
 void VFListT::ConstructValue(void* value, const void* source) {
   ::new (value) Head();
   // A value made from another starts without elements; only the members are taken.
@@ -128,7 +145,7 @@ void VFListT::CopyValue(void* destination, const void* source) {
     VFVarBase* copy = element->CloneAt(element->GetName(), nullptr);
     copy->SetComment(element->GetComment());
     copy->SetTag(element->GetTag());
-    to.Add(KeyFor(to, copy), copy);
+    AddElement(to, copy);
   }
   ClassCopyValue(destination, source);
 }
@@ -240,8 +257,7 @@ bool VFListT::ReadValueBlock(void* value, VFVarBase*, VFTextReader& splitter, bo
       delete element;
       return false;
     }
-    const MTS::_String key = KeyFor(list, element);
-    list.Add(key, element);
+    const MTS::_String key = AddElement(list, element);
     if (!enumText.IsEmpty()) AddEnumConstant(enumText, MTS::_String("E_") + key);
   }
 

@@ -56,6 +56,9 @@ class VFListT : public VFBuiltInT<VFListT> {
   // The key the list readers give a new element: its name without duplicate suffix, or
   // the whole name when that key is taken.
   static MTS::_String KeyFor(VarList& list, VFVarBase* element);
+  // Adds the element under KeyFor's key, looking the key up and entering it in one walk;
+  // the key it took.
+  static MTS::_String AddElement(VarList& list, VFVarBase* element);
 
  private:
   // The list, then the count the Count member reads and writes (a copy of the real one).

@@ -55,7 +55,8 @@ MTS::_String ReadQuotedLine(VFTextReader& splitter) {
     const char* from = static_cast<const char*>(open) + 1;
     const void* close = std::memchr(from, '"', static_cast<std::size_t>(end - from));
     const char* stop = close ? static_cast<const char*>(close) : end;
-    value = MTS::_String(from, static_cast<int>(stop - from));
+    // An empty value ("") shares the empty text instead of taking a block.
+    if (stop > from) value = MTS::_String(from, static_cast<int>(stop - from));
   }
   splitter.NextLineAt(end);
   return value;

@@ -153,6 +153,7 @@ VFTypeBase::~VFTypeBase() {
   // lookup hands it out afterwards.
   VFTypeManager& manager = VFTypeManager::GetInstance();
   if (manager.LookUpType(name_) == this) manager.RemoveTypeEntry(name_);
+  manager.ForgetType(this);
 }
 
 void VFTypeBase::ReleaseDefaultImage() {
@@ -263,6 +264,7 @@ VFVarDefineBase* VFTypeBase::AddMember(const MTS::_String& name, VFTypeBase* typ
   if (IsDuplicateMember(name)) return nullptr;
   auto* member = new VFVarDefineBase(name, type, reinterpret_cast<std::uintptr_t>(this), global);
   members_.Add(member->GetName(), member);
+  ownNameCount_ = ~0u;
   member->SetData(PlaceField(size_, type->GetSize(), type->GetAlign()));
   return member;
 }
@@ -282,6 +284,7 @@ VFPropertyVar* VFTypeBase::AddProperty(const MTS::_String& name, VFTypeBase* typ
   auto* property = new VFPropertyVar(name, type, reinterpret_cast<std::uintptr_t>(this), getter, setter);
   property->SetHasStorage(hasStorage);
   members_.Add(property->GetName(), property);
+  ownNameCount_ = ~0u;
   property->SetData(0);
   if (hasStorage) property->SetData(PlaceField(size_, type->GetSize(), type->GetAlign()));
   return property;
@@ -294,6 +297,7 @@ VFVarBase* VFTypeBase::AddMemberCopy(VFVarBase* definition) {
   copy->CopyFrom(definition);
   copy->SetRelative(reinterpret_cast<std::uintptr_t>(this));
   members_.Add(copy->GetName(), copy);
+  ownNameCount_ = ~0u;
   if (HasPlace(copy)) {
     VFTypeBase* type = copy->GetType();
     copy->SetData(PlaceField(size_, type->GetSize(), type->GetAlign()));
@@ -311,6 +315,7 @@ void VFTypeBase::RemoveMember(const MTS::_String& name) {
     size_ = bytes > size_ ? 0 : size_ - bytes;
   }
   members_.RemoveAt(static_cast<unsigned>(index));
+  ownNameCount_ = ~0u;
 }
 
 void VFTypeBase::DeleteMemberDefinitions() {
@@ -353,6 +358,31 @@ VFVarBase* VFTypeBase::FindMemberInParts(const char* name, int length, std::uint
   return FindMemberInOrder(name, length, &hint, partOffset);
 }
 
+namespace {
+
+// The bit of a name in a type's own-name bits: equal names (by gbk::EqualNames) have the
+// same length and the same first byte up to the letter case.
+std::uint64_t NameBit(const char* name, int length) {
+  unsigned char first = length > 0 ? static_cast<unsigned char>(name[0]) : 0;
+  if (first >= 'A' && first <= 'Z') first = static_cast<unsigned char>(first - 'A' + 'a');
+  return std::uint64_t{1} << ((static_cast<unsigned>(length) * 31u + first) & 63u);
+}
+
+}  // namespace
+
+bool VFTypeBase::MayBeOwnMember(const char* name, int length) {
+  const unsigned count = members_.GetCount();
+  if (ownNameCount_ != count) {
+    ownNameBits_ = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      const MTS::_String& key = members_.GetKeyAt(i);
+      ownNameBits_ |= NameBit(key.GetString(), key.GetLength());
+    }
+    ownNameCount_ = count;
+  }
+  return (ownNameBits_ & NameBit(name, length)) != 0;
+}
+
 VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, MemberHint* hint, std::uint32_t* partOffset) {
   // Own members have unique names (IsDuplicateMember), and the lookup looks at them
   // before the parents': the own member at the hint, when its name fits, is the one the
@@ -368,7 +398,7 @@ VFVarBase* VFTypeBase::FindMemberInOrder(const char* name, int length, MemberHin
     if (count > 16) {
       // Many members: the keyed array's tree is quicker than a scan.
       own = members_.IndexOf(MTS::_String(name, length));
-    } else {
+    } else if (MayBeOwnMember(name, length)) {
       for (unsigned i = 0; i < count; ++i) {
         const MTS::_String& key = members_.GetKeyAt(i);
         if (gbk::EqualNames(key.GetString(), key.GetLength(), name, length)) {

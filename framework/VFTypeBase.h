@@ -208,12 +208,20 @@ class VFTypeBase {
   bool ParseEnumBody(VFTextReader& body, bool firstStatementOnly, bool plainConstants);
   void MakeEnumConstant(const MTS::_String& valueName, std::uint32_t number, bool plainVariable);
   MTS::_String& WriteDefinitionText(int flags, MTS::_String& text, int* indent);
+  // False when no own member can be named so (see ownNameBits_).
+  bool MayBeOwnMember(const char* name, int length);
 
   std::uint32_t size_ = 0;
   std::uint32_t align_ = 1;
   void* defaultImage_ = nullptr;
   std::uint32_t imageSize_ = 0;  // the value size the image was built with
   MTLN::_ArrayOfKey<VFVarBase*> members_;
+  // Bits of the own members' names (length and first letter, folded): a lookup whose
+  // name sets none of them passes over the own members at once (the lines of a derived
+  // class name its parent's members first). Built for ownNameCount_ members; rebuilt
+  // when the members change.
+  std::uint64_t ownNameBits_ = 0;
+  unsigned ownNameCount_ = ~0u;
   MTS::_String comment_;
   MTLN::_ArrayOfKey<RParentType> parents_;
   std::vector<std::unique_ptr<VFTypeBase>> parentCopies_;  // owns parents_[i].type

@@ -166,12 +166,26 @@ void VFTypeManager::ClearGlobalTable() {
 
 // ---- the type tree -------------------------------------------------------------------------
 
+VFTypeBase* VFTypeManager::FindType(std::string_view name) const {
+  if (lastType_ && name.size() == lastNameLength_ && std::memcmp(name.data(), lastName_, name.size()) == 0)
+    return lastType_;
+  VFTypeBase* type = typeIndex_.Find(name);
+  if (type && name.size() <= kLastNameBytes) {
+    std::memcpy(lastName_, name.data(), name.size());
+    lastNameLength_ = name.size();
+    lastType_ = type;
+  }
+  return type;
+}
+
 void VFTypeManager::EnterType(VFTypeBase* type) {
+  lastType_ = nullptr;
   types_.Insert(type, type->GetName());
   typeIndex_.Insert(type->GetName(), type);
 }
 
 bool VFTypeManager::RemoveTypeEntry(const MTS::_String& name) {
+  lastType_ = nullptr;
   VFTypeBase* type = nullptr;
   typeIndex_.EraseFirst(typeIndex_.View(name), &type);
   return types_.Remove(name);

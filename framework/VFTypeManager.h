@@ -12,6 +12,7 @@
 // Threads: no lock. The registry must first be built on the UI thread (the start-up's
 // first configuration load does so); afterwards one thread at a time uses it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -67,7 +68,7 @@ class VFTypeManager {
   std::uint32_t NextDuplicateNumber() { return ++duplicateCounter_; }
 
   // The registered type of a name given as bytes, or null (FindTypeByName without a text).
-  VFTypeBase* FindType(std::string_view name) const { return typeIndex_.Find(name); }
+  VFTypeBase* FindType(std::string_view name) const;
 
   // ---- ownership of types ----
   // A type built from definitions (by the compiler or the list type) becomes the
@@ -104,6 +105,10 @@ class VFTypeManager {
   void EnterType(VFTypeBase* type);
   bool RemoveTypeEntry(const MTS::_String& name);
   VFTypeBase* LookUpType(const MTS::_String& name) const;
+  // A type that dies is never handed out by FindType's memory of its last lookup.
+  void ForgetType(const VFTypeBase* type) {
+    if (lastType_ == type) lastType_ = nullptr;
+  }
 
   TypeTree types_;
   MTLN::_ArrayList<VFTypeBase*> pending_;
@@ -111,6 +116,14 @@ class VFTypeManager {
   VFNameTable<VFVarBase*> globals_;
   MTLN::_ArrayList<VFVarBase*> enumConstants_;
   FileTree files_;
+
+  // The last name FindType found a type under, and the type: a data file names the
+  // same type on many lines in a row (the elements of a list). Forgotten whenever the
+  // index changes.
+  static constexpr std::size_t kLastNameBytes = 64;
+  mutable char lastName_[kLastNameBytes] = {};
+  mutable std::size_t lastNameLength_ = 0;
+  mutable VFTypeBase* lastType_ = nullptr;
 
   std::uint32_t duplicateCounter_ = 0;
   bool built_ = false;

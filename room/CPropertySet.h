@@ -9,6 +9,7 @@
 // Threads: the UI thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/ArrayList.h"
 #include "base/String.h"
@@ -44,9 +45,14 @@ class CPropertyRegistry : public BinderMap<IProperty> {
   void SetValue(IProperty& property, const MTS::_String& value) const;
   // Empty for "级别" (its value shows as an icon), else the display text.
   MTS::_String GetDisplayText(const IProperty& property) const;
+  // A text of the bytes [begin, end): the registry's own name when they spell it exactly
+  // (shared, so the many properties of a tree take no block for their names).
+  MTS::_String NameOf(const char* begin, const char* end) const;
 
  private:
   CPropertyRegistry();
+
+  std::vector<MTS::_String> names_;  // the names registered here, as spelt
 };
 
 class CPropertySet {

@@ -1,5 +1,7 @@
 #include "room/VFTreeNode.h"
 
+#include <typeinfo>
+
 #include "framework/VFGSManager.h"
 #include "framework/VFVarBase.h"
 #include "room/VFGameTree.h"
@@ -19,13 +21,22 @@ void LogDroppedPath(const char* key, const MTS::_String& node, const MTS::_Strin
 VFTreeNode::~VFTreeNode() { DestroyChildren(); }
 
 void VFTreeNode::DestroyChildren() {
+  // Siblings come in runs of one class: its binder is looked up once per run (a class
+  // gives one class name).
+  const std::type_info* runClass = nullptr;
+  BinderAbstract<VFTreeNode>* binder = nullptr;
   for (unsigned i = 0; i < children_.GetCount(); ++i) {
     VFTreeNode* child = children_.GetAt(i);
     if (!child) continue;
-    if (tree_)
-      tree_->GetNodeClasses().Destroy(child, child->GetClassName());
-    else
+    if (!tree_) {
       delete child;  // a node outside any tree owns its children all the same
+      continue;
+    }
+    if (!runClass || typeid(*child) != *runClass) {
+      runClass = &typeid(*child);
+      binder = tree_->GetNodeClasses().Find(child->GetClassName());
+    }
+    if (binder) binder->Destroy(child);
   }
   children_.Clear();
 }
@@ -60,8 +71,18 @@ bool VFTreeNode::LoadBase(const room::TreeEntry& entry) {
 
 void VFTreeNode::LoadChildren(const std::vector<room::TreeEntry>& entries) {
   if (!tree_) return;
+  // Siblings come in runs of one type: the class of their nodes is looked up once per run.
+  bool looked = false;
+  VField::VFTypeBase* runType = nullptr;
+  BinderAbstract<VFTreeNode>* binder = nullptr;
   for (const room::TreeEntry& sub : entries) {
-    VFTreeNode* child = tree_->GetNodeClasses().Create(room::ClassOfEntryType(sub.TypeName()));
+    VField::VFTypeBase* type = sub.Var() ? sub.Var()->GetType() : nullptr;
+    if (!looked || type != runType) {
+      looked = true;
+      runType = type;
+      binder = tree_->GetNodeClasses().Find(room::ClassOfEntryType(sub.TypeName()));
+    }
+    VFTreeNode* child = binder ? binder->Create() : nullptr;
     if (!child) continue;
     child->tree_ = tree_;
     child->Load(sub.Var(), sub.Base());

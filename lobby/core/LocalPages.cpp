@@ -9,6 +9,15 @@ namespace {
 
 constexpr int kMaxFolderChars = 260;
 
+// True when the segment [begin, end), without the blanks and tabs at its ends, reads ".."
+// as a text does (up to a NUL byte); looked at in place, for every segment of every path
+// of a game tree.
+bool IsParentSegment(const char* begin, const char* end) {
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  return end - begin >= 2 && begin[0] == '.' && begin[1] == '.' && (end - begin == 2 || begin[2] == '\0');
+}
+
 }  // namespace
 
 bool StaysInInstallation(const MTS::_String& path) {
@@ -20,8 +29,7 @@ bool StaysInInstallation(const MTS::_String& path) {
     const bool atEnd = p >= end;
     if (!atEnd && *p == ':') return false;
     if (atEnd || *p == '/' || *p == '\\') {
-      const MTS::_String piece = MTS::_String(segment, static_cast<int>(p - segment)).Trim(1);
-      if (piece == "..") return false;
+      if (IsParentSegment(segment, p)) return false;
       if (atEnd) return true;
       segment = p + 1;
     }

@@ -47,6 +47,12 @@ class BinderMap {
     return true;
   }
   bool IsRegistered(const MTS::_String& name) const { return binders_.count(name) != 0; }
+  // The binder of a name, or null when it is not registered (for callers that make many
+  // objects of one class).
+  BinderAbstract<Base>* Find(const MTS::_String& name) const {
+    auto it = binders_.find(name);
+    return it == binders_.end() ? nullptr : it->second.get();
+  }
   // None for a name that is not registered.
   Base* Create(const MTS::_String& name) const {
     auto it = binders_.find(name);
