@@ -269,10 +269,24 @@ void TransparentPixels(const View32& dst, const RECT& r, const View32& src, cons
   const int n = r.right - r.left;
   key &= 0xFFFFFF;
   SourceRow source(src, xmap, n);
+#if defined(__SSE2__)
+  const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+#endif
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y) + r.left;
     const std::uint32_t* s = source.Get(ymap[y - r.top]);
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: those of the key keep what they had, the rest take the source.
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(p, colour), keys);
+      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keep, was), _mm_andnot_si128(keep, p)));
+    }
+#endif
+    for (; i < n; ++i) {
       const std::uint32_t p = s[i];
       if ((p & 0xFFFFFF) != key) d[i] = p;
     }

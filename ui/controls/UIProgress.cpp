@@ -16,35 +16,6 @@
 
 namespace {
 
-// A top-down 32-bit bitmap selected into a memory DC, its pixels written directly.
-class PixelBitmap {
- public:
-  PixelBitmap(HDC reference, int width, int height) : dc_(CreateCompatibleDC(reference)), width_(width) {
-    const BITMAPINFO info = Bgra32Format(width, -height);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<std::uint32_t*>(bits);
-    if (dc_ && bitmap_ && bits_) previous_ = SelectObject(dc_, bitmap_);
-  }
-  ~PixelBitmap() {
-    if (dc_ && previous_) SelectObject(dc_, previous_);
-    if (bitmap_) DeleteObject(bitmap_);
-    if (dc_) DeleteDC(dc_);
-  }
-  PixelBitmap(const PixelBitmap&) = delete;
-  PixelBitmap& operator=(const PixelBitmap&) = delete;
-  bool Ok() const { return previous_ != nullptr; }
-  HDC dc() const { return dc_; }
-  std::uint32_t* Row(int y) const { return bits_ + static_cast<std::ptrdiff_t>(y) * width_; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
-  int width_;
-  HGDIOBJ previous_ = nullptr;
-};
-
 // A bitmap's pixels, top-down; empty when they cannot be read.
 std::vector<std::uint32_t> PixelsOf(HDC reference, HBITMAP bitmap, int width, int height) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
@@ -105,7 +76,7 @@ struct CUIProgress::Kept {
   COLORREF color = 0;
   HFONT font = nullptr;
   std::array<Label, 101> labels;
-  PixelBitmap shown;
+  ui::PixelBitmap shown;
   bool composed = false;  // shown holds the frame of the fill and percentage below
   int fillW = 0, fillH = 0;
   int percent = -1;  // none: no text
@@ -251,7 +222,7 @@ HDC CUIProgress::ComposedFrame(HDC reference, int left, int top) {
   if (label && !label->made) {
     // The text over either layer; the box takes in every pixel it changes over one.
     const MTS::_String text = MTS::_String::Format("%d%%", percent);
-    PixelBitmap scratch(reference, w, h);
+    ui::PixelBitmap scratch(reference, w, h);
     if (!scratch.Ok()) return nullptr;
     std::vector<std::uint32_t> overBase;
     RECT box{w, h, 0, 0};
