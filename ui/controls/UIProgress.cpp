@@ -54,18 +54,27 @@ struct CUIProgress::Kept {
     for (long y = area.top; y < area.bottom; ++y) {
       std::uint32_t* row = shown.Row(static_cast<int>(y));
       const std::size_t at = static_cast<std::size_t>(y) * w;
-      copy(row + area.left, base.data() + at + area.left, area.right - area.left);
-      const bool filled = y < fillH;
-      if (filled && std::min<long>(area.right, fillW) > area.left)
-        copy(row + area.left, full.data() + at + area.left, std::min<long>(area.right, fillW) - area.left);
-      if (!label || y < label->box.top || y >= label->box.bottom) continue;
-      const long left = std::max(area.left, label->box.left), right = std::min(area.right, label->box.right);
-      if (left >= right) continue;
+      const long fill = y < fillH ? fillW : 0;  // columns of the bar's layer in this row
+      // Columns [from, to) from the layers, each pixel written once.
+      auto layers = [&](long from, long to) {
+        const long split = std::clamp(fill, from, std::max(from, to));
+        if (split > from) copy(row + from, full.data() + at + from, split - from);
+        if (to > split) copy(row + split, base.data() + at + split, to - split);
+      };
+      const bool text = label && y >= label->box.top && y < label->box.bottom;
+      const long left = text ? std::max(area.left, label->box.left) : area.right;
+      const long right = text ? std::min(area.right, label->box.right) : area.right;
+      if (left >= right) {
+        layers(area.left, area.right);
+        continue;
+      }
+      layers(area.left, left);
+      layers(right, area.right);
       const long stride = label->box.right - label->box.left;
       const std::size_t from = static_cast<std::size_t>((y - label->box.top) * stride + (left - label->box.left));
-      copy(row + left, label->overBase.data() + from, right - left);
-      if (filled && std::min<long>(right, fillW) > left)
-        copy(row + left, label->overFull.data() + from, std::min<long>(right, fillW) - left);
+      const long split = std::clamp(fill, left, right);
+      if (split > left) copy(row + left, label->overFull.data() + from, split - left);
+      if (right > split) copy(row + split, label->overBase.data() + from + (split - left), right - split);
     }
   }
 
@@ -273,8 +282,13 @@ HDC CUIProgress::ComposedFrame(HDC reference, int left, int top) {
       k.Compose(RECT{0, std::min(oldH, fillH), wide, high}, label);
     }
     if (was != label) {
-      if (was) k.Compose(was->box, label);
-      if (label) k.Compose(label->box, label);
+      // Both texts' boxes at once: they mostly overlap.
+      RECT both = was ? was->box : RECT{0, 0, 0, 0};
+      if (label && (both.left >= both.right || both.top >= both.bottom)) both = label->box;
+      else if (label && label->box.left < label->box.right && label->box.top < label->box.bottom)
+        both = RECT{std::min(both.left, label->box.left), std::min(both.top, label->box.top),
+                    std::max(both.right, label->box.right), std::max(both.bottom, label->box.bottom)};
+      k.Compose(both, label);
     }
   }
   k.composed = true;
