@@ -1,7 +1,6 @@
 #include "services/bag/CUIBag.h"
 
 #include <algorithm>
-#include <optional>
 #include <typeinfo>
 
 #include "lobby/core/CGameManager.h"
@@ -235,28 +234,30 @@ bool CUIItemSlot::Update(float now) {
 
 namespace {
 
-// The pixels a DC shows, read where it draws (a 32-bit surface, under its lock), from a
-// logical point of the DC on.
+// The pixels a DC shows, read where it draws (a 32-bit surface), from a logical point of
+// the DC on. Reads go under Lock().
 class ShownPixels {
  public:
   ShownPixels(HDC dc, int left, int top) : target_(platform::gdi::GetDCSurface(dc)) {
-    if (!target_.surface || target_.surface->GetFormat() != platform::gdi::Surface::Format::Bgra32) return;
     POINT at{left, top};
-    if (!LPtoDP(dc, &at, 1)) return;
+    if (!target_.surface || target_.surface->GetFormat() != platform::gdi::Surface::Format::Bgra32 ||
+        !LPtoDP(dc, &at, 1)) {
+      target_.surface.reset();
+      return;
+    }
     x_ = at.x + target_.origin.x;
     y_ = at.y + target_.origin.y;
-    lock_.emplace(*target_.surface);
   }
   // Every pixel of r (from the origin) can be read.
   bool Covers(const RECT& r) const {
-    return lock_ && x_ + r.left >= 0 && y_ + r.top >= 0 && x_ + r.right <= target_.surface->Width() &&
+    return target_.surface && x_ + r.left >= 0 && y_ + r.top >= 0 && x_ + r.right <= target_.surface->Width() &&
            y_ + r.bottom <= target_.surface->Height();
   }
+  platform::gdi::SurfaceLock Lock() const { return platform::gdi::SurfaceLock(*target_.surface); }
   const std::uint32_t* Row(int y) const { return target_.surface->Row(y_ + y) + x_; }
 
  private:
   platform::gdi::DCSurface target_;
-  std::optional<platform::gdi::SurfaceLock> lock_;
   long x_ = 0, y_ = 0;
 };
 
@@ -344,20 +345,27 @@ bool CUIBagPage::PaintKept(HDC dc, int dx, int dy) {
   {
     const ShownPixels shown(dc, x0, y0);
     if (!shown.Covers(RECT{0, 0, w, h})) return false;
+    // What the places that changed showed before goes, before any is drawn again (one may
+    // take another's place).
+    std::vector<bool> changed(count);
+    for (unsigned i = 0; i < count; ++i) {
+      Kept::Place& place = k.places[i];
+      changed[i] = !(looks[i] == place.look);
+      if (!changed[i] || !place.look.shown) continue;
+      const RECT& was = place.look.rect;
+      for (long y = std::max<LONG>(was.top, 0); y < std::min<LONG>(was.bottom, h); ++y)
+        for (long x = std::max<LONG>(was.left, 0); x < std::min<LONG>(was.right, w); ++x) {
+          k.KindAt(static_cast<int>(x), static_cast<int>(y)) = Kept::kLeft;
+          k.Pixel(static_cast<int>(x), static_cast<int>(y)) = k.key;
+        }
+    }
     for (unsigned i = 0; i < count; ++i) {
       const CUIItemSlot::Look& look = looks[i];
       Kept::Place& place = k.places[i];
       const RECT& r = look.rect;
       const int pw = r.right - r.left, ph = r.bottom - r.top;
       bool draw = false;
-      if (!(look == place.look)) {
-        // What the place showed before goes.
-        const RECT& was = place.look.rect;
-        for (long y = std::max<LONG>(was.top, 0); y < std::min<LONG>(was.bottom, h); ++y)
-          for (long x = std::max<LONG>(was.left, 0); x < std::min<LONG>(was.right, w); ++x) {
-            k.KindAt(static_cast<int>(x), static_cast<int>(y)) = Kept::kLeft;
-            k.Pixel(static_cast<int>(x), static_cast<int>(y)) = k.key;
-          }
+      if (changed[i]) {
         place.under.clear();
         place.below.clear();
         place.look = look;
@@ -391,6 +399,7 @@ bool CUIBagPage::PaintKept(HDC dc, int dx, int dy) {
         place.below.assign(place.under.size(), 0);
         draw = !place.under.empty();
       } else if (look.shown) {
+        const platform::gdi::SurfaceLock lock = shown.Lock();
         for (std::size_t j = 0; j < place.under.size() && !draw; ++j)
           draw = shown.Row(place.under[j].y)[place.under[j].x] != place.below[j];
       }
@@ -401,11 +410,15 @@ bool CUIBagPage::PaintKept(HDC dc, int dx, int dy) {
         kept_.reset();
         return false;
       }
-      for (int y = 0; y < ph; ++y) std::copy_n(shown.Row(r.top + y) + r.left, pw, over.Row(y));
+      {
+        const platform::gdi::SurfaceLock lock = shown.Lock();
+        for (int y = 0; y < ph; ++y) std::copy_n(shown.Row(r.top + y) + r.left, pw, over.Row(y));
+      }
+      for (std::size_t j = 0; j < place.under.size(); ++j)
+        place.below[j] = over.Row(place.under[j].y - r.top)[place.under[j].x - r.left];
       children_.GetAt(i)->PaintTree(over.dc(), -r.left, -r.top);
       for (std::size_t j = 0; j < place.under.size(); ++j) {
         const POINT p = place.under[j];
-        place.below[j] = shown.Row(p.y)[p.x];
         const std::uint32_t value = over.Row(p.y - r.top)[p.x - r.left];
         k.Pixel(p.x, p.y) = value;
         collides = collides || (value & 0xFFFFFF) == k.key;

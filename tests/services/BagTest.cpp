@@ -207,6 +207,11 @@ TEST_F(BagTest, EveryChangeShowsOverThePicturesThePageKeeps) {
       {"colour", [&] { Slot(0)->SetColor(RGB(255, 0, 0)); }},
       {"skin", [&] { Slot(3)->SetImage(other); }},
       {"hidden place", [&] { Slot(4)->SetVisibleFlag(false); }},
+      {"places swapped", [&] {
+         const RECT a = Slot(0)->GetRect(), b = Slot(2)->GetRect();
+         Slot(0)->SetPos(b.left, b.top);
+         Slot(2)->SetPos(a.left, a.top);
+       }},
       {"background", [&] { Bag()->FindByName(MTS::_String("背包底"))->SetVisibleFlag(false); }},
       {"moved", [&] { Bag()->GetGrid()->SetPos(Bag()->GetGrid()->GetLeft() + 3, Bag()->GetGrid()->GetTop() + 1); }},
       {"moved back", [&] { Bag()->GetGrid()->SetPos(Bag()->GetGrid()->GetLeft() - 3, Bag()->GetGrid()->GetTop() - 1); }},
