@@ -21,6 +21,12 @@ TEST(AlphaByteRule, FillsAndLinesWriteZeroCopiesKeepAlpha) {
   FillRect(target.dc(), &r, red);
   EXPECT_EQ(target.at(1, 1), 0x00FF0000u);  // fill: alpha 0
   EXPECT_EQ(target.at(5, 5), 0xFF102030u);  // outside untouched
+  // Wider than eight pixels, from an odd column: every pixel of the span, none beside it.
+  DibDC wide(14, 1);
+  wide.Fill(0xFF102030);
+  RECT span{1, 0, 13, 1};
+  FillRect(wide.dc(), &span, red);
+  for (int x = 0; x < 14; ++x) EXPECT_EQ(wide.at(x, 0), x >= 1 && x < 13 ? 0x00FF0000u : 0xFF102030u) << x;
 
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
   HGDIOBJ oldPen = SelectObject(target.dc(), pen);
