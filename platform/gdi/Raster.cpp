@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HALL_RASTER_AVX2 1
+#endif
 
 #include "platform/gdi/Premultiply.h"
 
@@ -28,10 +32,48 @@ inline std::uint32_t EvalRop(std::uint8_t code, std::uint32_t p, std::uint32_t s
 
 }  // namespace
 
+#if defined(HALL_RASTER_AVX2)
+namespace {
+
+// Eight pixels at a time where the processor has AVX2 (the build targets plain x86-64);
+// each returns how many it did, a multiple of eight.
+__attribute__((target("avx2"))) int TransparentRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
+                                                       std::uint32_t key) {
+  const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(p, colour), keys);
+    const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(p, was, keep));
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) int FillRowAvx2(std::uint32_t* row, int n, std::uint32_t value) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), v);
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+#endif
+
 void FillPixels(const View32& dst, const RECT& r, std::uint32_t value) {
   for (int y = r.top; y < r.bottom; ++y) {
-    std::uint32_t* row = dst.Row(y);
-    std::fill(row + r.left, row + r.right, value);
+    std::uint32_t* row = dst.Row(y) + r.left;
+    int done = 0;
+#if defined(HALL_RASTER_AVX2)
+    if (HasAvx2()) done = FillRowAvx2(row, r.right - r.left, value);
+#endif
+    std::fill(row + done, row + (r.right - r.left), value);
   }
 }
 
@@ -264,15 +306,33 @@ void AlphaBlendPixels(const View32& dst, const RECT& r, const View32& src, const
   }
 }
 
+
 void TransparentPixels(const View32& dst, const RECT& r, const View32& src, const SourceMap& xmap,
                        const SourceMap& ymap, std::uint32_t key) {
   const int n = r.right - r.left;
   key &= 0xFFFFFF;
   SourceRow source(src, xmap, n);
+#if defined(__SSE2__)
+  const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+#endif
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* d = dst.Row(y) + r.left;
     const std::uint32_t* s = source.Get(ymap[y - r.top]);
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(HALL_RASTER_AVX2)
+    if (HasAvx2()) i = TransparentRowAvx2(d, s, n, key);
+#endif
+#if defined(__SSE2__)
+    // Four pixels at a time: those of the key keep what they had, the rest take the source.
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(p, colour), keys);
+      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keep, was), _mm_andnot_si128(keep, p)));
+    }
+#endif
+    for (; i < n; ++i) {
       const std::uint32_t p = s[i];
       if ((p & 0xFFFFFF) != key) d[i] = p;
     }

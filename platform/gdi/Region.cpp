@@ -249,6 +249,14 @@ Region Region::Combine(const Region& a, const Region& b, Op op) {
   if (op == Op::And && (a.IsEmpty() || b.IsEmpty())) return Region();
   if (b.IsEmpty()) return op == Op::And ? Region() : a;
   if (a.IsEmpty()) return (op == Op::Or || op == Op::Xor) ? b : Region();
+  if (op == Op::Or && a.rects_.size() == 1 && b.rects_.size() == 1) {
+    // A rectangle inside the other (a control invalidated again before the paint): the
+    // larger one.
+    const RECT& p = a.rects_.front();
+    const RECT& q = b.rects_.front();
+    if (p.left <= q.left && p.top <= q.top && p.right >= q.right && p.bottom >= q.bottom) return a;
+    if (q.left <= p.left && q.top <= p.top && q.right >= p.right && q.bottom >= p.bottom) return b;
+  }
   if (op == Op::And && a.rects_.size() == 1 && b.rects_.size() == 1) {
     // Two rectangles, the clip of nearly every drawing call: no sweep needed.
     const RECT& p = a.rects_.front();

@@ -1,5 +1,8 @@
 #include "services/bag/CUIBag.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 #include "lobby/core/CGameManager.h"
 #include "lobby/core/CUIGameWnd.h"
 #include "lobby/core/GSNPCObject.h"
@@ -7,6 +10,7 @@
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPayload.h"
 #include "platform/app/CWnd.h"
+#include "platform/gdi/Surface.h"
 #include "platform/kernel/MessageBox.h"
 #include "services/ResultNotices.h"
 #include "services/bag/BagWire.h"
@@ -34,6 +38,9 @@ VFPlayerPackList* OwnPack() {
   VFPlayerObject* self = CGameManager::GetInstance().ownPlayer;
   return self ? &self->Pack() : nullptr;
 }
+
+// The colour TransparentBlt takes for a key given as a pixel (0xRRGGBB).
+COLORREF KeyColour(std::uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
 
 // The bag's refusals: OK alone, closing themselves after 10 seconds.
 void Refuse(const CUIWnd* over, const char* text) {
@@ -100,6 +107,36 @@ void CUIItemSlot::Draw(HDC dc, int dx, int dy) {
     ui::SelectedObject selected(dc, font ? font->GetHFont() : nullptr);
     DrawTextA(dc, text, length, &box, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
   }
+}
+
+bool CUIItemSlot::Look::operator==(const Look& o) const {
+  return rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+         rect.bottom == o.rect.bottom && shown == o.shown && inside == o.inside && image == o.image &&
+         state == o.state && itemId == o.itemId && count == o.count && icon == o.icon && color == o.color &&
+         font == o.font;
+}
+
+CUIItemSlot::Look CUIItemSlot::GetLook() {
+  CUIFont* font = CResMgr::GetInstance().GetFontManager().GetDefaultFont();
+  MTS::_AutoLock guard(lock_);
+  Look look;
+  look.rect = rect_;
+  look.shown = host_ && visible_;
+  look.image = image_;
+  look.state = state_ == ui::kNormal ? 0 : 1;
+  look.itemId = entry_.itemId;
+  look.count = entry_.count;
+  look.icon = icon_;
+  look.color = color_;
+  look.font = font ? font->GetHFont() : nullptr;
+  // As Draw places them: the cell at the corner, the icon centred, the count's box.
+  const int w = GetWidth(), h = GetHeight();
+  const bool drawn = entry_.itemId != kEmpty && entry_.count > 0;
+  look.inside = !cacheBG_ && children_.GetCount() == 0 &&
+                (!image_ || (image_->GetWidth() / 2 <= w && image_->GetHeight() <= h)) &&
+                (!drawn || !icon_ || (icon_->GetWidth() <= w && icon_->GetHeight() <= h)) &&
+                (!drawn || entry_.count < 2 || (w >= 8 && h >= 20));
+  return look;
 }
 
 bool CUIItemSlot::HitTest(int x, int y, CUIWnd** out) {
@@ -194,6 +231,204 @@ bool CUIItemSlot::Update(float now) {
 }
 
 // ---- the grid ----
+
+namespace {
+
+// The pixels a DC shows, read where it draws (a 32-bit surface), from a logical point of
+// the DC on. Reads go under Lock().
+class ShownPixels {
+ public:
+  ShownPixels(HDC dc, int left, int top) : target_(platform::gdi::GetDCSurface(dc)) {
+    POINT at{left, top};
+    if (!target_.surface || target_.surface->GetFormat() != platform::gdi::Surface::Format::Bgra32 ||
+        !LPtoDP(dc, &at, 1)) {
+      target_.surface.reset();
+      return;
+    }
+    x_ = at.x + target_.origin.x;
+    y_ = at.y + target_.origin.y;
+  }
+  // Every pixel of r (from the origin) can be read.
+  bool Covers(const RECT& r) const {
+    return target_.surface && x_ + r.left >= 0 && y_ + r.top >= 0 && x_ + r.right <= target_.surface->Width() &&
+           y_ + r.bottom <= target_.surface->Height();
+  }
+  platform::gdi::SurfaceLock Lock() const { return platform::gdi::SurfaceLock(*target_.surface); }
+  const std::uint32_t* Row(int y) const { return target_.surface->Row(y_ + y) + x_; }
+
+ private:
+  platform::gdi::DCSurface target_;
+  long x_ = 0, y_ = 0;
+};
+
+}  // namespace
+
+// Each place is drawn over black and over white once its look changes: a pixel the same
+// in both is the place's own; one left black and white is left as it was (the key marks
+// it in the picture); any other depends on what is under it, and is drawn again over what
+// the DC shows whenever that changed at one of them.
+struct CUIBagPage::Kept {
+  enum Kind : std::uint8_t { kLeft, kOwn, kUnder };
+
+  Kept(HDC reference, int width, int height)
+      : picture(reference, width, height), kinds(static_cast<std::size_t>(width) * height, kLeft) {}
+
+  std::uint32_t& Pixel(int x, int y) { return picture.Row(y)[x]; }
+  Kind& KindAt(int x, int y) { return kinds[static_cast<std::size_t>(y) * picture.Width() + x]; }
+
+  // A key no pixel of the places has.
+  void ChooseKey() {
+    auto used = [&](std::uint32_t candidate) {
+      for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+          if (KindAt(x, y) != kLeft && (Pixel(x, y) & 0xFFFFFF) == candidate) return true;
+      return false;
+    };
+    while (used(key)) key = (key * 0x9E3779B1u + 0x7F4A7C15u) & 0xFFFFFF;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x)
+        if (KindAt(x, y) == kLeft) Pixel(x, y) = key;
+  }
+
+  struct Place {
+    CUIItemSlot::Look look;
+    std::vector<POINT> under;          // its pixels that depend on what is under them (page coordinates)
+    std::vector<std::uint32_t> below;  // what was under them when they were drawn
+  };
+
+  ui::PixelBitmap picture;  // the places at the page's origin, the key where they leave the DC as it is
+  std::vector<Kind> kinds;  // per pixel of the picture
+  std::uint32_t key = 0xFF00FF;
+  std::vector<Place> places;  // per child
+};
+
+CUIBagPage::CUIBagPage() = default;
+CUIBagPage::~CUIBagPage() = default;
+
+void CUIBagPage::PaintTree(HDC dc, int dx, int dy) {
+  if (!PaintSelf(dc, dx, dy) || PaintKept(dc, dx, dy)) return;
+  for (unsigned i = 0; i < children_.GetCount(); ++i)
+    if (CUIWnd* child = children_.GetAt(i)) child->PaintTree(dc, dx + rect_.left, dy + rect_.top);
+}
+
+bool CUIBagPage::PaintKept(HDC dc, int dx, int dy) {
+  const int w = GetWidth(), h = GetHeight();
+  const unsigned count = children_.GetCount();
+  std::vector<CUIItemSlot::Look> looks(count);
+  for (unsigned i = 0; i < count; ++i) {
+    CUIWnd* child = children_.GetAt(i);
+    if (!child) continue;
+    if (typeid(*child) != typeid(CUIItemSlot)) return false;
+    looks[i] = static_cast<CUIItemSlot*>(child)->GetLook();
+    const CUIItemSlot::Look& look = looks[i];
+    if (!look.shown) continue;
+    const RECT& r = look.rect;
+    if (!look.inside || r.left < 0 || r.top < 0 || r.right > w || r.bottom > h) return false;
+    for (unsigned j = 0; j < i; ++j) {
+      const RECT& o = looks[j].rect;
+      if (looks[j].shown && o.left < r.right && r.left < o.right && o.top < r.bottom && r.top < o.bottom) return false;
+    }
+  }
+  if (!kept_ || kept_->picture.Width() != w || kept_->picture.Height() != h || kept_->places.size() != count) {
+    kept_ = std::make_unique<Kept>(dc, w, h);
+    if (!kept_->picture.Ok()) {
+      kept_.reset();
+      return false;
+    }
+    for (int y = 0; y < h; ++y) std::fill_n(kept_->picture.Row(y), w, kept_->key);
+    kept_->places.resize(count);
+    for (Kept::Place& place : kept_->places) place.look.shown = true;  // matches no look: all are drawn
+  }
+  Kept& k = *kept_;
+  const int x0 = dx + rect_.left, y0 = dy + rect_.top;
+  bool collides = false;
+  {
+    const ShownPixels shown(dc, x0, y0);
+    if (!shown.Covers(RECT{0, 0, w, h})) return false;
+    // What the places that changed showed before goes, before any is drawn again (one may
+    // take another's place).
+    std::vector<bool> changed(count);
+    for (unsigned i = 0; i < count; ++i) {
+      Kept::Place& place = k.places[i];
+      changed[i] = !(looks[i] == place.look);
+      if (!changed[i] || !place.look.shown) continue;
+      const RECT& was = place.look.rect;
+      for (long y = std::max<LONG>(was.top, 0); y < std::min<LONG>(was.bottom, h); ++y)
+        for (long x = std::max<LONG>(was.left, 0); x < std::min<LONG>(was.right, w); ++x) {
+          k.KindAt(static_cast<int>(x), static_cast<int>(y)) = Kept::kLeft;
+          k.Pixel(static_cast<int>(x), static_cast<int>(y)) = k.key;
+        }
+    }
+    for (unsigned i = 0; i < count; ++i) {
+      const CUIItemSlot::Look& look = looks[i];
+      Kept::Place& place = k.places[i];
+      const RECT& r = look.rect;
+      const int pw = r.right - r.left, ph = r.bottom - r.top;
+      bool draw = false;
+      if (changed[i]) {
+        place.under.clear();
+        place.below.clear();
+        place.look = look;
+        if (!look.shown || pw <= 0 || ph <= 0) continue;
+        ui::PixelBitmap dark(dc, pw, ph), light(dc, pw, ph);
+        if (!dark.Ok() || !light.Ok()) {
+          kept_.reset();
+          return false;
+        }
+        for (int y = 0; y < ph; ++y) {
+          std::fill_n(dark.Row(y), pw, 0u);
+          std::fill_n(light.Row(y), pw, 0xFFFFFFFFu);
+        }
+        children_.GetAt(i)->PaintTree(dark.dc(), -r.left, -r.top);
+        children_.GetAt(i)->PaintTree(light.dc(), -r.left, -r.top);
+        for (int y = 0; y < ph; ++y) {
+          const std::uint32_t* d = dark.Row(y);
+          const std::uint32_t* l = light.Row(y);
+          for (int x = 0; x < pw; ++x) {
+            const int px = r.left + x, py = r.top + y;
+            if (d[x] == l[x]) {
+              k.KindAt(px, py) = Kept::kOwn;
+              k.Pixel(px, py) = d[x];
+              collides = collides || (d[x] & 0xFFFFFF) == k.key;
+            } else if (d[x] != 0 || l[x] != 0xFFFFFFFFu) {
+              k.KindAt(px, py) = Kept::kUnder;
+              place.under.push_back(POINT{px, py});
+            }
+          }
+        }
+        place.below.assign(place.under.size(), 0);
+        draw = !place.under.empty();
+      } else if (look.shown) {
+        const platform::gdi::SurfaceLock lock = shown.Lock();
+        for (std::size_t j = 0; j < place.under.size() && !draw; ++j)
+          draw = shown.Row(place.under[j].y)[place.under[j].x] != place.below[j];
+      }
+      if (!draw) continue;
+      // The place over what the DC shows under it now: its pixels that depend on that.
+      ui::PixelBitmap over(dc, pw, ph);
+      if (!over.Ok()) {
+        kept_.reset();
+        return false;
+      }
+      {
+        const platform::gdi::SurfaceLock lock = shown.Lock();
+        for (int y = 0; y < ph; ++y) std::copy_n(shown.Row(r.top + y) + r.left, pw, over.Row(y));
+      }
+      for (std::size_t j = 0; j < place.under.size(); ++j)
+        place.below[j] = over.Row(place.under[j].y - r.top)[place.under[j].x - r.left];
+      children_.GetAt(i)->PaintTree(over.dc(), -r.left, -r.top);
+      for (std::size_t j = 0; j < place.under.size(); ++j) {
+        const POINT p = place.under[j];
+        const std::uint32_t value = over.Row(p.y - r.top)[p.x - r.left];
+        k.Pixel(p.x, p.y) = value;
+        collides = collides || (value & 0xFFFFFF) == k.key;
+      }
+    }
+  }
+  if (collides) k.ChooseKey();
+  TransparentBlt(dc, x0, y0, w, h, k.picture.dc(), 0, 0, w, h, KeyColour(k.key));
+  return true;
+}
 
 bool CUIBagPage::Load(HWND host, VField::VFVarBase* node, void* base) {
   if (!CUIWnd::Load(host, node, base)) return false;

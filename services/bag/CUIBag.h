@@ -13,6 +13,8 @@
 // list's lock and then the place's lock; it reads the place and posts to the tooltip).
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "base/ArrayList.h"
 #include "lobby/core/CUIGameWnd.h"
@@ -43,6 +45,22 @@ class CUIItemSlot : public CUIStatic, public IUpdater {
   void OnLButtonDblClk(UINT flags, int x, int y) override;
   bool Update(float now) override;
 
+  // What Draw shows comes from these alone, besides the pixels under the place.
+  struct Look {
+    RECT rect{0, 0, 0, 0};
+    bool shown = false;   // painted at all
+    bool inside = false;  // draws nothing outside its rectangle, and nothing it keeps between paints
+    CTImage* image = nullptr;
+    int state = 0;
+    std::uint16_t itemId = kEmpty;
+    std::int64_t count = 0;
+    CTImage* icon = nullptr;
+    COLORREF color = 0;
+    HFONT font = nullptr;
+    bool operator==(const Look& other) const;
+  };
+  Look GetLook();
+
   // The entry shown, or none (empty place).
   void SetEntry(const VFPlayerPack* entry);
   VFPlayerPack GetEntry();
@@ -62,15 +80,25 @@ class CUIItemSlot : public CUIStatic, public IUpdater {
 
 class CUIBagPage : public CUIWnd {
  public:
+  CUIBagPage();
+  ~CUIBagPage() override;
   static MTS::_String StaticClassName() { return MTS::_String("CUIBagPage"); }
   bool Load(HWND host, VField::VFVarBase* node, void* base) override;
   MTS::_String GetClassName() const override { return StaticClassName(); }
+  void PaintTree(HDC dc, int dx, int dy) override;
   int GetPlacesPerPage() const { return row_ * col_; }
   CUIItemSlot* SlotAt(int identifier);
 
  private:
+  // The places' picture, kept between paints: a place is drawn again only when its look
+  // changed. It serves while every place shown draws the same over any background, inside
+  // the page and apart from the others; otherwise the places are drawn as they are.
+  struct Kept;
+  bool PaintKept(HDC dc, int dx, int dy);
+
   int row_ = 0;
   int col_ = 0;
+  std::unique_ptr<Kept> kept_;
 };
 
 class CUIBag : public CUIGameWnd {

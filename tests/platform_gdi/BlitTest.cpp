@@ -21,6 +21,12 @@ TEST(AlphaByteRule, FillsAndLinesWriteZeroCopiesKeepAlpha) {
   FillRect(target.dc(), &r, red);
   EXPECT_EQ(target.at(1, 1), 0x00FF0000u);  // fill: alpha 0
   EXPECT_EQ(target.at(5, 5), 0xFF102030u);  // outside untouched
+  // Wider than eight pixels, from an odd column: every pixel of the span, none beside it.
+  DibDC wide(14, 1);
+  wide.Fill(0xFF102030);
+  RECT span{1, 0, 13, 1};
+  FillRect(wide.dc(), &span, red);
+  for (int x = 0; x < 14; ++x) EXPECT_EQ(wide.at(x, 0), x >= 1 && x < 13 ? 0x00FF0000u : 0xFF102030u) << x;
 
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
   HGDIOBJ oldPen = SelectObject(target.dc(), pen);
@@ -266,6 +272,18 @@ TEST(TransparentBlt, SkipsTheKeyColourIgnoringAlpha) {
   EXPECT_EQ(dst.at(0, 0), 0x00010101u);
   EXPECT_EQ(dst.at(3, 3), 0x00123456u);
   EXPECT_EQ(dst.at(2, 2), 0x00123456u);
+  // Unstretched, across whole groups of four and a tail: every pixel on its own.
+  constexpr int kWidth = 11;
+  DibDC row(kWidth, 1);
+  for (int x = 0; x < kWidth; ++x) row.at(x, 0) = x % 3 == 0 ? (0x00FF00FFu | (static_cast<unsigned>(x) << 24)) : 0x80000000u + x;
+  DibDC under(kWidth + 2, 1);
+  under.Fill(0x11223344);
+  ASSERT_TRUE(TransparentBlt(under.dc(), 1, 0, kWidth, 1, row.dc(), 0, 0, kWidth, 1, RGB(255, 0, 255)));
+  for (int x = 0; x < kWidth + 2; ++x) {
+    const int from = x - 1;
+    const std::uint32_t want = from < 0 || from >= kWidth || from % 3 == 0 ? 0x11223344u : 0x80000000u + from;
+    EXPECT_EQ(under.at(x, 0), want) << x;
+  }
 }
 
 TEST(GradientFill, WritesInterpolatedVertexColourAndAlpha) {

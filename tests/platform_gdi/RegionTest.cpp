@@ -60,6 +60,12 @@ TEST(Region, CombineOperationsMatchPointMembership) {
   EXPECT_TRUE(Region::Combine(Region(RECT{0, 0, 10, 5}), Region(RECT{0, 5, 10, 10}), Region::Op::Or) ==
               Region(RECT{0, 0, 10, 10}));
   EXPECT_TRUE(Region::Combine(a, a, Region::Op::Diff).IsEmpty());
+  // A rectangle inside the other, either way round, and one sharing an edge only.
+  const Region inner(RECT{2, 3, 8, 10});
+  EXPECT_TRUE(Region::Combine(a, inner, Region::Op::Or) == a);
+  EXPECT_TRUE(Region::Combine(inner, a, Region::Op::Or) == a);
+  EXPECT_TRUE(Region::Combine(inner, Region(RECT{2, 3, 8, 11}), Region::Op::Or) == Region(RECT{2, 3, 8, 11}));
+  EXPECT_EQ(Region::Combine(inner, Region(RECT{2, 2, 9, 9}), Region::Op::Or).Rects().size(), 2u);
 }
 
 TEST(Region, HandlesRoundTripThroughRegionData) {

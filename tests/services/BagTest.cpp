@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,13 @@
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPayload.h"
+#include "platform/controls/Control.h"
 #include "services/ResultNotices.h"
 #include "services/bag/CUIBag.h"
 #include "services/items/CTipDlg.h"
 #include "support/Text.h"
 #include "ui/res/ResMgr.h"
+#include "ui/util/DcState.h"
 
 namespace {
 
@@ -160,6 +163,68 @@ TEST_F(BagTest, EveryRefusalShowsItsBoxAndShortRepliesAreDropped) {
   EXPECT_TRUE(NoBox());
   EXPECT_EQ(Gold(), gold);
   EXPECT_EQ(+EntryOf(0).count, 3);
+}
+
+// The page keeps the picture of its places between paints: after each change the window
+// shows what the places draw over what is under the page (the page hidden) now.
+TEST_F(BagTest, EveryChangeShowsOverThePicturesThePageKeeps) {
+  Enter("demo", "demo123");
+  OpenBag();
+  auto grid = [&](bool shown) {
+    h.Run([&] {
+      Bag()->GetGrid()->SetVisibleFlag(shown);
+      InvalidateRect(MainHwnd(), nullptr, FALSE);
+      UpdateWindow(MainHwnd());
+    });
+    return h.Call([&] {
+      const RECT r = Bag()->GetGrid()->GetAbsRect();
+      platform::controls::ClientDC window(MainHwnd());
+      ui::PixelBitmap pixels(window.dc(), r.right - r.left, r.bottom - r.top);
+      BitBlt(pixels.dc(), 0, 0, pixels.Width(), pixels.Height(), window.dc(), r.left, r.top, SRCCOPY);
+      if (!shown) {
+        // The places drawn one by one over what is under the page.
+        for (unsigned i = 0; i < Bag()->GetGrid()->GetChildList().GetCount(); ++i)
+          Bag()->GetGrid()->GetChildList().GetAt(i)->PaintTree(pixels.dc(), 0, 0);
+      }
+      std::vector<std::uint32_t> all;
+      for (int y = 0; y < pixels.Height(); ++y) all.insert(all.end(), pixels.Row(y), pixels.Row(y) + pixels.Width());
+      return all;
+    });
+  };
+  CTImage* other = h.Call([] { return CResMgr::GetInstance().GetImage(MTS::_String("Res/UI/Button/Switch.png")); });
+  ASSERT_NE(other, nullptr);
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } changes[] = {
+      {"first paint", [] {}},
+      {"hover", [&] { Slot(2)->OnMouseEnter(0, 1, 1); }},
+      {"press", [&] { Slot(0)->OnRButtonDown(0, 1, 1); }},
+      {"leave", [&] { Slot(2)->OnMouseLeave(); }},
+      {"entry", [&] { Slot(1)->SetEntry(nullptr); }},
+      {"next page", [&] { Bag()->NextPage(); }},
+      {"page back", [&] { Bag()->PrevPage(); }},
+      {"colour", [&] { Slot(0)->SetColor(RGB(255, 0, 0)); }},
+      {"skin", [&] { Slot(3)->SetImage(other); }},
+      {"hidden place", [&] { Slot(4)->SetVisibleFlag(false); }},
+      {"places swapped", [&] {
+         const RECT a = Slot(0)->GetRect(), b = Slot(2)->GetRect();
+         Slot(0)->SetPos(b.left, b.top);
+         Slot(2)->SetPos(a.left, a.top);
+       }},
+      {"background", [&] { Bag()->FindByName(MTS::_String("背包底"))->SetVisibleFlag(false); }},
+      {"moved", [&] { Bag()->GetGrid()->SetPos(Bag()->GetGrid()->GetLeft() + 3, Bag()->GetGrid()->GetTop() + 1); }},
+      {"moved back", [&] { Bag()->GetGrid()->SetPos(Bag()->GetGrid()->GetLeft() - 3, Bag()->GetGrid()->GetTop() - 1); }},
+  };
+  for (const auto& c : changes) {
+    h.Run([&] { c.apply(); });
+    const std::vector<std::uint32_t> kept = grid(true), drawn = grid(false);
+    ASSERT_EQ(kept.size(), drawn.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) differ += kept[i] != drawn[i];
+    EXPECT_EQ(differ, 0u) << c.change;
+  }
+  h.Run([&] { Bag()->GetGrid()->SetVisibleFlag(true); });
 }
 
 TEST_F(BagTest, TheTooltipComesAfterTheMouseRestsAndGoesWhenItLeaves) {

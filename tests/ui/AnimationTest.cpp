@@ -146,6 +146,51 @@ TEST_F(Animation, ProgressBarDefaultsAClonesFractionalStepAndItsPercentage) {
   EXPECT_EQ(different, 0);
 }
 
+TEST_F(Animation, AKeptProgressFrameShowsEveryChangeAsAFirstPaintWould) {
+  // Half-transparent layers, so that each pixel depends on what lies under it.
+  const std::string track = Gbk(CellImage("track.png", 200, 20, {0x60FFFFFF}));
+  const std::string fill = Gbk(CellImage("fill.png", 180, 20, {0xA020A040}));
+  const std::string keys = "\tEnd = 100\n\tImage = \"" + fill + "\"\n\tBkImage = \"" + track + "\"\n";
+  CUIProgress* bar = Progress(keys);
+  h.Run([&] {
+    InvalidateRect(host->hwnd(), nullptr, FALSE);
+    UpdateWindow(host->hwnd());
+  });
+  struct Step {
+    float position;
+    COLORREF color;
+    int start, end;
+  };
+  // The fill ends at 180 from 90 on: 100 then 95 changes the text alone.
+  const Step steps[] = {{30, 0x102030, 0, 100}, {70, 0x102030, 0, 100}, {31, 0x102030, 0, 100}, {100, 0x102030, 0, 100},
+                        {95, 0x102030, 0, 100}, {0, 0x102030, 0, 100},  {30, 0xF0F0F0, 0, 100}, {55, 0xF0F0F0, 50, 60}};
+  auto row = [&](HWND window, int y) {
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x < 200; ++x) pixels.push_back(h.WindowPixel(window, x, y));
+    return pixels;
+  };
+  for (const Step& s : steps) {
+    auto apply = [&](CUIProgress* p) {
+      p->SetColor(s.color);
+      p->SetRange(s.start, s.end);
+      p->SetPosition(s.position);
+    };
+    h.Run([&] { apply(bar); });
+    h.WaitIdle();
+    bar->RedrawNow();  // a frame over the kept one
+    // The same bar in a window of its own, in that window's first paint.
+    Host* other = nullptr;
+    h.Run([&] {
+      other = new Host(200, 20, 0, 300);
+      const ui::ScriptNode node = Script("条 = [CUIProgress]\n{\n\tSize = \n\t{\n\t\tx = 200\n\t\ty = 20\n\t}\n" + keys + "}\n");
+      apply(static_cast<CUIProgress*>(other->mgr().CreateFromNode(other->hwnd(), node.Var(), node.Base(), -1)));
+    });
+    h.WaitIdle();
+    for (int y : {2, 10, 17}) EXPECT_EQ(row(host->hwnd(), y), row(other->hwnd(), y)) << "position " << s.position << ", row " << y;
+    h.Run([&] { delete other; });
+  }
+}
+
 TEST_F(Animation, AScrollingTextLeavesAtOneEdgeAndComesBackAtTheOther) {
   auto* left = static_cast<CUIMoveText*>(
       Make(*host, "字 = [CUIMoveText]\n{\n\tSize = \n\t{\n\t\tx = 100\n\t\ty = 20\n\t}\n\tText = \"公告\"\n\tSpeed = 10\n}\n"));

@@ -1,13 +1,95 @@
 #include "ui/controls/UIProgress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "ui/core/ScriptKeys.h"
 #include "ui/res/ImageDraw.h"
 #include "ui/res/ResMgr.h"
 #include "ui/res/ResourceKeys.h"
 #include "ui/util/DcState.h"
+#include "ui/util/Drawing.h"
+
+namespace {
+
+// A bitmap's pixels, top-down; empty when they cannot be read.
+std::vector<std::uint32_t> PixelsOf(HDC reference, HBITMAP bitmap, int width, int height) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  BITMAPINFO info = Bgra32Format(width, -height);
+  if (GetDIBits(reference, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) != height)
+    pixels.clear();
+  return pixels;
+}
+
+}  // namespace
+
+// The frame kept between frames, and what it is composed from: the two layers' pixels and,
+// per percentage, the pixels its text changes over either layer (drawing text changes a
+// pixel from what it had alone, so the text over the bar's end takes each column from the
+// layer under it).
+struct CUIProgress::Kept {
+  struct Label {
+    bool made = false;
+    RECT box{0, 0, 0, 0};  // where the text changes pixels; the pictures are its size
+    std::vector<std::uint32_t> overBase, overFull;
+  };
+
+  Kept(HDC reference, int width, int height) : w(width), h(height), shown(reference, width, height) {}
+
+  // Writes the frame's pixels in area: the bar's layer inside the fill, the background's
+  // outside it, and the text over them.
+  void Compose(RECT area, const Label* label) {
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min(area.right, static_cast<LONG>(w));
+    area.bottom = std::min(area.bottom, static_cast<LONG>(h));
+    if (area.left >= area.right) return;
+    auto copy = [](std::uint32_t* to, const std::uint32_t* from, long count) {
+      std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
+    };
+    for (long y = area.top; y < area.bottom; ++y) {
+      std::uint32_t* row = shown.Row(static_cast<int>(y));
+      const std::size_t at = static_cast<std::size_t>(y) * w;
+      const long fill = y < fillH ? fillW : 0;  // columns of the bar's layer in this row
+      // Columns [from, to) from the layers, each pixel written once.
+      auto layers = [&](long from, long to) {
+        const long split = std::clamp(fill, from, std::max(from, to));
+        if (split > from) copy(row + from, full.data() + at + from, split - from);
+        if (to > split) copy(row + split, base.data() + at + split, to - split);
+      };
+      const bool text = label && y >= label->box.top && y < label->box.bottom;
+      const long left = text ? std::max(area.left, label->box.left) : area.right;
+      const long right = text ? std::min(area.right, label->box.right) : area.right;
+      if (left >= right) {
+        layers(area.left, area.right);
+        continue;
+      }
+      layers(area.left, left);
+      layers(right, area.right);
+      const long stride = label->box.right - label->box.left;
+      const std::size_t from = static_cast<std::size_t>((y - label->box.top) * stride + (left - label->box.left));
+      const long split = std::clamp(fill, left, right);
+      if (split > left) copy(row + left, label->overFull.data() + from, split - left);
+      if (right > split) copy(row + split, label->overBase.data() + from + (split - left), right - split);
+    }
+  }
+
+  int w, h;
+  unsigned layers = 0;  // the layers' count when their pixels were read
+  std::vector<std::uint32_t> base, full;
+  // What the labels are drawn with.
+  COLORREF color = 0;
+  HFONT font = nullptr;
+  std::array<Label, 101> labels;
+  ui::PixelBitmap shown;
+  bool composed = false;  // shown holds the frame of the fill and percentage below
+  int fillW = 0, fillH = 0;
+  int percent = -1;  // none: no text
+};
 
 CUIProgress::CUIProgress() = default;
 
@@ -99,7 +181,119 @@ bool CUIProgress::Layers(HDC reference) {
   layersBk_ = script_.bkImage;
   layersBar_ = image_;
   layersType_ = script_.type;
+  ++layersMade_;
   return true;
+}
+
+HDC CUIProgress::ComposedFrame(HDC reference, int left, int top) {
+  if (script_.start >= script_.end || script_.type < 0 || script_.type > 3 || !Layers(reference)) return nullptr;
+  const int w = GetWidth(), h = GetHeight();
+  if (!kept_ || kept_->layers != layersMade_ || kept_->w != w || kept_->h != h) {
+    kept_ = std::make_unique<Kept>(reference, w, h);
+    kept_->base = PixelsOf(reference, base_->bitmap(), w, h);
+    kept_->full = PixelsOf(reference, full_->bitmap(), w, h);
+    if (!kept_->shown.Ok() || kept_->base.empty() || kept_->full.empty()) {
+      kept_.reset();
+      return nullptr;
+    }
+    kept_->layers = layersMade_;
+  }
+  Kept& k = *kept_;
+  const HFONT font = DrawingFont()->GetHFont();
+  if (k.color != color_ || k.font != font) {
+    k.labels = {};
+    k.color = color_;
+    k.font = font;
+    k.composed = false;
+  }
+  // The fill as DrawBar copies it from the bar's layer.
+  script_.position = std::clamp(script_.position, static_cast<float>(script_.start), static_cast<float>(script_.end));
+  const double span = static_cast<double>(script_.end) - script_.start;
+  const double f = (script_.position - script_.start) / span;
+  int fillW = 0, fillH = 0;
+  if (image_ && script_.position > script_.start) {
+    if (script_.type == 0 || script_.type == 2) {
+      fillW = std::min(static_cast<int>(f * w + left) - left, image_->GetWidth());
+      fillH = std::min(h, image_->GetHeight());
+    } else {
+      fillW = std::min(w, image_->GetWidth());
+      fillH = std::min(static_cast<int>(f * h + top) - top, image_->GetHeight());
+    }
+    fillW = std::max(fillW, 0);
+    fillH = std::max(fillH, 0);
+  }
+  int percent = -1;
+  if (script_.showText) {
+    percent = static_cast<int>((script_.position - script_.start) * 100.0 / span);
+    if (percent < 0 || percent > 100) return nullptr;
+  }
+  Kept::Label* label = percent >= 0 ? &k.labels[percent] : nullptr;
+  if (label && !label->made) {
+    // The text over either layer; the box takes in every pixel it changes over one.
+    const MTS::_String text = MTS::_String::Format("%d%%", percent);
+    ui::PixelBitmap scratch(reference, w, h);
+    if (!scratch.Ok()) return nullptr;
+    std::vector<std::uint32_t> overBase;
+    RECT box{w, h, 0, 0};
+    for (const std::vector<std::uint32_t>* layer : {&k.base, &k.full}) {
+      for (int y = 0; y < h; ++y) std::memcpy(scratch.Row(y), layer->data() + static_cast<std::size_t>(y) * w, w * 4u);
+      {
+        RECT area{0, 0, w, h};
+        ui::BkMode mode(scratch.dc(), TRANSPARENT);
+        ui::TextColor color(scratch.dc(), color_);
+        ui::SelectedObject selected(scratch.dc(), font);
+        DrawTextA(scratch.dc(), text.GetString(), text.GetLength(), &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      }
+      for (int y = 0; y < h; ++y) {
+        const std::uint32_t* was = layer->data() + static_cast<std::size_t>(y) * w;
+        const std::uint32_t* now = scratch.Row(y);
+        for (int x = 0; x < w; ++x) {
+          if (was[x] == now[x]) continue;
+          box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                     std::max<LONG>(box.bottom, y + 1)};
+        }
+      }
+      if (layer == &k.base) overBase.assign(scratch.Row(0), scratch.Row(0) + static_cast<std::size_t>(w) * h);
+    }
+    if (box.left >= box.right) box = RECT{0, 0, 0, 0};
+    const long bw = box.right - box.left;
+    for (long y = box.top; y < box.bottom; ++y) {
+      const std::uint32_t* b = overBase.data() + static_cast<std::size_t>(y) * w + box.left;
+      const std::uint32_t* u = scratch.Row(static_cast<int>(y)) + box.left;
+      label->overBase.insert(label->overBase.end(), b, b + bw);
+      label->overFull.insert(label->overFull.end(), u, u + bw);
+    }
+    label->box = box;
+    label->made = true;
+  }
+  if (!k.composed) {
+    k.fillW = fillW;
+    k.fillH = fillH;
+    k.Compose(RECT{0, 0, w, h}, label);
+  } else {
+    const Kept::Label* was = k.percent >= 0 ? &k.labels[k.percent] : nullptr;
+    const int oldW = k.fillW, oldH = k.fillH;
+    k.fillW = fillW;
+    k.fillH = fillH;
+    if (oldW != fillW || oldH != fillH) {
+      // The pixels inside one fill and not the other.
+      const int wide = std::max(oldW, fillW), high = std::max(oldH, fillH);
+      k.Compose(RECT{std::min(oldW, fillW), 0, wide, high}, label);
+      k.Compose(RECT{0, std::min(oldH, fillH), wide, high}, label);
+    }
+    if (was != label) {
+      // Both texts' boxes at once: they mostly overlap.
+      RECT both = was ? was->box : RECT{0, 0, 0, 0};
+      if (label && (both.left >= both.right || both.top >= both.bottom)) both = label->box;
+      else if (label && label->box.left < label->box.right && label->box.top < label->box.bottom)
+        both = RECT{std::min(both.left, label->box.left), std::min(both.top, label->box.top),
+                    std::max(both.right, label->box.right), std::max(both.bottom, label->box.bottom)};
+      k.Compose(both, label);
+    }
+  }
+  k.composed = true;
+  k.percent = percent;
+  return k.shown.dc();
 }
 
 void CUIProgress::DrawBar(HDC dc, const RECT& r) {
@@ -155,6 +349,10 @@ void CUIProgress::DrawBar(HDC dc, const RECT& r) {
 void CUIProgress::Draw(HDC dc, int dx, int dy) {
   MTS::_AutoLock guard(lock_);
   const RECT r = DrawRect(dx, dy);
+  if (HDC kept = ComposedFrame(dc, r.left, r.top)) {
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, kept, 0, 0, SRCCOPY);
+    return;
+  }
   const bool bar = script_.start < script_.end;
   // With the parts that stay composed already, the background step is part of their copy.
   if (!bar || !Layers(dc)) CUIWnd::Draw(dc, dx, dy);

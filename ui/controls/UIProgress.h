@@ -53,6 +53,12 @@ class CUIProgress : public CUIStatic, public IUpdater {
   // background yet, or an image reaching outside the bar).
   bool Layers(HDC reference);
   void DrawBar(HDC dc, const RECT& r);
+  // The whole frame for a bar drawn with its rectangle's top-left at (left, top), kept
+  // between frames: only what the bar's end and the percentage moved is composed again,
+  // from the layers' pixels and the percentage's text drawn once over either layer. None
+  // where the layers cannot serve or for a thumb (types 4 and 5).
+  HDC ComposedFrame(HDC reference, int left, int top);
+  HDC KeptFrame(HDC reference) override { return ComposedFrame(reference, 0, 0); }
 
   // What the script gives (its key table writes here), and so what a copy takes over;
   // the position moves on the tick thread, under the control's lock.
@@ -78,4 +84,7 @@ class CUIProgress : public CUIStatic, public IUpdater {
   CTImage* layersBk_ = nullptr;
   CTImage* layersBar_ = nullptr;
   int layersType_ = -1;
+  unsigned layersMade_ = 0;  // counts the layers made, so that what is composed from them knows them
+  struct Kept;
+  std::unique_ptr<Kept> kept_;
 };

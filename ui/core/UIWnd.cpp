@@ -117,6 +117,10 @@ void CUIWnd::RedrawNow() {
   if (cacheBG_ && cache_.IsCreated() && !cache_.HasSavedBits()) return;
   platform::controls::ClientDC window(host_);
   if (!window.dc()) return;
+  if (HDC kept = KeptFrame(window.dc())) {
+    BitBlt(window.dc(), abs.left, abs.top, w, h, kept, 0, 0, SRCCOPY);
+    return;
+  }
   // The frame is drawn into a buffer of the control's size and reaches the window in one
   // copy, so the window never shows the background without the control on it. The buffer
   // stays for the next frame.

@@ -160,6 +160,10 @@ class CUIWnd : public IResource {
   RECT DrawRect(int dx, int dy) const;
   // Creates the cache at the control's size on a DC of the host window.
   void CreateCache();
+  // For RedrawNow (under the lock): a DC holding the whole frame Draw would give at the
+  // DC's origin, kept by the control between frames, or none to have the frame drawn into
+  // RedrawNow's buffer. reference: a DC of the host window.
+  virtual HDC KeptFrame(HDC reference) { return nullptr; }
 
   HWND host_ = nullptr;
   CUIMgr* mgr_ = nullptr;

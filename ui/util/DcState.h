@@ -5,7 +5,11 @@
 //
 // Threads: the thread that draws on the DC.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/gdi/Gdi.h"
+#include "ui/util/Drawing.h"
 
 namespace ui {
 
@@ -73,6 +77,39 @@ class MemoryBitmap {
  private:
   HDC dc_;
   HBITMAP bitmap_;
+  int width_, height_;
+  HGDIOBJ previous_ = nullptr;
+};
+
+// A memory DC with a top-down 32-bit DIB of its own, whose pixels are read and written
+// directly; both released when it goes.
+class PixelBitmap {
+ public:
+  PixelBitmap(HDC reference, int width, int height)
+      : dc_(CreateCompatibleDC(reference)), width_(width), height_(height) {
+    const BITMAPINFO info = Bgra32Format(width, -height);
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<std::uint32_t*>(bits);
+    if (dc_ && bitmap_ && bits_) previous_ = SelectObject(dc_, bitmap_);
+  }
+  ~PixelBitmap() {
+    if (dc_ && previous_) SelectObject(dc_, previous_);
+    if (bitmap_) DeleteObject(bitmap_);
+    if (dc_) DeleteDC(dc_);
+  }
+  PixelBitmap(const PixelBitmap&) = delete;
+  PixelBitmap& operator=(const PixelBitmap&) = delete;
+  bool Ok() const { return previous_ != nullptr; }
+  HDC dc() const { return dc_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint32_t* Row(int y) const { return bits_ + static_cast<std::ptrdiff_t>(y) * width_; }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
   int width_, height_;
   HGDIOBJ previous_ = nullptr;
 };
