@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/user/Harness.h"
@@ -62,7 +63,10 @@ TEST(Threads, TickThreadDrawsIntoAWindowWhileTheUiThreadPaints) {
       if (frame % 8 == 0) SendMessageA(hwnd, kNetEvent, 0, 0);
     }
   });
-  for (int i = 0; i < 100; ++i) {
+  // At least 100 paints, and on until the tick thread's first event has been served (a
+  // loaded machine may not run that thread before the paints are done).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 0; i < 100 || (events.load() == 0 && std::chrono::steady_clock::now() < deadline); ++i) {
     h.Run([&] {
       InvalidateRect(hwnd, nullptr, FALSE);
       UpdateWindow(hwnd);
