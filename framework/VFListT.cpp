@@ -81,6 +81,20 @@ void VFListT::DeleteElements(VarList& list) {
   list.RemoveAll();
 }
 
+namespace {
+
+// The part of an element's name before its duplicate suffix (the '~' at 1-based position
+// tilde), without the blanks around it.
+MTS::_String KeyBeforeSuffix(const MTS::_String& name, int tilde) {
+  const char* begin = name.GetString();
+  const char* end = begin + tilde - 1;
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  return MTS::_String(begin, static_cast<int>(end - begin));
+}
+
+}  // namespace
+
 MTS::_String VFListT::KeyFor(VarList& list, VFVarBase* element) {
   const MTS::_String& name = element->GetName();
   const int tilde = gbk::FindChar(name, '~');
@@ -88,11 +102,7 @@ MTS::_String VFListT::KeyFor(VarList& list, VFVarBase* element) {
     // No duplicate suffix: the key is the (trimmed) name itself, shared, not copied.
     return name;
   }
-  const char* begin = name.GetString();
-  const char* end = begin + tilde - 1;
-  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
-  const MTS::_String key(begin, static_cast<int>(end - begin));
+  const MTS::_String key = KeyBeforeSuffix(name, tilde);
   return list.GetByKey(key) ? name : key;
 }
 
@@ -103,11 +113,7 @@ MTS::_String VFListT::AddElement(VarList& list, VFVarBase* element) {
     list.Add(name, element);
     return name;
   }
-  const char* begin = name.GetString();
-  const char* end = begin + tilde - 1;
-  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
-  const MTS::_String key(begin, static_cast<int>(end - begin));
+  const MTS::_String key = KeyBeforeSuffix(name, tilde);
   if (list.AddNew(key, element)) return key;
   list.Add(name, element);
   return name;
