@@ -167,6 +167,8 @@ void VFTypeManager::ClearGlobalTable() {
 // ---- the type tree -------------------------------------------------------------------------
 
 VFTypeBase* VFTypeManager::FindType(std::string_view name) const {
+  // An empty name is not remembered (its view may have no characters to copy).
+  if (name.empty()) return typeIndex_.Find(name);
   if (lastType_ && name.size() == lastNameLength_ && std::memcmp(name.data(), lastName_, name.size()) == 0)
     return lastType_;
   VFTypeBase* type = typeIndex_.Find(name);
