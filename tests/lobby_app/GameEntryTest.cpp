@@ -227,10 +227,16 @@ TEST_F(GameEntryTest, TheServiceGatesSendTheRoomOutOrRefuseWhileTheHallNamesAGam
   ASSERT_TRUE(apptest::WaitUntil([&] { return Starts() == 1u; }, 5000));
   launcher_->Starts()[0].process->Exit(0);
   ASSERT_TRUE(WaitRoomState(CUIRoom::kInRoom));
+  // The hall names the player's game server on its own connection, in its own time: once
+  // on the way in and once on the way out. The refusals below set that server by hand, so
+  // the hall's word that it is gone has to have come first.
+  const auto hallNamesAServer = [&] { return h.Call([&] { return !CGameManager::GetInstance().currentServer.IsNone(); }); };
+  ASSERT_TRUE(apptest::WaitUntil(hallNamesAServer, 10000));
   Command(18);
   EXPECT_EQ(h.Call([&] { return Main()->GetRoom()->GetPendingAction(); }), CUIRoom::kBankPage);
   EXPECT_TRUE(hall_->Logged(" REQ 19/12"));
   EXPECT_TRUE(WaitRoomState(CUIRoom::kIdle));
+  ASSERT_TRUE(apptest::WaitUntil([&] { return !hallNamesAServer(); }, 10000));
   h.WaitIdle();
   EXPECT_EQ(OpenBox(), nullptr);
 
