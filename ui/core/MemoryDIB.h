@@ -1,6 +1,6 @@
 #pragma once
-// CMemoryDIB: the background cache of a windowless control: a 32-bit bottom-up DIB section
-// in a memory DC, and a saved copy of its pixels. A control with the cache captures what
+// CMemoryDIB: the background cache of a windowless control: a 32-bit DIB section in a
+// memory DC (a ui::PixelBitmap), and a saved copy of its pixels. A control with the cache captures what
 // lies beneath it at its first paint and puts that back before every later paint, so an
 // animated control can repaint its own rectangle, from any thread, without its parents.
 //
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
+#include "ui/util/DcState.h"
 
 class CMemoryDIB {
  public:
@@ -27,26 +28,22 @@ class CMemoryDIB {
   // The saved copy back into the DIB; false without DC or saved copy.
   bool RestoreBits();
   bool FreeSavedBits();
-  bool HasSavedBits() const { return dc_ && saved_; }
-  bool IsCreated() const { return dc_ != nullptr; }
+  bool HasSavedBits() const { return pixels_ && saved_; }
+  bool IsCreated() const { return pixels_ != nullptr; }
 
-  HDC GetDC() const { return dc_; }
+  HDC GetDC() const { return pixels_ ? pixels_->dc() : nullptr; }
   // Changes whenever the saved pixels do (a new capture, a drop, a new cache), so that
   // what a control composes from them knows when it is stale.
   unsigned Generation() const { return generation_; }
-  int Width() const { return header_.biWidth; }
-  int Height() const { return header_.biHeight; }
+  int Width() const { return pixels_ ? pixels_->Width() : 0; }
+  int Height() const { return pixels_ ? pixels_->Height() : 0; }
 
  private:
   std::size_t Bytes() const {
-    return static_cast<std::size_t>(header_.biWidth) * static_cast<std::size_t>(header_.biHeight) * 4;
+    return static_cast<std::size_t>(pixels_->Width()) * static_cast<std::size_t>(pixels_->Height()) * 4;
   }
 
-  HDC dc_ = nullptr;
-  HBITMAP dib_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  BITMAPINFOHEADER header_{};
-  void* bits_ = nullptr;
+  std::unique_ptr<ui::PixelBitmap> pixels_;
   std::unique_ptr<std::uint8_t[]> saved_;
   unsigned generation_ = 0;
 };
