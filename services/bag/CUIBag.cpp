@@ -10,7 +10,6 @@
 #include "lobby/core/VFCliManager.h"
 #include "lobby/core/VFPayload.h"
 #include "platform/app/CWnd.h"
-#include "platform/gdi/Surface.h"
 #include "platform/kernel/MessageBox.h"
 #include "services/ResultNotices.h"
 #include "services/bag/BagWire.h"
@@ -22,6 +21,7 @@
 #include "ui/res/ImageDraw.h"
 #include "ui/res/ResMgr.h"
 #include "ui/util/DcState.h"
+#include "ui/util/ShownPixels.h"
 
 namespace {
 
@@ -232,36 +232,6 @@ bool CUIItemSlot::Update(float now) {
 
 // ---- the grid ----
 
-namespace {
-
-// The pixels a DC shows, read where it draws (a 32-bit surface), from a logical point of
-// the DC on. Reads go under Lock().
-class ShownPixels {
- public:
-  ShownPixels(HDC dc, int left, int top) : target_(platform::gdi::GetDCSurface(dc)) {
-    POINT at{left, top};
-    if (!target_.surface || target_.surface->GetFormat() != platform::gdi::Surface::Format::Bgra32 ||
-        !LPtoDP(dc, &at, 1)) {
-      target_.surface.reset();
-      return;
-    }
-    x_ = at.x + target_.origin.x;
-    y_ = at.y + target_.origin.y;
-  }
-  // Every pixel of r (from the origin) can be read.
-  bool Covers(const RECT& r) const {
-    return target_.surface && x_ + r.left >= 0 && y_ + r.top >= 0 && x_ + r.right <= target_.surface->Width() &&
-           y_ + r.bottom <= target_.surface->Height();
-  }
-  platform::gdi::SurfaceLock Lock() const { return platform::gdi::SurfaceLock(*target_.surface); }
-  const std::uint32_t* Row(int y) const { return target_.surface->Row(y_ + y) + x_; }
-
- private:
-  platform::gdi::DCSurface target_;
-  long x_ = 0, y_ = 0;
-};
-
-}  // namespace
 
 // Each place is drawn over black and over white once its look changes: a pixel the same
 // in both is the place's own; one left black and white is left as it was (the key marks
@@ -343,7 +313,7 @@ bool CUIBagPage::PaintKept(HDC dc, int dx, int dy) {
   const int x0 = dx + rect_.left, y0 = dy + rect_.top;
   bool collides = false;
   {
-    const ShownPixels shown(dc, x0, y0);
+    const ui::ShownPixels shown(dc, x0, y0);
     if (!shown.Covers(RECT{0, 0, w, h})) return false;
     // What the places that changed showed before goes, before any is drawn again (one may
     // take another's place).
@@ -399,7 +369,7 @@ bool CUIBagPage::PaintKept(HDC dc, int dx, int dy) {
         place.below.assign(place.under.size(), 0);
         draw = !place.under.empty();
       } else if (look.shown) {
-        const platform::gdi::SurfaceLock lock = shown.Lock();
+        const auto lock = shown.Lock();
         for (std::size_t j = 0; j < place.under.size() && !draw; ++j)
           draw = shown.Row(place.under[j].y)[place.under[j].x] != place.below[j];
       }
@@ -411,7 +381,7 @@ bool CUIBagPage::PaintKept(HDC dc, int dx, int dy) {
         return false;
       }
       {
-        const platform::gdi::SurfaceLock lock = shown.Lock();
+        const auto lock = shown.Lock();
         for (int y = 0; y < ph; ++y) std::copy_n(shown.Row(r.top + y) + r.left, pw, over.Row(y));
       }
       for (std::size_t j = 0; j < place.under.size(); ++j)
