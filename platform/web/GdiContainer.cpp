@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include <litehtml/el_body.h>
 
@@ -113,18 +114,26 @@ bool IsIdeographic(char32_t c) {
          (c >= 0x3000 && c <= 0x303F);
 }
 
+// Neither the closing nor the opening punctuation below lies in ASCII or among the
+// ideographs, which are nearly all of a page's characters.
+constexpr bool CannotBePunctuation(char32_t c) { return c < 0xB0 || (c >= 0x3100 && c < 0xFF00); }
+
 // Punctuation that never starts a line (it stays with the character before it).
 bool IsClosing(char32_t c) {
+  if (CannotBePunctuation(c)) return false;
   static constexpr char32_t kClosing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0xFF09,
                                           0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015, 0x3017, 0x201D, 0x2019,
                                           0x2026, 0xFF5D, 0xFF3D, 0x30FC, 0xFF05, 0x2030, 0x00B0, 0x2103};
+  static_assert(std::none_of(std::begin(kClosing), std::end(kClosing), CannotBePunctuation));
   return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
 }
 
 // Punctuation that never ends a line (it stays with the character after it).
 bool IsOpening(char32_t c) {
+  if (CannotBePunctuation(c)) return false;
   static constexpr char32_t kOpening[] = {0xFF08, 0x3008, 0x300A, 0x300C, 0x300E, 0x3010, 0x3014,
                                           0x3016, 0x201C, 0x2018, 0xFF5B, 0xFF3B, 0xFFE5, 0xFFE1};
+  static_assert(std::none_of(std::begin(kOpening), std::end(kOpening), CannotBePunctuation));
   return std::find(std::begin(kOpening), std::end(kOpening), c) != std::end(kOpening);
 }
 
@@ -240,8 +249,13 @@ struct GdiContainer::Font {
   int ascent = 0;
   int descent = 0;
   // The words of the page in this font, by the engine's UTF-8; Chinese text comes one
-  // character to a word, and the same few hundred characters again and again.
-  std::unordered_map<std::string, Word> words;
+  // character to a word, and the same few hundred characters again and again. Looked up
+  // by the engine's text itself, without a copy of it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, Word, TextHash, std::equal_to<>> words;
 };
 
 namespace {
@@ -249,10 +263,12 @@ constexpr std::size_t kMaxWordsPerFont = 1 << 16;
 }  // namespace
 
 const GdiContainer::Word& GdiContainer::WordOf(Font* font, const char* text) {
-  if (auto it = font->words.find(text); it != font->words.end()) return it->second;
+  const std::string_view key(text);
+  if (auto it = font->words.find(key); it != font->words.end()) return it->second;
   // A page of ever new words is measured without keeping them.
   if (!scratchWord_) scratchWord_ = std::make_unique<Word>();
-  Word& word = font->words.size() < kMaxWordsPerFont ? font->words[text] : *scratchWord_;
+  Word& word =
+      font->words.size() < kMaxWordsPerFont ? font->words.try_emplace(std::string(key)).first->second : *scratchWord_;
   word.gbk = ToGbk(text);
   SIZE size{};
   if (measure_) {
