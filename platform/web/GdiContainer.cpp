@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string_view>
+#include <vector>
 
 #include <litehtml/el_body.h>
 
@@ -239,6 +242,7 @@ constexpr int kBigTileSide = 256;
 // A word as the platform draws it: measured once when the page is laid out, drawn from
 // the same GBK text when it is painted.
 struct GdiContainer::Word {
+  std::string text;  // the engine's UTF-8
   std::string gbk;
   int width = 0;
 };
@@ -249,26 +253,57 @@ struct GdiContainer::Font {
   int ascent = 0;
   int descent = 0;
   // The words of the page in this font, by the engine's UTF-8; Chinese text comes one
-  // character to a word, and the same few hundred characters again and again. Looked up
-  // by the engine's text itself, without a copy of it.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  std::unordered_map<std::string, Word, TextHash, std::equal_to<>> words;
+  // character to a word, and the same few hundred characters again and again, each looked
+  // up when the page is laid out and again when it is drawn. The slots are a table of open
+  // addressing over the words (a word's index + 1, 0 for none), never more than half full.
+  std::deque<Word> words;
+  std::vector<std::uint32_t> slots;
 };
 
 namespace {
+
 constexpr std::size_t kMaxWordsPerFont = 1 << 16;
+
+std::size_t HashOf(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 }  // namespace
 
 const GdiContainer::Word& GdiContainer::WordOf(Font* font, const char* text) {
   const std::string_view key(text);
-  if (auto it = font->words.find(key); it != font->words.end()) return it->second;
+  const std::size_t hash = HashOf(key);
+  std::vector<std::uint32_t>& slots = font->slots;
+  std::size_t slot = 0;
+  if (!slots.empty()) {
+    const std::size_t mask = slots.size() - 1;
+    for (slot = hash & mask; slots[slot]; slot = (slot + 1) & mask) {
+      const Word& word = font->words[slots[slot] - 1];
+      if (word.text == key) return word;
+    }
+  }
+  Word* kept = nullptr;
+  if (font->words.size() < kMaxWordsPerFont) {
+    if (2 * (font->words.size() + 1) > slots.size()) {
+      // The table doubles and every word takes its place in it again.
+      slots.assign(std::max<std::size_t>(64, 2 * slots.size()), 0);
+      const std::size_t mask = slots.size() - 1;
+      for (std::size_t i = 0; i < font->words.size(); ++i) {
+        std::size_t at = HashOf(font->words[i].text) & mask;
+        while (slots[at]) at = (at + 1) & mask;
+        slots[at] = static_cast<std::uint32_t>(i + 1);
+      }
+      for (slot = hash & mask; slots[slot];) slot = (slot + 1) & mask;
+    }
+    kept = &font->words.emplace_back();
+    kept->text = key;
+    slots[slot] = static_cast<std::uint32_t>(font->words.size());
+  }
   // A page of ever new words is measured without keeping them.
-  if (!scratchWord_) scratchWord_ = std::make_unique<Word>();
-  Word& word =
-      font->words.size() < kMaxWordsPerFont ? font->words.try_emplace(std::string(key)).first->second : *scratchWord_;
+  if (!kept && !scratchWord_) scratchWord_ = std::make_unique<Word>();
+  Word& word = kept ? *kept : *scratchWord_;
   word.gbk = ToGbk(text);
   SIZE size{};
   if (measure_) {
