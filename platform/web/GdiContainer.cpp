@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string_view>
+#include <vector>
 
 #include <litehtml/el_body.h>
 
@@ -113,18 +117,26 @@ bool IsIdeographic(char32_t c) {
          (c >= 0x3000 && c <= 0x303F);
 }
 
+// Neither the closing nor the opening punctuation below lies in ASCII or among the
+// ideographs, which are nearly all of a page's characters.
+constexpr bool CannotBePunctuation(char32_t c) { return c < 0xB0 || (c >= 0x3100 && c < 0xFF00); }
+
 // Punctuation that never starts a line (it stays with the character before it).
 bool IsClosing(char32_t c) {
+  if (CannotBePunctuation(c)) return false;
   static constexpr char32_t kClosing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0xFF09,
                                           0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015, 0x3017, 0x201D, 0x2019,
                                           0x2026, 0xFF5D, 0xFF3D, 0x30FC, 0xFF05, 0x2030, 0x00B0, 0x2103};
+  static_assert(std::none_of(std::begin(kClosing), std::end(kClosing), CannotBePunctuation));
   return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
 }
 
 // Punctuation that never ends a line (it stays with the character after it).
 bool IsOpening(char32_t c) {
+  if (CannotBePunctuation(c)) return false;
   static constexpr char32_t kOpening[] = {0xFF08, 0x3008, 0x300A, 0x300C, 0x300E, 0x3010, 0x3014,
                                           0x3016, 0x201C, 0x2018, 0xFF5B, 0xFF3B, 0xFFE5, 0xFFE1};
+  static_assert(std::none_of(std::begin(kOpening), std::end(kOpening), CannotBePunctuation));
   return std::find(std::begin(kOpening), std::end(kOpening), c) != std::end(kOpening);
 }
 
@@ -230,6 +242,7 @@ constexpr int kBigTileSide = 256;
 // A word as the platform draws it: measured once when the page is laid out, drawn from
 // the same GBK text when it is painted.
 struct GdiContainer::Word {
+  std::string text;  // the engine's UTF-8
   std::string gbk;
   int width = 0;
 };
@@ -240,19 +253,57 @@ struct GdiContainer::Font {
   int ascent = 0;
   int descent = 0;
   // The words of the page in this font, by the engine's UTF-8; Chinese text comes one
-  // character to a word, and the same few hundred characters again and again.
-  std::unordered_map<std::string, Word> words;
+  // character to a word, and the same few hundred characters again and again, each looked
+  // up when the page is laid out and again when it is drawn. The slots are a table of open
+  // addressing over the words (a word's index + 1, 0 for none), never more than half full.
+  std::deque<Word> words;
+  std::vector<std::uint32_t> slots;
 };
 
 namespace {
+
 constexpr std::size_t kMaxWordsPerFont = 1 << 16;
+
+std::size_t HashOf(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 }  // namespace
 
 const GdiContainer::Word& GdiContainer::WordOf(Font* font, const char* text) {
-  if (auto it = font->words.find(text); it != font->words.end()) return it->second;
+  const std::string_view key(text);
+  const std::size_t hash = HashOf(key);
+  std::vector<std::uint32_t>& slots = font->slots;
+  std::size_t slot = 0;
+  if (!slots.empty()) {
+    const std::size_t mask = slots.size() - 1;
+    for (slot = hash & mask; slots[slot]; slot = (slot + 1) & mask) {
+      const Word& word = font->words[slots[slot] - 1];
+      if (word.text == key) return word;
+    }
+  }
+  Word* kept = nullptr;
+  if (font->words.size() < kMaxWordsPerFont) {
+    if (2 * (font->words.size() + 1) > slots.size()) {
+      // The table doubles and every word takes its place in it again.
+      slots.assign(std::max<std::size_t>(64, 2 * slots.size()), 0);
+      const std::size_t mask = slots.size() - 1;
+      for (std::size_t i = 0; i < font->words.size(); ++i) {
+        std::size_t at = HashOf(font->words[i].text) & mask;
+        while (slots[at]) at = (at + 1) & mask;
+        slots[at] = static_cast<std::uint32_t>(i + 1);
+      }
+      for (slot = hash & mask; slots[slot];) slot = (slot + 1) & mask;
+    }
+    kept = &font->words.emplace_back();
+    kept->text = key;
+    slots[slot] = static_cast<std::uint32_t>(font->words.size());
+  }
   // A page of ever new words is measured without keeping them.
-  if (!scratchWord_) scratchWord_ = std::make_unique<Word>();
-  Word& word = font->words.size() < kMaxWordsPerFont ? font->words[text] : *scratchWord_;
+  if (!kept && !scratchWord_) scratchWord_ = std::make_unique<Word>();
+  Word& word = kept ? *kept : *scratchWord_;
   word.gbk = ToGbk(text);
   SIZE size{};
   if (measure_) {

@@ -39,24 +39,32 @@ void Measure(const litehtml::element::ptr& root, LayoutBounds* bounds) {
   bounds->depth = 0;
   bounds->costlyNesting = 0;
   if (!root) return;
+  // The tree holds every element while it is walked: the steps keep plain pointers, and
+  // each knows the display of the element around it.
   struct Step {
-    litehtml::element::ptr el;
+    litehtml::element* el;
+    litehtml::style_display around;
     int depth, costly;
   };
-  std::vector<Step> todo{{root, 1, 0}};
+  std::vector<Step> todo{{root.get(), litehtml::display_block, 1, 0}};
   while (!todo.empty()) {
-    const Step step = std::move(todo.back());
+    const Step step = todo.back();
     todo.pop_back();
     const litehtml::style_display display = step.el->get_display();
-    const litehtml::element::ptr parent = step.el->parent();
-    const litehtml::style_display around = parent ? parent->get_display() : litehtml::display_block;
     const bool costly = step.el->get_float() != litehtml::float_none || display == litehtml::display_inline_block ||
-                        IsTableBox(display) || (IsTablePart(display) && !IsTableBox(around) && !IsTablePart(around));
+                        IsTableBox(display) ||
+                        (IsTablePart(display) && !IsTableBox(step.around) && !IsTablePart(step.around));
     const int nesting = step.costly + (costly ? 1 : 0);
     bounds->depth = std::max(bounds->depth, step.depth);
     bounds->costlyNesting = std::max(bounds->costlyNesting, nesting);
-    for (std::size_t i = 0; i < step.el->get_children_count(); ++i)
-      todo.push_back({step.el->get_child(static_cast<int>(i)), step.depth + 1, nesting});
+    if (step.el->get_children_count() == 0) continue;
+    if (auto* tag = dynamic_cast<litehtml::html_tag*>(step.el)) {
+      for (const litehtml::element::ptr& child : tag->children())
+        todo.push_back({child.get(), display, step.depth + 1, nesting});
+    } else {
+      for (std::size_t i = 0; i < step.el->get_children_count(); ++i)
+        todo.push_back({step.el->get_child(static_cast<int>(i)).get(), display, step.depth + 1, nesting});
+    }
   }
 }
 

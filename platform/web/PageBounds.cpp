@@ -9,6 +9,9 @@ namespace platform::web {
 
 namespace {
 
+// Names compare as views: their lengths first, the characters only when those agree.
+using namespace std::string_view_literals;
+
 bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':';
 }
@@ -63,14 +66,14 @@ class OpenElements {
   }
 
   void Push(const std::string& name, bool tableLevel) {
-    names_.push_back({name, Foreign() || name == "svg" || name == "math", tableLevel});
-    if (name == "svg" || name == "math") ++foreign_;
+    names_.push_back({name, Foreign() || name == "svg"sv || name == "math"sv, tableLevel});
+    if (name == "svg"sv || name == "math"sv) ++foreign_;
     if (tableLevel) ++tableLevels_;
   }
   void Pop() {
     if (names_.empty()) return;
     const Entry& top = names_.back();
-    if (top.name == "svg" || top.name == "math") --foreign_;
+    if (top.name == "svg"sv || top.name == "math"sv) --foreign_;
     if (top.tableLevel) --tableLevels_;
     names_.pop_back();
   }
@@ -78,31 +81,31 @@ class OpenElements {
   // A start tag that closes open elements first, as the parser does.
   void BeforeStart(const std::string& name) {
     if (Foreign()) return;  // inside svg and math no start tag closes anything
-    if (name == "li" || name == "dd" || name == "dt") {
+    if (name == "li"sv || name == "dd"sv || name == "dt"sv) {
       // The last open item of its kind closes, with what it holds, unless a block other
       // than address, div or p lies in between.
       for (std::size_t i = names_.size(); i-- > 0;) {
         const std::string& open = names_[i].name;
-        if (open == name || (name != "li" && (open == "dd" || open == "dt"))) {
+        if (open == name || (name != "li"sv && (open == "dd"sv || open == "dt"sv))) {
           PopTo(i);
           return;
         }
-        if (OneOf(open, kSpecial) && open != "address" && open != "div" && open != "p") return;
+        if (OneOf(open, kSpecial) && open != "address"sv && open != "div"sv && open != "p"sv) return;
       }
-    } else if (name == "option" || name == "optgroup") {
-      if (Current() == "option") Pop();
-    } else if (name == "rb" || name == "rtc" || name == "rp" || name == "rt") {
+    } else if (name == "option"sv || name == "optgroup"sv) {
+      if (Current() == "option"sv) Pop();
+    } else if (name == "rb"sv || name == "rtc"sv || name == "rp"sv || name == "rt"sv) {
       if (!InScope("ruby")) return;
-      const bool keepRtc = name == "rp" || name == "rt";
-      while (OneOf(Current(), kImpliedEnd) && !(keepRtc && Current() == "rtc")) Pop();
+      const bool keepRtc = name == "rp"sv || name == "rt"sv;
+      while (OneOf(Current(), kImpliedEnd) && !(keepRtc && Current() == "rtc"sv)) Pop();
     } else if (OneOf(name, kTableParts)) {
       // A cell or row of a table closes what the cell before it left open.
       for (std::size_t i = names_.size(); i-- > 0;) {
-        if (names_[i].name == "table") {
+        if (names_[i].name == "table"sv) {
           PopTo(i + 1);
           return;
         }
-        if (names_[i].name == "html" || names_[i].name == "template") return;
+        if (names_[i].name == "html"sv || names_[i].name == "template"sv) return;
       }
     }
   }
@@ -110,7 +113,7 @@ class OpenElements {
   // An end tag closes the element it names when the parser would find it: block elements
   // in scope, inline elements only above any block; </body> and </html> close nothing.
   void End(const std::string& name) {
-    if (name == "body" || name == "html") return;
+    if (name == "body"sv || name == "html"sv) return;
     if (Foreign()) {
       // Inside svg and math an end tag closes the element it names among the foreign ones.
       for (std::size_t i = names_.size(); i-- > 0 && names_[i].foreign;) {
@@ -248,13 +251,13 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
     }
     const std::size_t end = std::min(TagEnd(html, lt), last);
     const std::string_view tag = html.substr(lt, end - lt);
-    const bool table = name == "table";
+    const bool table = name == "table"sv;
     const bool foreign = open.Foreign();
     // Inside svg and math the parts of a table are levels of tables of their own.
     const bool foreignTablePart = foreign && OneOf(name, kTableParts);
     const bool tablePart = table || (!foreign && OneOf(name, kTableParts));
     if (closing) {
-      const bool dropped = (tablePart && tables > PageBounds::kMaxTableDepth) || (dropStyles && name == "style");
+      const bool dropped = (tablePart && tables > PageBounds::kMaxTableDepth) || (dropStyles && name == "style"sv);
       if (table) tables = std::max(tables - 1, 0);
       if (!dropped) {
         open.End(name);
@@ -267,7 +270,8 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
     // Outside svg and math a "/>" closes nothing: only void elements never hold others.
     const bool selfClosed = tag.size() >= 2 && tag[tag.size() - 2] == '/';
     const bool raw = !foreign && OneOf(name, kRawText);
-    const bool stays = foreign ? !selfClosed : !raw && !OneOf(name, kVoid) && name != "p" && !OneOf(name, kTableParts);
+    const bool stays =
+        foreign ? !selfClosed : !raw && !OneOf(name, kVoid) && name != "p"sv && !OneOf(name, kTableParts);
     if (table) ++tables;
     const bool dropped = (tablePart && tables > PageBounds::kMaxTableDepth) ||
                          (foreignTablePart && tables + open.TableLevels() >= PageBounds::kMaxTableDepth);
@@ -283,7 +287,7 @@ std::string BoundedPage(std::string_view html, PageStyles styles) {
       const std::size_t close = FindNoCase(html, "</" + name, end);
       next = std::min(close == std::string_view::npos ? html.size() : close, last);
     }
-    if (dropStyles && (name == "style" || name == "link")) {
+    if (dropStyles && (name == "style"sv || name == "link"sv)) {
       i = next;  // the end tag of a style element goes as an unknown end tag would
       continue;
     }

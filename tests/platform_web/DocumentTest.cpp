@@ -414,3 +414,34 @@ TEST(Document, WordsDrawnTogetherLandWhereEachWouldAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words a font keeps measured: many thousands of them, beyond what it keeps (the rest
+// are measured each time), each found again with its own width, as the platform measures it.
+TEST(Document, EveryWordKeepsItsOwnWidthHoweverManyThePageHas) {
+  PageResources resources;
+  platform::web::GdiContainer container("http://hall.example/", resources);
+  const litehtml::uint_ptr font =
+      container.create_font("HallFixedTest", 10, 400, litehtml::fontStyleNormal, 0, nullptr);
+  ASSERT_NE(font, 0u);
+  HFONT face = CreateFontA(-10, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "HallFixedTest");
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, face);
+  // Words of many lengths, so a word found in another's place shows in its width.
+  auto word = [](int i) { return std::string(1 + i % 53, static_cast<char>('a' + i % 26)) + std::to_string(i); };
+  auto measured = [&](const std::string& text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  constexpr int kWords = 70000;
+  for (int i = 0; i < kWords; ++i) ASSERT_EQ(container.text_width(word(i).c_str(), font), measured(word(i))) << i;
+  for (int i = 0; i < kWords; i += 7) ASSERT_EQ(container.text_width(word(i).c_str(), font), measured(word(i))) << i;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(face);
+  container.delete_font(font);
+}
+
+}  // namespace
