@@ -18,8 +18,8 @@ namespace {
 char g_emptyText[1] = {'\0'};
 
 // The shared empty block is constant-initialised and trivially destructible, so strings
-// destroyed during static destruction can still release it. Its count starts at 1 (the
-// process's own hold) and it is never freed.
+// destroyed during static destruction can still release it. Its count stays at 1 (the
+// process's own hold): strings share it without counting, and it is never freed.
 constinit _StringData g_sharedEmpty{1, 1, 0, g_emptyText};
 
 int CompareBySwitch(const char* a, const char* b) {
@@ -100,12 +100,10 @@ void _StringData::Regrow(std::int32_t newCapacity) {
 
 // ---- lifetime --------------------------------------------------------------------------
 
-_String::_String() noexcept : data_(&g_sharedEmpty) {
-  g_sharedEmpty.refs.fetch_add(1, std::memory_order_relaxed);
-}
+_String::_String() noexcept : data_(&g_sharedEmpty) {}
 
 _String::_String(const _String& other) noexcept : data_(other.data_) {
-  data_->refs.fetch_add(1, std::memory_order_relaxed);
+  if (data_ != &g_sharedEmpty) data_->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 _String::_String(const char* text, int length) {
@@ -124,7 +122,6 @@ _String::_String(const char* text, int length) {
 _String::_String(const char* buffer, bool adopt, int length) {
   if (!buffer) {
     data_ = &g_sharedEmpty;
-    g_sharedEmpty.refs.fetch_add(1, std::memory_order_relaxed);
     return;
   }
   const int n = length < 0 ? Measure(buffer) : length;
@@ -176,11 +173,12 @@ void _String::InitPrinted(int capacity, const char* format, ...) {
 }
 
 void _String::Release(_StringData* block) {
-  if (block == &g_sharedEmpty) {
-    g_sharedEmpty.refs.fetch_sub(1, std::memory_order_relaxed);
-    return;
-  }
-  if (block->refs.fetch_sub(1, std::memory_order_acq_rel) <= 1) _StringData::Destroy(block);
+  if (block == &g_sharedEmpty) return;
+  // The last holder frees the block without a locked decrement: with the count at 1 no
+  // other string holds it, so none can take a hold meanwhile.
+  if (block->refs.load(std::memory_order_acquire) == 1 ||
+      block->refs.fetch_sub(1, std::memory_order_acq_rel) <= 1)
+    _StringData::Destroy(block);
 }
 
 // ---- access ----------------------------------------------------------------------------
@@ -196,7 +194,7 @@ bool _String::IsSharedEmpty() const { return data_ == &g_sharedEmpty; }
 void _String::SetData(_StringData* block) {
   if (!block) block = &g_sharedEmpty;
   if (block == data_) return;
-  block->refs.fetch_add(1, std::memory_order_relaxed);
+  if (block != &g_sharedEmpty) block->refs.fetch_add(1, std::memory_order_relaxed);
   _StringData* old = data_;
   data_ = block;
   Release(old);

@@ -61,7 +61,10 @@ MTS::_String VFTextReader::GetNext() {
   return text_.SubString(start, at - start);
 }
 
-void VFTextReader::RemoveChars(const char* set) { gbk::RemoveChars(text_, set); }
+void VFTextReader::RemoveChars(const char* set) {
+  gbk::RemoveChars(text_, set);
+  takenFrom_ = 0;
+}
 
 void VFTextReader::PrepareLines() {
   // CR lies below the trail bytes of GBK, so its bytes go as they are; the runs between
@@ -87,6 +90,7 @@ void VFTextReader::PrepareLines() {
   }
   separator_ = "\n";
   cursor_ = 1;
+  takenFrom_ = 0;
 }
 
 int VFTextReader::FindFromCursor(char ch) const {
@@ -137,6 +141,12 @@ void VFTextReader::RestOfLineBytes(const char** begin, const char** end) const {
     return;
   }
   const char* from = chars + (cursor_ < 1 ? 0 : cursor_ - 1);
+  const int at = static_cast<int>(from - chars);
+  if (takenFrom_ > 0 && at >= takenFrom_ - 1 && at <= takenEnd_) {
+    *begin = from;
+    *end = chars + takenEnd_;
+    return;
+  }
   const char* textEnd = chars + text_.GetLength();
   const void* hit = std::memchr(from, '\n', static_cast<std::size_t>(textEnd - from));
   *begin = from;
@@ -169,6 +179,8 @@ bool VFTextReader::TakeLine(Line& line) {
   const void* hit = std::memchr(begin, '\n', static_cast<std::size_t>(textEnd - begin));
   const char* end = hit ? static_cast<const char*>(hit) : textEnd;
   line.start = cursor_;
+  takenFrom_ = cursor_;
+  takenEnd_ = static_cast<int>(end - chars);
   cursor_ = hit ? static_cast<int>(end - chars) + 2 : length + 1;
   while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
   while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;

@@ -26,7 +26,10 @@ class VFTextReader {
 
   const MTS::_String& GetText() const { return text_; }
   // Shares the text; the cursor is left as it is.
-  void SetText(const MTS::_String& text) { text_ = text; }
+  void SetText(const MTS::_String& text) {
+    text_ = text;
+    takenFrom_ = 0;
+  }
   const MTS::_String& GetSeparator() const { return separator_; }
   void SetSeparator(const char* separator) { separator_ = separator; }
 
@@ -86,6 +89,11 @@ class VFTextReader {
   MTS::_String scratch_;
   std::int32_t cursor_ = 0;
   std::int32_t pieceStart_ = 0;
+  // The line TakeLine took last: its 1-based start (0: none, or the text changed since)
+  // and the 0-based place of its "\n" (the text's length for the last line). A value read
+  // from inside it finds its end without searching again.
+  std::int32_t takenFrom_ = 0;
+  std::int32_t takenEnd_ = 0;
 };
 
 }  // namespace VField

@@ -131,15 +131,28 @@ CPropertyRegistry::CPropertyRegistry() {
   Register<Range64>(names_[7]);
   Register<Range64>(names_[8]);
   Register<Range64>(names_[9]);
+  for (const MTS::_String& name : names_) binders_.push_back(Find(name));
 }
 
-MTS::_String CPropertyRegistry::NameOf(const char* begin, const char* end) const {
+int CPropertyRegistry::IndexOf(const char* begin, const char* end) const {
   const std::size_t length = static_cast<std::size_t>(end - begin);
-  for (const MTS::_String& name : names_) {
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    const MTS::_String& name = names_[i];
     if (static_cast<std::size_t>(name.GetLength()) == length && std::memcmp(name.GetString(), begin, length) == 0)
-      return name;
+      return static_cast<int>(i);
   }
-  return MTS::_String(begin, static_cast<int>(length));
+  return -1;
+}
+
+IProperty* CPropertyRegistry::CreateNamed(const char* begin, const char* end, MTS::_String* name) const {
+  const int index = IndexOf(begin, end);
+  if (index < 0) {
+    *name = MTS::_String(begin, static_cast<int>(end - begin));
+    return Create(*name);
+  }
+  *name = names_[static_cast<std::size_t>(index)];
+  BinderAbstract<IProperty>* binder = binders_[static_cast<std::size_t>(index)];
+  return binder ? binder->Create() : nullptr;
 }
 
 void CPropertyRegistry::SetValue(IProperty& property, const MTS::_String& value) const {
@@ -186,8 +199,8 @@ void CPropertySet::Parse(const MTS::_String& text) {
     const Piece value = colon ? Piece::Trimmed(colon + 1, stop) : Piece{stop, stop};
     p = stop + 1;
     if (namePiece.IsEmpty()) continue;
-    const MTS::_String name = registry_->NameOf(namePiece.begin, namePiece.end);
-    IProperty* property = registry_->Create(name);
+    MTS::_String name;
+    IProperty* property = registry_->CreateNamed(namePiece.begin, namePiece.end, &name);
     if (!property) continue;
     property->name = name;
     SetValueOf(*property, value, scratch);

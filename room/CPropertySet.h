@@ -45,14 +45,21 @@ class CPropertyRegistry : public BinderMap<IProperty> {
   void SetValue(IProperty& property, const MTS::_String& value) const;
   // Empty for "级别" (its value shows as an icon), else the display text.
   MTS::_String GetDisplayText(const IProperty& property) const;
-  // A text of the bytes [begin, end): the registry's own name when they spell it exactly
-  // (shared, so the many properties of a tree take no block for their names).
-  MTS::_String NameOf(const char* begin, const char* end) const;
+  // Create for the name of the bytes [begin, end), which *name receives: the registry's own
+  // text when they spell it exactly (shared, so the many properties of a tree take no block
+  // for their names; its binder is then taken without a lookup).
+  IProperty* CreateNamed(const char* begin, const char* end, MTS::_String* name) const;
 
  private:
   CPropertyRegistry();
 
+  // The index in names_ of the bytes [begin, end) spelt exactly so, or -1.
+  int IndexOf(const char* begin, const char* end) const;
+
   std::vector<MTS::_String> names_;  // the names registered here, as spelt
+  // The binder of each of names_, as registered by the constructor (nothing is registered
+  // or cleared later).
+  std::vector<BinderAbstract<IProperty>*> binders_;
 };
 
 class CPropertySet {
