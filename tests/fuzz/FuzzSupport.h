@@ -38,10 +38,8 @@ void LoadTypes(const char* files);
 // when the first input comes, and made again (after a reset) when the input that held it
 // leaves the registry otherwise than it found it (an include line of a data file loads a
 // type file once per process; entries may add types, global variables or enumeration
-// constants), so that no input sees what an earlier one left; an include line that named
-// a type file which does not exist, when that is all the input left, has only the name
-// taken out again. The reload belongs to the input that made it needed, so every input's
-// coverage stays its own.
+// constants), so that no input sees what an earlier one left. The reload belongs to the
+// input that made it needed, so every input's coverage stays its own.
 class TypesFor {
  public:
   explicit TypesFor(const char* files);
