@@ -1,13 +1,9 @@
 #include "FuzzSupport.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <system_error>
-#include <vector>
 
 #include <unistd.h>
 
@@ -107,40 +103,11 @@ RegistryCounts CountRegistry() {
 namespace {
 std::string g_loadedTypes;
 RegistryCounts g_typeCounts;
-// The files of the loaded-file tree as the type files leave it.
-std::vector<std::string> g_typeFiles;
 
 void LoadTypesCounted(const char* files) {
   LoadTypes(files);
   g_loadedTypes = files;
   g_typeCounts = CountRegistry();
-  g_typeFiles.clear();
-  VField::VFTypeManager::FileTree& tree = VField::VFTypeManager::GetInstance().GetLoadedFiles();
-  for (auto* node = tree.Minimum(); node; node = VField::VFTypeManager::FileTree::Next(node))
-    g_typeFiles.emplace_back(node->key.GetString());
-}
-
-// An include line that names a type file which does not exist leaves the file's name in
-// the loaded-file tree and nothing else (the loader enters the name, finds no file and
-// stops). When the input left the registry so and only so, those names are taken out
-// again, which leaves it as a reload would. False, and a reload is due, otherwise.
-bool ForgetMissingTypeFiles() {
-  const RegistryCounts now = CountRegistry();
-  if (now.types != g_typeCounts.types || now.globals != g_typeCounts.globals || now.pending != g_typeCounts.pending ||
-      now.constants != g_typeCounts.constants || now.files <= g_typeCounts.files)
-    return false;
-  VField::VFTypeManager::FileTree& tree = VField::VFTypeManager::GetInstance().GetLoadedFiles();
-  std::vector<MTS::_String> missing;
-  for (auto* node = tree.Minimum(); node; node = VField::VFTypeManager::FileTree::Next(node)) {
-    const std::string name = node->key.GetString();
-    if (std::find(g_typeFiles.begin(), g_typeFiles.end(), name) != g_typeFiles.end()) continue;
-    std::error_code unknown;
-    if (node->value || std::filesystem::exists(platform::NativePath(name.c_str()), unknown) || unknown) return false;
-    missing.push_back(node->key);
-  }
-  // One by one by name: taking a node out may move another entry into its node.
-  for (const MTS::_String& name : missing) tree.Remove(name);
-  return CountRegistry() == g_typeCounts;
 }
 }  // namespace
 
@@ -149,8 +116,7 @@ TypesFor::TypesFor(const char* files) : files_(files) {
 }
 
 TypesFor::~TypesFor() {
-  if (CountRegistry() == g_typeCounts || ForgetMissingTypeFiles()) return;
-  LoadTypesCounted(files_);
+  if (!(CountRegistry() == g_typeCounts)) LoadTypesCounted(files_);
 }
 
 bool LoadDataText(const char* name, const std::uint8_t* data, std::size_t size) {
