@@ -25,7 +25,10 @@ if(HALL_FUZZ)
   endif()
   set(HALL_FUZZ_FLAGS -fsanitize-coverage=trace-pc)
   add_library(hall_fuzz_coverage STATIC ${PROJECT_SOURCE_DIR}/tests/fuzz/AflCoverage.cpp)
-  target_compile_options(hall_fuzz_coverage PRIVATE -O2)
+  # It is called at every edge and only ever linked into programs: compiled for an
+  # executable, its thread-local state is one access away (as position-independent
+  # library code it takes a detour per access).
+  target_compile_options(hall_fuzz_coverage PRIVATE -O2 -fPIE)
 endif()
 
 function(hall_target_options target)

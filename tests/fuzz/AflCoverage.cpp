@@ -12,52 +12,61 @@
 //
 // The edge before the first one of an input must not be the last one of the input before
 // (the persistent loop runs many inputs in one process), or one input gives different
-// maps and AFL++ takes the target for unstable. The runtime clears the map before every
-// input; one cell of it is kept as a mark that the map is new: the first edge that finds
-// it cleared starts a new input for every thread, whose edges then start from nothing.
+// maps and AFL++ takes the target for unstable. The fuzz targets are linked with
+// --wrap=__afl_persistent_loop: the driver's call that waits for the next input (the map
+// is cleared by then) starts a new input for every thread, whose edges then start from
+// nothing. The call is taken once per edge, so it does no more than that: one counter
+// compared, one cell counted.
 
 #include <atomic>
 #include <cstdint>
 
 namespace {
 constexpr std::uintptr_t kMapSize = 1u << 16;  // AFL++'s default map size
-constexpr std::uintptr_t kMark = kMapSize - 1;
 std::atomic<std::uint32_t> input{0};
-thread_local std::uintptr_t previous = 0;
-thread_local std::uint32_t threadInput = 0;
+// A thread's last location and the input it belongs to.
+struct ThreadEdge {
+  std::uint32_t input = 0;
+  std::uintptr_t previous = 0;
+};
+thread_local ThreadEdge last;
 }  // namespace
 
 extern "C" {
 
 extern std::uint8_t* __afl_area_ptr __attribute__((weak));
+int __real___afl_persistent_loop(unsigned int) __attribute__((weak));
+
+// The driver's loop: every call that returns hands over a new input.
+int __wrap___afl_persistent_loop(unsigned int count) {
+  const int more = __real___afl_persistent_loop(count);
+  input.fetch_add(1, std::memory_order_relaxed);
+  return more;
+}
 
 __attribute__((no_sanitize("address", "undefined"))) void __sanitizer_cov_trace_pc() {
   if (&__afl_area_ptr == nullptr) return;
-  std::uint8_t* map = __afl_area_ptr;
-  if (map[kMark] == 0) {
-    map[kMark] = 1;
-    input.fetch_add(1, std::memory_order_relaxed);
-  }
+  ThreadEdge& edge = last;
   const std::uint32_t now = input.load(std::memory_order_relaxed);
-  if (threadInput != now) {
-    threadInput = now;
-    previous = 0;
+  if (edge.input != now) {
+    edge.input = now;
+    edge.previous = 0;
   }
   std::uintptr_t location = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
   location = (location ^ (location >> 16)) * 0x45d9f3bu;
   location = (location ^ (location >> 16)) & (kMapSize - 1);
-  std::uintptr_t edge = location ^ previous;
-  if (edge == kMark) edge = kMark - 1;
-  map[edge]++;
-  previous = location >> 1;
+  __afl_area_ptr[location ^ edge.previous]++;
+  edge.previous = location >> 1;
 }
 
 }  // extern "C"
 
 // What the target did before its first input (a set-up made once per process) is not
-// the input's coverage: the map starts again, as the runtime starts it.
+// the input's coverage: the map starts again, as the runtime starts it, and so does every
+// thread's last location.
 extern "C" void HallFuzzForgetCoverage() {
   if (&__afl_area_ptr == nullptr) return;
   for (std::uintptr_t i = 0; i < kMapSize; ++i) __afl_area_ptr[i] = 0;
   __afl_area_ptr[0] = 1;
+  input.fetch_add(1, std::memory_order_relaxed);
 }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -135,6 +136,7 @@ class Session {
 
   platform::user::Harness h_;
   Poster poster_;
+  HDC screen_ = nullptr;
   std::unique_ptr<CLobbyClientApp> app_;
   CLobbyClientDlg* main_ = nullptr;
   CUIRoom* room_ = nullptr;
@@ -165,7 +167,12 @@ class NoPrograms : public platform::ProcessLauncher {
 Session::Session() {
   apptest::PrepareInstallation();
   platform::SetProcessLauncher(std::make_shared<NoPrograms>());
-  h_.Run([&] { poster_.Create(); });
+  h_.Run([&] {
+    poster_.Create();
+    // The screen's surface lives while a DC of the screen does, and every dialog and font
+    // asks the screen for its metrics: held here, it is made once, not for every dialog.
+    screen_ = GetDC(nullptr);
+  });
   Enter();
   if (const char* folder = std::getenv("HALL_FUZZ_SEEDS")) WriteSeeds(folder);
 }
@@ -332,10 +339,10 @@ void Session::EnterRoomAgain() {
   VFCliConnector* connector = room_->GetConnector();
   if (!connector) return;
   connector->SetEventHandle(nullptr);
-  // The connect attempt to the hall that went fails at once on its own thread; it gets a
-  // moment to end, so that it seldom runs into the next input (its thread is not ours to
-  // join).
-  Sleep(2);
+  // The connect attempt to the hall that went fails at once on its own thread; it is
+  // waited for, so that it does not run into the next input (its thread is not ours to
+  // join: once its result is in, only its last steps are left).
+  for (int i = 0; i < 100000 && connector->IsConnectThreadRunning(); ++i) std::this_thread::yield();
   for (const Package& p : roomEntry_) Deliver(room_, connector, p.data(), p.size());
 }
 
@@ -400,9 +407,10 @@ void Session::Run(const std::uint8_t* data, std::size_t size) {
         std::_Exit(0);
       }
     }
-    Restore(treeChanged, roomTouched);
-    Drain();
+    // A package may have shown the main window (a box brings it forward): it is hidden
+    // before the restore, which would draw it otherwise.
     if (main_->IsWindowVisible()) main_->ShowWindow(SW_HIDE);
+    Restore(treeChanged, roomTouched);
     Drain();
   });
   // The UI thread goes on a little after its answer (out of the sent message, back into its

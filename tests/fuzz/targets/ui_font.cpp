@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // process's own, not the fonts').
   static platform::user::Harness* const screen = [] {
     auto* made = new platform::user::Harness(platform::user::Harness::Options{64, 64});
+    // The screen's surface lives while a DC of the screen does: held, it is made once,
+    // not for every font.
+    GetDC(nullptr);
     // Boxes are answered as before, not kept.
     platform::SetMessageBoxHandler(
         [](HWND, const char*, const char*, UINT type) { return platform::DefaultMessageBoxAnswer(type); });
