@@ -23,8 +23,17 @@ class _AllocClassBase {
   ~_AllocClassBase() = default;
 };
 
+// Whether a block pool zero-fills the payload bytes of the items of a new block. A payload
+// type that whoever allocates always constructs in full (a list node, value-initialised)
+// may say false: a block of large payloads then takes memory only as its items come into
+// use.
+template <class T>
+inline constexpr bool kPoolZeroesPayload = true;
+
 template <class T>
 struct _AllocItem {
+  using PayloadType = T;
+
   alignas(T) unsigned char payload[sizeof(T)];
   _AllocItem* prev = nullptr;
   _AllocItem* next = nullptr;

@@ -16,6 +16,10 @@ class _FixArray {
 
  public:
   _FixArray() : values_(std::make_unique<V[]>(N)), first_(values_.get()), last_(values_.get() + N - 1) {}
+  // Default-initialised values: what no initialiser of V sets keeps the heap's bytes.
+  struct ForOverwrite {};
+  explicit _FixArray(ForOverwrite)
+      : values_(std::make_unique_for_overwrite<V[]>(N)), first_(values_.get()), last_(values_.get() + N - 1) {}
   _FixArray(const _FixArray&) = delete;
   _FixArray& operator=(const _FixArray&) = delete;
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "base/AllocClassBase.h"
 #include "base/Array.h"
 #include "base/FixArray.h"
 
@@ -65,7 +66,7 @@ class MulFixArrayCore {
   // table doubled because every slot holds a block. Returns the block number.
   unsigned AddBlock() {
     _AutoLock guard(lock_.Get());
-    auto block = std::make_unique<Block>();  // before the table changes
+    auto block = NewBlock();  // before the table changes
     unsigned b = 0;
     const unsigned size = table_.GetSize();
     while (b < size && table_.GetAt(b) != nullptr) ++b;
@@ -80,7 +81,7 @@ class MulFixArrayCore {
     _AutoLock guard(lock_.Get());
     const unsigned b = BlockOf(index);
     if (IsBlock(b)) return b;
-    auto block = std::make_unique<Block>();
+    auto block = NewBlock();
     if (b >= table_.GetSize()) table_.Reserve(b + 1);
     Store(b, std::move(block));
     return b;
@@ -89,6 +90,16 @@ class MulFixArrayCore {
   _Lock* GetLock() { return lock_.Get(); }
 
  private:
+  // Zero-filled, except the payloads of a pool whose payload type says they need not be
+  // (MTS::kPoolZeroesPayload); the members with initialisers are set either way.
+  static std::unique_ptr<Block> NewBlock() {
+    if constexpr (requires { typename Item::PayloadType; }) {
+      if constexpr (!kPoolZeroesPayload<typename Item::PayloadType>)
+        return std::make_unique<Block>(typename Block::ForOverwrite{});
+    }
+    return std::make_unique<Block>();
+  }
+
   void Store(unsigned b, std::unique_ptr<Block> block) {
     for (unsigned s = 0; s < N; ++s) {
       _TValue& value = block->GetAt(s);

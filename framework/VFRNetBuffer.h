@@ -81,6 +81,16 @@ inline void VFRNetBuffer::PrepareHead() {
 }
 
 using VFRNetBufferNode = MTS::_DLinkNode<VFRNetBuffer>;
+
+}  // namespace VField
+
+// A list value-initialises every package it takes from the pool (_DLinkList::AddNew), so
+// the pool does not clear its blocks of 1024 packages (8 MB) beforehand.
+template <>
+inline constexpr bool MTS::kPoolZeroesPayload<VField::VFRNetBufferNode> = false;
+
+namespace VField {
+
 using VFRNetBufferPool = MTLN::_ArrayAlloc<VFRNetBufferNode, 1024>;
 using VFRNetBufferList = MTLN::_DLinkList<VFRNetBuffer>;
 

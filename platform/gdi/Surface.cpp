@@ -1,9 +1,51 @@
 #include "platform/gdi/Surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace platform::gdi {
+
+namespace {
+
+// From this size on a buffer is mapped on its own (the allocator's own first threshold).
+constexpr std::size_t kMappedBytes = 128 * 1024;
+
+bool AllZero(const std::uint8_t* bytes, std::size_t size) {
+  return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
+}
+
+}  // namespace
+
+Surface::ZeroedBytes::ZeroedBytes(std::size_t size) : size_(size) {
+  if (size == 0) return;
+  if (size >= kMappedBytes) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<std::uint8_t*>(mapped);
+    mapped_ = true;
+    return;
+  }
+  data_ = static_cast<std::uint8_t*>(std::calloc(size, 1));
+  if (!data_) throw std::bad_alloc();
+}
+
+Surface::ZeroedBytes::~ZeroedBytes() {
+  if (mapped_)
+    ::munmap(data_, size_);
+  else
+    std::free(data_);
+}
+
+void Surface::ZeroedBytes::swap(ZeroedBytes& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(mapped_, other.mapped_);
+}
 
 Surface::Surface(int width, int height) : Surface(width, height, Format::Bgra32, false) {}
 
@@ -14,7 +56,7 @@ Surface::Surface(int width, int height, Format format, bool bottomUp)
   width_.store(width, std::memory_order_relaxed);
   height_.store(height, std::memory_order_relaxed);
   stride_ = StrideFor(width, format);
-  pixels_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height), 0);
+  ZeroedBytes(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height)).swap(pixels_);
 }
 
 int Surface::StrideFor(int width, Format format) {
@@ -37,12 +79,16 @@ void Surface::Resize(int width, int height) {
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
   const int newStride = StrideFor(width, format_);
-  std::vector<std::uint8_t> fresh(static_cast<std::size_t>(newStride) * static_cast<std::size_t>(height), 0);
+  ZeroedBytes fresh(static_cast<std::size_t>(newStride) * static_cast<std::size_t>(height));
   const int keepRows = std::min(height, Height());
   const int keepBytes = std::min(newStride, stride_);
   for (int y = 0; y < keepRows; ++y) {
+    // The fresh rows are zero already: copying a row that was never drawn would only
+    // make its pages real.
+    const std::uint8_t* kept = RowBytes(y);
+    if (AllZero(kept, static_cast<std::size_t>(keepBytes))) continue;
     const int dstRow = bottomUp_ ? height - 1 - y : y;
-    std::memcpy(fresh.data() + static_cast<std::size_t>(dstRow) * newStride, RowBytes(y), keepBytes);
+    std::memcpy(fresh.data() + static_cast<std::size_t>(dstRow) * newStride, kept, keepBytes);
   }
   pixels_.swap(fresh);
   stride_ = newStride;

@@ -76,13 +76,33 @@ class Surface {
  private:
   static int StrideFor(int width, Format format);
 
+  // Zero-filled pixel memory. Large buffers are fresh pages of the kernel, which take
+  // memory only once they are written: a surface nobody draws into (the window of a
+  // dialog that was never shown) costs nothing, and a freed one goes back at once.
+  class ZeroedBytes {
+   public:
+    ZeroedBytes() = default;
+    explicit ZeroedBytes(std::size_t size);  // throws std::bad_alloc
+    ZeroedBytes(const ZeroedBytes&) = delete;
+    ZeroedBytes& operator=(const ZeroedBytes&) = delete;
+    ~ZeroedBytes();
+    void swap(ZeroedBytes& other) noexcept;
+    std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+   private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+  };
+
   mutable std::recursive_mutex mutex_;
   std::atomic<int> width_{0};
   std::atomic<int> height_{0};
   Format format_;
   bool bottomUp_;
   int stride_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  ZeroedBytes pixels_;
   bool trackDamage_ = false;
   std::vector<RECT> damage_;
 };

@@ -218,6 +218,24 @@ void CBaseDialog::UpdateTitleTips() {
 
 void CBaseDialog::RebuildBackground() {
   if (!m_hWnd) return;
+  // A top-level dialog is shown only through WM_SHOWWINDOW; a child can become visible
+  // with its parent, whose paint must find the child's region already set.
+  if (!IsWindowVisible() && !(GetStyle() & WS_CHILD)) {
+    // What was drawn for another size is of no use any more.
+    if (frameBitmap_) DeleteObject(frameBitmap_);
+    frameBitmap_ = nullptr;
+    backgroundDue_ = true;
+    return;
+  }
+  DrawBackground();
+}
+
+void CBaseDialog::DrawBackgroundIfDue() {
+  if (backgroundDue_ && m_hWnd) DrawBackground();
+}
+
+void CBaseDialog::DrawBackground() {
+  backgroundDue_ = false;
   CRect client;
   GetClientRect(&client);
   {
@@ -292,6 +310,8 @@ bool CBaseDialog::InCaption(CPoint point) const {
 }
 
 void CBaseDialog::OnPaint() {
+  // Before the paint DC, so that its clip has the region the frame gives.
+  DrawBackgroundIfDue();
   CPaintDC paint(this);
   CRect client;
   GetClientRect(&client);
@@ -310,6 +330,7 @@ void CBaseDialog::OnSize(UINT type, int cx, int cy) {
 }
 
 void CBaseDialog::OnShowWindow(BOOL show, UINT status) {
+  if (show) DrawBackgroundIfDue();
   Default();
   mgr_.OnShowWindow(show, status);
 }

@@ -87,6 +87,9 @@ class CBaseDialog : public CResDlg {
   // ---- the frame's operations, in slot order ----
   virtual void PaintDialog(CDC* dc);
   virtual void DrawFrame(CDC* frameDc, const RECT& client);
+  // Draws the frame into its bitmap and sets the window region from it. A hidden top-level
+  // dialog only notes that its frame is due: it is drawn when the dialog is shown (many
+  // dialogs are made at start and shown only when asked for, some never).
   virtual void RebuildBackground();
   virtual void UpdateWindowRegion();
   // The base handles the title buttons (0 minimise, 1 maximise, 2 restore, 3 the
@@ -156,6 +159,9 @@ class CBaseDialog : public CResDlg {
 
  private:
   void ReleaseFrame();
+  void DrawBackground();
+  void DrawBackgroundIfDue();
+  bool backgroundDue_ = false;  // the frame was asked for while the dialog was hidden
   bool captured_ = false;  // the press went to a control: its release comes here too
   CBitmap paintBuffer_;    // the paint's off-screen bitmap, kept for the next paint
 };
