@@ -1,5 +1,7 @@
 #include "MainWindowTest.h"
 
+#include "lobby/core/CGameManager.h"
+#include "services/lottery/LotteryWire.h"
 #include "lobby/core/VFCliConnector.h"
 #include "lobby/core/VFCliManager.h"
 #include "room/VFGameTree.h"
@@ -95,6 +97,18 @@ void MainWindowTest::ClickCancel(CMessageBox* box) { ClickButton(box, box->GetCa
 
 void MainWindowTest::Command(int id) {
   h.Run([&] { Main()->SendMessage(WM_UICOMMAND, static_cast<WPARAM>(id), 0); });
+}
+
+bool MainWindowTest::WaitForHallReplies() {
+  const LobbyRequestHead ask = h.Call([] {
+    CGameManager& game = CGameManager::GetInstance();
+    game.lotteryDrawsLeft = -1;
+    return game.MakeRequestHead(LobbyCode::kLobby, LotterySub::kAskDrawsLeft);
+  });
+  h.Run([&] {
+    VFCliManager::GetInstance()->GetHallConnector()->SendData(reinterpret_cast<const unsigned char*>(&ask), sizeof ask, 0);
+  });
+  return WaitUntil([&] { return h.Call([] { return CGameManager::GetInstance().lotteryDrawsLeft >= 0; }); }, 10000);
 }
 
 void MainWindowTest::PostCommand(int id) {

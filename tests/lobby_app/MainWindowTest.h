@@ -47,6 +47,9 @@ class MainWindowTest : public ProgramTest<> {
   void Command(int id);
   // Posts it: the test goes on while a box of the command runs.
   void PostCommand(int id);
+  // Returns once the client has handled every reply the hall sent so far: the hall answers
+  // in order, so the answer to a question asked now (the lottery's draws left) comes last.
+  bool WaitForHallReplies();
 
   std::unique_ptr<halltest::Hall> hall_;
   std::unique_ptr<HallEntry> entry_;

@@ -234,6 +234,7 @@ TEST_F(ShellDialogsTest, ThePasswordChangeSendsBothDigestsAndTheHallsAnswerEndsT
   stray.head = h.Call([] { return CGameManager::GetInstance().MakeRequestHead(5, 12); });
   SendOnHall(stray);
   ASSERT_TRUE(hall.Logged(" REQ 5/12 change-password result=32"));
+  ASSERT_TRUE(WaitForHallReplies());
   h.WaitIdle();
   EXPECT_EQ(OpenBox(), nullptr);
 
@@ -286,6 +287,8 @@ TEST_F(ShellDialogsTest, TheBankRecoverySendsAccountMailAndDigestAndComparesExac
   std::strcpy(stray.email, "nobody@example.com");
   SendOnHall(stray);
   ASSERT_TRUE(hall.Logged(" REQ 17/15 bank-recover result=15"));
+  // Its answer has to be in before the dialog waits for one of its own.
+  ASSERT_TRUE(WaitForHallReplies());
   h.WaitIdle();
   EXPECT_EQ(OpenBox(), nullptr);
 
