@@ -71,7 +71,16 @@ void LoginTest::TearDown() {
 
 void LoginTest::StartWith(const std::vector<unsigned>& ports, int autoLogin) {
   WriteFile("config.ini", LoginServersConfig(ports, autoLogin));
-  StartProgram();
+  if (!autoLogin) {
+    StartProgram();
+    return;
+  }
+  // An automatic log-in may be through, its dialog hidden again, before the dialog is
+  // first seen on the screen: made is enough.
+  Start();
+  ASSERT_TRUE(apptest::WaitUntil(
+      [&] { return h.Call([&] { return app_->GetLoginDlg() && app_->GetLoginDlg()->GetSafeHwnd() != nullptr; }); },
+      10000));
 }
 
 void LoginTest::StartProgram() {

@@ -39,7 +39,8 @@ class LoginTest : public apptest::ProgramTest<> {
   void SetUp() override;
   void TearDown() override;
 
-  // Writes config.ini for the ports, starts the program and waits for the log-in dialog.
+  // Writes config.ini for the ports, starts the program and waits for the log-in dialog
+  // (on the screen; with the automatic log-in, made).
   void StartWith(const std::vector<unsigned>& ports, int autoLogin = 0);
   void StartProgram();
   CLoginDlg& Dlg() { return *app_->GetLoginDlg(); }
