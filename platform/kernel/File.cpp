@@ -53,8 +53,10 @@ class TextStream {
       const char* p = buffer_.data() + (pos_ - bufferStart_);
       const size_t available = static_cast<size_t>(bufferStart_ + bufferLength_ - pos_);
       const size_t limit = std::min(available, size - produced);
-      size_t run = 0;
-      while (run < limit && p[run] != '\r' && p[run] != kEndOfText) ++run;
+      // The run ends before the first CR or end-of-text byte.
+      size_t run = limit;
+      if (const void* cr = std::memchr(p, '\r', run)) run = static_cast<size_t>(static_cast<const char*>(cr) - p);
+      if (const void* end = std::memchr(p, kEndOfText, run)) run = static_cast<size_t>(static_cast<const char*>(end) - p);
       std::memcpy(out + produced, p, run);
       produced += run;
       pos_ += static_cast<std::int64_t>(run);
