@@ -1,6 +1,10 @@
 #include "platform/gdi/CImage.h"
 
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/HandleTable.h"
@@ -48,15 +52,27 @@ BOOL CImage::Create(int width, int height, int bpp, DWORD flags) {
 HRESULT CImage::Load(const char* fileName) {
   Destroy();
   if (!fileName) return E_FAIL;
+  std::string path = platform::NativePath(fileName);
   std::vector<std::uint8_t> bytes;
-  if (!ImageCodec::ReadFile(platform::NativePath(fileName), bytes)) return E_FAIL;
+  if (!ImageCodec::ReadFile(path, bytes)) return E_FAIL;
   const std::optional<platform::gdi::DecodedImage> image = ImageCodec::Decode(bytes);
   if (!image || !Create(image->width, image->height, image->bitsPerPixel, image->hasAlpha ? createAlphaChannel : 0)) {
     return E_FAIL;
   }
+  if (surface_->PixelsMappedApart()) {
+    pendingFile_ = std::move(path);
+    pending_.store(true, std::memory_order_release);
+    return S_OK;
+  }
+  CopyPixels(*image);
+  PixelsLoaded();
+  return S_OK;
+}
+
+void CImage::CopyPixels(const platform::gdi::DecodedImage& image) {
   platform::gdi::SurfaceLock lock(*surface_);
   for (int y = 0; y < height_; ++y) {
-    const std::uint32_t* src = image->pixels.data() + static_cast<std::size_t>(y) * width_;
+    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * width_;
     std::uint8_t* dst = surface_->RowBytes(y);
     if (bpp_ == 32) {
       std::memcpy(dst, src, static_cast<std::size_t>(width_) * 4);
@@ -68,7 +84,25 @@ HRESULT CImage::Load(const char* fileName) {
       }
     }
   }
-  return S_OK;
+}
+
+void CImage::FillPending() const {
+  static std::mutex fill;
+  std::lock_guard<std::mutex> lock(fill);
+  if (!pending_.load(std::memory_order_relaxed)) return;
+  auto* self = const_cast<CImage*>(this);
+  std::vector<std::uint8_t> bytes;
+  std::optional<platform::gdi::DecodedImage> image;
+  if (ImageCodec::ReadFile(pendingFile_, bytes)) image = ImageCodec::Decode(bytes);
+  const bool alpha = image && image->hasAlpha;
+  if (image && image->width == width_ && image->height == height_ && image->bitsPerPixel == bpp_ &&
+      alpha == alpha_) {
+    self->CopyPixels(*image);
+    self->PixelsLoaded();
+  }
+  pendingFile_.clear();
+  pendingFile_.shrink_to_fit();
+  pending_.store(false, std::memory_order_release);
 }
 
 void CImage::Destroy() {
@@ -80,6 +114,8 @@ void CImage::Destroy() {
   }
   if (bitmap_) DeleteObject(bitmap_);
   bitmap_ = nullptr;
+  pending_.store(false, std::memory_order_relaxed);
+  pendingFile_.clear();
   surface_.reset();
   width_ = height_ = bpp_ = pitch_ = 0;
   top_ = nullptr;
@@ -87,6 +123,7 @@ void CImage::Destroy() {
 }
 
 void* CImage::GetPixelAddress(int x, int y) {
+  Fill();
   if (!top_ || x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
   return top_ + static_cast<std::ptrdiff_t>(pitch_) * y + x * (bpp_ / 8);
 }
@@ -109,6 +146,7 @@ void CImage::SetPixel(int x, int y, COLORREF color) {
 BOOL CImage::Draw(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                   int srcHeight) const {
   if (!surface_) return FALSE;
+  Fill();
   auto d = platform::gdi::HandleTable::Instance().GetDC(dc);
   if (!d) return FALSE;
   platform::gdi::BlitOp op;
@@ -141,6 +179,7 @@ BOOL CImage::Draw(HDC dc, const RECT& dest) const {
 
 HDC CImage::GetDC() const {
   if (!bitmap_) return nullptr;
+  Fill();
   if (!dc_) {
     dc_ = CreateCompatibleDC(nullptr);
     if (!dc_) return nullptr;

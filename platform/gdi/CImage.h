@@ -10,13 +10,25 @@
 // bottom-up in memory like the Windows image class: GetBits() is the top row and
 // GetPitch() is negative.
 //
+// A loaded image large enough for pixels of its own pages (see Surface) gets its pixels
+// when something first needs them (drawing, its DC or bitmap, a pixel read or write): the
+// file is decoded at load, so that a file that does not decode still leaves the image
+// null, and once more then. The many large panels of pages a player never opens take no
+// memory. If the file no longer decodes to the same size by then, the image stays blank.
+//
 // Threads: loading, Create, Destroy, pixel writes and GetDC/ReleaseDC belong to one
 // thread (the UI thread). Once an image is prepared, any number of threads may Draw it
-// at the same time.
+// at the same time (the first one to need the pixels brings them in).
 
+#include <atomic>
 #include <memory>
+#include <string>
 
 #include "platform/gdi/Gdi.h"
+
+namespace platform::gdi {
+struct DecodedImage;
+}
 
 using HRESULT = LONG;
 inline constexpr HRESULT S_OK = 0;
@@ -29,7 +41,7 @@ class CImage {
   static constexpr DWORD createAlphaChannel = 0x01;
 
   CImage() = default;
-  ~CImage();
+  virtual ~CImage();
   CImage(const CImage&) = delete;
   CImage& operator=(const CImage&) = delete;
 
@@ -44,8 +56,14 @@ class CImage {
   int GetHeight() const { return height_; }
   int GetBPP() const { return bpp_; }
   int GetPitch() const { return pitch_; }
-  void* GetBits() { return top_; }
-  const void* GetBits() const { return top_; }
+  void* GetBits() {
+    Fill();
+    return top_;
+  }
+  const void* GetBits() const {
+    Fill();
+    return top_;
+  }
   void* GetPixelAddress(int x, int y);
   const void* GetPixelAddress(int x, int y) const;
   // Out-of-range coordinates read CLR_INVALID and write nothing.
@@ -65,10 +83,24 @@ class CImage {
   // A memory DC with the image selected, for drawing into it; nested calls share one DC.
   HDC GetDC() const;
   void ReleaseDC() const;
-  operator HBITMAP() const { return bitmap_; }
+  operator HBITMAP() const {
+    Fill();
+    return bitmap_;
+  }
+
+ protected:
+  // Called once the pixels of a loaded image are in, at load or when first needed, before
+  // anybody sees them; it reaches them through RawRow.
+  virtual void PixelsLoaded() {}
+  std::uint8_t* RawRow(int y) { return top_ + static_cast<std::ptrdiff_t>(pitch_) * y; }
 
  private:
   bool Adopt(HBITMAP bitmap, bool alpha);
+  void CopyPixels(const platform::gdi::DecodedImage& image);
+  void Fill() const {
+    if (pending_.load(std::memory_order_acquire)) FillPending();
+  }
+  void FillPending() const;
 
   HBITMAP bitmap_ = nullptr;
   std::shared_ptr<platform::gdi::Surface> surface_;
@@ -81,4 +113,7 @@ class CImage {
   mutable HDC dc_ = nullptr;
   mutable HGDIOBJ previous_ = nullptr;
   mutable int dcRefs_ = 0;
+  // The file whose pixels are still to come (native path).
+  mutable std::atomic<bool> pending_{false};
+  mutable std::string pendingFile_;
 };

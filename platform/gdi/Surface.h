@@ -51,6 +51,9 @@ class Surface {
   std::uint8_t* Data() { return pixels_.data(); }
   const std::uint8_t* Data() const { return pixels_.data(); }
   std::size_t SizeBytes() const { return pixels_.size(); }
+  // True when the pixels are pages of their own, mapped from the kernel: pages nobody has
+  // written take no memory.
+  bool PixelsMappedApart() const { return pixels_.mapped(); }
 
   // New size; the overlapping top-left part keeps its pixels, new pixels are 0. Takes
   // the lock. Invalidates row pointers (window surfaces only; DIB sections never resize).
@@ -89,6 +92,7 @@ class Surface {
     void swap(ZeroedBytes& other) noexcept;
     std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
+    bool mapped() const { return mapped_; }
 
    private:
     std::uint8_t* data_ = nullptr;

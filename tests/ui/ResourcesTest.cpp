@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "UiTest.h"
 #include "platform/kernel/Path.h"
@@ -76,6 +79,96 @@ TEST_F(Resources, PngsArePremultipliedAndBmpsKeepTheirColours) {
     ui::MemoryBitmap target(screen, 2, 2);
     kept.Draw(target.dc(), 0, 0);
     EXPECT_EQ(GetPixel(target.dc(), 0, 0), RGB(50, 100, 200)) << "drawn without blending";
+  }
+  ReleaseDC(nullptr, screen);
+}
+
+// A skin image large enough for pixel pages of its own gets its pixels when first needed,
+// whichever way that is, premultiplied once; several threads may be first at once. A file
+// gone or changed by then leaves the image blank.
+TEST_F(Resources, ALargeImageGetsItsPixelsWhenFirstNeeded) {
+  // 256 x 160 at 32 bits is 160 KiB. Left half: blue 200, green 100, red 50, alpha 128;
+  // right half opaque blue.
+  const std::string file = Gbk(CellImage("panel.png", 128, 160, {0x803264C8, 0xFF0000FF}));
+  HDC screen = GetDC(nullptr);
+  const auto drawn = [&](const CTImage& image, int x, int y) {
+    ui::MemoryBitmap target(screen, 256, 160);
+    image.Draw(target.dc(), 0, 0);
+    return GetPixel(target.dc(), x, y);
+  };
+  const auto expectPanel = [&](CTImage& image) {
+    const auto* half = static_cast<const std::uint8_t*>(image.GetPixelAddress(3, 7));
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(std::vector<int>(half, half + 4), (std::vector<int>{100, 50, 25, 128}));
+    const auto* blue = static_cast<const std::uint8_t*>(image.GetPixelAddress(250, 150));
+    EXPECT_EQ(std::vector<int>(blue, blue + 4), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(drawn(image, 3, 7), RGB(25, 50, 100));
+    EXPECT_EQ(drawn(image, 250, 150), RGB(0, 0, 255));
+  };
+  enum class First { Pixels, Drawing, ItsDC, ItsBitmap, Transparency, Threads };
+  for (First first : {First::Pixels, First::Drawing, First::ItsDC, First::ItsBitmap, First::Transparency, First::Threads}) {
+    SCOPED_TRACE(static_cast<int>(first));
+    CTImage image;
+    ASSERT_TRUE(SUCCEEDED(image.Load(file.c_str())));
+    EXPECT_EQ(image.GetWidth(), 256);
+    EXPECT_TRUE(image.IsPremultiplied());
+    switch (first) {
+      case First::Pixels:
+        break;
+      case First::Drawing:
+        EXPECT_EQ(drawn(image, 250, 0), RGB(0, 0, 255));
+        break;
+      case First::ItsDC:
+        EXPECT_EQ(GetPixel(image.GetDC(), 250, 0), RGB(0, 0, 255));
+        image.ReleaseDC();
+        break;
+      case First::ItsBitmap: {
+        HDC dc = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(dc, static_cast<HBITMAP>(image));
+        EXPECT_EQ(GetPixel(dc, 3, 7), RGB(25, 50, 100));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        break;
+      }
+      case First::Transparency:
+        EXPECT_FALSE(image.IsTransparentAt(3, 7));
+        break;
+      case First::Threads: {
+        std::vector<COLORREF> seen(4);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+          threads.emplace_back([&, i] {
+            HDC own = CreateCompatibleDC(nullptr);
+            void* bits = nullptr;
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), 256, -160, 1, 32, BI_RGB};
+            HBITMAP target = CreateDIBSection(own, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            HGDIOBJ old = SelectObject(own, target);
+            image.Draw(own, 0, 0);
+            seen[static_cast<std::size_t>(i)] = GetPixel(own, 3, 7);
+            SelectObject(own, old);
+            DeleteObject(target);
+            DeleteDC(own);
+          });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(seen, std::vector<COLORREF>(4, RGB(25, 50, 100)));
+        break;
+      }
+    }
+    expectPanel(image);
+  }
+  // Gone, or another picture by the first need: blank (transparent), not a crash.
+  const std::string gone = Gbk(CellImage("gone.png", 128, 160, {0xFF102030, 0xFF102030}));
+  const std::string changed = Gbk(CellImage("changed.png", 128, 160, {0xFF102030, 0xFF102030}));
+  CTImage goneImage, changedImage;
+  ASSERT_TRUE(SUCCEEDED(goneImage.Load(gone.c_str())));
+  ASSERT_TRUE(SUCCEEDED(changedImage.Load(changed.c_str())));
+  std::remove(platform::NativePath(gone.c_str()).c_str());
+  CellImage("changed.png", 100, 160, {0xFF102030, 0xFF102030});
+  for (CTImage* image : {&goneImage, &changedImage}) {
+    EXPECT_FALSE(image->IsNull());
+    EXPECT_TRUE(image->IsTransparentAt(10, 10));
+    EXPECT_EQ(drawn(*image, 10, 10), RGB(0, 0, 0));
   }
   ReleaseDC(nullptr, screen);
 }

@@ -7,19 +7,18 @@
 
 HRESULT CTImage::Load(const char* path) {
   premultiplied_ = false;
-  const HRESULT result = CImage::Load(path);
-  if (IsNull()) return result;
   const char* dot = path ? std::strrchr(path, '.') : nullptr;
   const char* extension = dot ? dot : (path ? path : "");
-  if (std::strcmp(extension, ".bmp") != 0 && GetBPP() == 32) Premultiply();
+  premultiplyOnLoad_ = std::strcmp(extension, ".bmp") != 0;
+  const HRESULT result = CImage::Load(path);
+  premultiplied_ = !IsNull() && premultiplyOnLoad_ && GetBPP() == 32;
   return result;
 }
 
-void CTImage::Premultiply() {
+void CTImage::PixelsLoaded() {
+  if (!premultiplyOnLoad_ || GetBPP() != 32) return;
   for (int y = 0; y < GetHeight(); ++y)
-    platform::gdi::PremultiplyPixels(static_cast<std::uint32_t*>(GetPixelAddress(0, y)),
-                                     static_cast<std::size_t>(GetWidth()));
-  premultiplied_ = true;
+    platform::gdi::PremultiplyPixels(reinterpret_cast<std::uint32_t*>(RawRow(y)), static_cast<std::size_t>(GetWidth()));
 }
 
 bool CTImage::IsTransparentAt(int x, int y) const {

@@ -20,7 +20,8 @@ class CTImage : public CImage {
   bool IsPremultiplied() const { return premultiplied_; }
 
  private:
-  void Premultiply();
+  void PixelsLoaded() override;
 
   bool premultiplied_ = false;
+  bool premultiplyOnLoad_ = false;
 };
