@@ -2,8 +2,9 @@
 // -fsanitize-coverage=trace-pc, which calls __sanitizer_cov_trace_pc at every edge; the
 // AFL++ compiler plugins that would write AFL++'s edge map directly do not work with this
 // compiler, so the edge map is filled here from those calls, the way AFL++'s own
-// instrumentation fills it: the location is a hash of the return address (the edge's
-// place in the code; fork server children share the parent's layout), and the edge is the
+// instrumentation fills it: the location is a hash of the return address's offset in the
+// program (the edge's place in the code, the same in every process whatever the address
+// the program was loaded at, so that maps of separate runs compare), and the edge is the
 // location combined with the one before it. AFL++'s runtime (afl-compiler-rt.o) owns the
 // map, the fork server and the shared-memory input. Programs of the fuzz build that are
 // not fuzz targets (the tools that assemble the installation) link this too, without that
@@ -35,6 +36,7 @@ thread_local ThreadEdge last;
 extern "C" {
 
 extern std::uint8_t* __afl_area_ptr __attribute__((weak));
+extern const char __executable_start[];  // the linker's: where the program is loaded
 int __real___afl_persistent_loop(unsigned int) __attribute__((weak));
 
 // The driver's loop: every call that returns hands over a new input.
@@ -52,7 +54,8 @@ __attribute__((no_sanitize("address", "undefined"))) void __sanitizer_cov_trace_
     edge.input = now;
     edge.previous = 0;
   }
-  std::uintptr_t location = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  std::uintptr_t location = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) -
+                            reinterpret_cast<std::uintptr_t>(__executable_start);
   location = (location ^ (location >> 16)) * 0x45d9f3bu;
   location = (location ^ (location >> 16)) & (kMapSize - 1);
   __afl_area_ptr[location ^ edge.previous]++;
