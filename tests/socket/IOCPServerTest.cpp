@@ -205,6 +205,8 @@ TEST(IOCPServer, EveryCloseIsReportedOnceWithItsCloser) {
     abrupt.Reset();
   }
   ASSERT_TRUE(server.WaitCloses(2));
+  // A close is reported before its connection leaves the connected list.
+  ASSERT_TRUE(server.WaitIdle());
 
   // Closed by the server program, from two threads at once: one report, and the client
   // sees its connection end.
