@@ -42,6 +42,13 @@ class Hall {
   bool Logged(const std::string& text, std::size_t count = 1) { return log_.WaitFor(text, count); }
   std::size_t Count(const std::string& text) const { return log_.Count(text); }
   std::size_t Violations() const { return Count(" VIOLATION "); }
+  // The violation lines, one a line, for a failed check's message.
+  std::string ViolationLines() const {
+    std::string text;
+    for (const std::string& line : log_.Lines())
+      if (line.find(" VIOLATION ") != std::string::npos) text += line + "\n";
+    return text;
+  }
   // Stops the hall before the end of the test (it is stopped at destruction anyway).
   void Stop() { server_->Stop(); }
 

@@ -103,7 +103,7 @@ TEST(Hall, EntryRefusals) {
   EXPECT_EQ(enter(a, visit.UserKey(), visit.Block()), 24);
   EXPECT_EQ(enter(a, visit.UserKey(), visit.Block()), 28);  // twice on one connection
   EXPECT_EQ(enter(b, visit.UserKey(), visit.Block()), 28);  // and on a second one
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
 }
 
 TEST(Hall, GameTreeArrivesInChunksAndParses) {

@@ -107,7 +107,7 @@ TEST(Load, FiveHundredClientsLogInAndEnterTheHall) {
   EXPECT_EQ(hall.Log().Count("REQ 4/0 log-in"), static_cast<std::size_t>(kClients));
   EXPECT_EQ(hall.Log().Count("REQ 5/0 enter-hall"), static_cast<std::size_t>(kClients));
   EXPECT_EQ(hall.Log().Count("result=24"), static_cast<std::size_t>(kClients));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(Room, EntryAndWhatTheRoomSends) {
   ASSERT_EQ(info.size(), 647u);
   EXPECT_EQ(Reader(info).KeyAt(4), demo->UserKey());
   EXPECT_EQ(RecordAt(Reader(info), 15).coins, 12345 - 400);
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
 }
 
 TEST(Room, EntryRefusals) {

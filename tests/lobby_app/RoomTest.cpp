@@ -192,7 +192,7 @@ TEST_F(RoomTest, EnteringShowsTheTablesThePlayersAndTheChatAndLeavingEmptiesTheR
     EXPECT_EQ(room->GetDesks().GetCount(), 0u);
     EXPECT_FALSE(room->GetConnector()->IsConnected());
   });
-  EXPECT_EQ(hall_->Violations(), 0u);
+  EXPECT_EQ(hall_->Violations(), 0u) << hall_->ViolationLines();
 }
 
 // The hall may send its tree again at any time: the nodes the room's server had go, and
@@ -363,7 +363,7 @@ TEST_F(RoomTest, ChatLinesKeepTheirLengthAndInterval) {
   EXPECT_NE(chat().find("您最多只能同时发言不超过500字符"), std::string::npos);
   EXPECT_NE(chat().find("您发言的最小时间间隔不能小于5秒"), std::string::npos);
   EXPECT_EQ(chat().find("太快了"), std::string::npos);
-  EXPECT_EQ(hall_->Violations(), 0u);
+  EXPECT_EQ(hall_->Violations(), 0u) << hall_->ViolationLines();
 }
 
 TEST_F(RoomTest, TheEmoticonPickerPutsTheFaceUnderThePointerIntoTheChatInput) {

@@ -163,7 +163,7 @@ TEST_F(ShellDialogsTest, BackToTheLogInAndInAgainUnderAnotherAccountTwiceLeavesN
     EXPECT_EQ(counts(), first) << account;
     EXPECT_GT(h.Call([&] { return main->GetGameTree().GetRoot()->GetChildCount(); }), 0u);
   }
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
 }
 
 TEST_F(ShellDialogsTest, BackToTheLogInHidesTheShopAndStopsADrawUnderWay) {
@@ -265,7 +265,7 @@ TEST_F(ShellDialogsTest, ThePasswordChangeSendsBothDigestsAndTheHallsAnswerEndsT
   EXPECT_EQ(NextBoxMessage(), Str(MTS::_String("修改密码成功！")));
   EXPECT_TRUE(hall.Logged(" REQ 5/12 change-password result=24"));
   ASSERT_TRUE(apptest::WaitUntil([&] { return h.Call([&] { return dialog->GetSafeHwnd() == nullptr; }); }, 10000));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   // The hall took the new digest: the old password is wrong now, the new one is right
   // (and finds the account in the hall).
   const auto loginResult = [&](const char* password) {
@@ -322,7 +322,7 @@ TEST_F(ShellDialogsTest, TheBankRecoverySendsAccountMailAndDigestAndComparesExac
   Post([dialog] { dialog->OnOK(); });
   EXPECT_EQ(NextBoxMessage(), Str(MTS::_String("账号输入错误")));
   EXPECT_TRUE(hall.Logged(" REQ 17/15 bank-recover result=14"));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   h.Run([&] { dialog->OnUICommand(5, nullptr); });
   ASSERT_TRUE(apptest::WaitUntil([&] { return Open<CRetrivePwdDlg>() == nullptr; }, 10000));
   Post([&] { dialogs->RunBankRecovery(); });
@@ -346,7 +346,7 @@ TEST_F(ShellDialogsTest, TheBankRecoverySendsAccountMailAndDigestAndComparesExac
   MTS::_MD5::GetDigest(open.digest, "!@#$%^", 6);
   SendOnHall(open);
   EXPECT_TRUE(hall.Logged(" REQ 17/4 bank-open result=0"));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
 }
 
 TEST_F(ShellDialogsTest, TheTableSettingsSendTheClearFlagOrTheDigestOnTheRoomsConnection) {
@@ -419,7 +419,7 @@ TEST_F(ShellDialogsTest, TheTableSettingsSendTheClearFlagOrTheDigestOnTheRoomsCo
     dialog->OnOK();
   });
   ASSERT_TRUE(hall.Logged(" REQ 19/18 table-password table=5 clear=1 result=30"));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   h.Run([&] {
     dialog->DestroyWindow();
     dialog.reset();

@@ -155,7 +155,7 @@ TEST_F(CommandsTest, ASignUpGoesToTheLogInServerAndItsAccountCanLogIn) {
   ClickLogin();
   ASSERT_TRUE(hall.Logged("REQ 5/0 enter-hall account=newbie result=24"));
   ASSERT_TRUE(WaitFor([&] { return !Dlg().IsConnecting() && !IsWindowVisible(Dlg().GetSafeHwnd()); }));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   EXPECT_TRUE(h.Boxes().empty());
 }
 
@@ -190,7 +190,7 @@ TEST_F(CommandsTest, APasswordRetrievalSetsTheNewPasswordAndARefusalKeepsTheConn
   Fill("demo", "fresh123");
   ClickLogin();
   ASSERT_TRUE(hall.Logged("REQ 5/0 enter-hall account=demo result=24"));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   EXPECT_TRUE(h.Boxes().empty());
 }
 

@@ -93,7 +93,7 @@ TEST_F(HallEntryTest, TheHallsRefusalsShowTheirTextsAndCountAsFailures) {
     EXPECT_TRUE(DialogVisible());
     h.AdvanceClock(3000);
   }
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
 }
 
 TEST_F(HallEntryTest, ALogInReplyCutShortIsARefusal) {

@@ -36,7 +36,7 @@ TEST_F(LogInTest, EntersTheHallAndHandsTheHallConnectionToTheMainWindow) {
   ASSERT_TRUE(hall.Logged("REQ 5/0 enter-hall account=demo result=24"));
   ASSERT_TRUE(WaitFor([&] { return !Dlg().IsConnecting(); }));
   // Every request was as its layout wants it: the hall logs each byte it does not like.
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   EXPECT_TRUE(h.Boxes().empty());
 
   EXPECT_FALSE(DialogVisible());
@@ -103,7 +103,7 @@ TEST_F(LogInTest, BackFromTheHallTheDialogLogsInAgainUnderAnotherAccount) {
     });
     h.AdvanceClock(3100);
   }
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   EXPECT_TRUE(h.Boxes().empty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(LogInTest, TheLogInServersRefusalsShowTheirTextsAndCount) {
     EXPECT_TRUE(DialogVisible());
     EXPECT_TRUE(h.Call([&] { return Dlg().GetLoginButton()->IsEnabled(); }));
   }
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   EXPECT_FALSE(ended_.load());
   // Nothing was remembered.
   EXPECT_FALSE(std::filesystem::exists(login::kAccountFile));

@@ -85,7 +85,7 @@ TEST_F(RememberedTest, ARememberedDigestLogsInAndTheAccountInAnotherCaseIsReplac
   h.Run([&] { Dlg().GetAccountBox().SetWindowText("demo"); });
   ClickLogin();
   ASSERT_TRUE(EnteredAs(hall, "demo"));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   const login::AccountList after = Remembered();
   ASSERT_EQ(after.GetCount(), 2u);
   EXPECT_STREQ(after.GetAt(0).account, "demo");

@@ -28,7 +28,7 @@ TEST(ScreenshotMode, LogsInByItselfAndLeavesTheSettingsAsItFoundThem) {
   EXPECT_EQ(program.Wait(), 0);
   EXPECT_TRUE(hall.Logged("REQ 4/0 log-in account=demo result=7"));
   EXPECT_TRUE(hall.Logged("REQ 5/0 enter-hall account=demo result=24"));
-  EXPECT_EQ(hall.Violations(), 0u);
+  EXPECT_EQ(hall.Violations(), 0u) << hall.ViolationLines();
   EXPECT_TRUE(std::filesystem::exists("shot.png"));
   EXPECT_EQ(ReadFile("config.ini"), config);
   EXPECT_FALSE(std::filesystem::exists(login::kAccountFile));

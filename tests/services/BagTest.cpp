@@ -112,7 +112,7 @@ TEST_F(BagTest, TheDemoItemsShowPageByPageAndAUseComesBackWithTheNewRecord) {
   Later([&] { Bag()->OnNotify(5, 1, Slot(5)); });
   EXPECT_EQ(TakeBox(), "无效物品");
   EXPECT_EQ(Hall().Count(" REQ 15/12 "), 1u);
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 // Takes the hall connection's events while it lives, dropping them.

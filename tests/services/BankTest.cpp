@@ -157,7 +157,7 @@ TEST_F(BankTest, LogInMoveGoldBothWaysAndTheBankAsksAgainWhenOpened) {
   MTS::_MD5::GetDigest(expected, longPassword.data(), 31);
   EXPECT_EQ(0, std::memcmp(h.Call([&] { return Bank()->GetKeptDigest(); }), expected, 16));
   EXPECT_EQ(TakeBox(), "密码错误");
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 TEST_F(BankTest, ThePasswordChangesAndBackAndWithdrawalsFollowIt) {
@@ -221,7 +221,7 @@ TEST_F(BankTest, ThePasswordChangesAndBackAndWithdrawalsFollowIt) {
     Bank()->Show();
   });
   LogIn("123456");
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 TEST_F(BankTest, TheHallsLimitsAreRefusedWithTheirBoxes) {
@@ -285,7 +285,7 @@ TEST_F(BankTest, TheButtonsOfTheScriptReachThePageThroughTheMainWindow) {
   h.Run([&] { Bank()->GetLoginPage()->Password().Focus(); });
   h.Key(VK_RETURN);
   ASSERT_TRUE(Hall().Logged(" REQ 17/4 bank-open result=0", 2));
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 // A reply of command 17 as the hall would send it: the head, the echoed key, the fields.

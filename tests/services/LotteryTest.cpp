@@ -365,7 +365,7 @@ TEST_F(LotteryTest, ASeriesOfDrawsAgainstTheHallStopsOnItsResults) {
   EXPECT_EQ(count, 2);
   // The hall's record of the series reached the user panel.
   EXPECT_EQ(h.Call([] { return CGameManager::GetInstance().ownPlayer->Info().gold; }), 20000 + 1100 + 7000);
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 TEST_F(LotteryTest, AUserWithoutDrawsIsRefusedByTheHall) {

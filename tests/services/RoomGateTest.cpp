@@ -116,7 +116,7 @@ TEST_F(RoomGateTest, TheBankAndTheBagRefuseOnlyWhileTheRoomsGameRuns) {
   EXPECT_EQ(TakeBox(), "金币已被锁定，无法进行银行操作！");
   UseFirstPlace(nullptr, "result=5");
   EXPECT_EQ(TakeBox(), "您还没有退出游戏，无法使用物品");
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(SecurityTest, LockingAndReleasingTurnThePageAndAFailureLeavesIt) {
   EXPECT_EQ(BoxText(box), "解除防盗号设置成功！");
   ClickOk(box);
   EXPECT_EQ(State(), "0011");
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(ShopTest, APurchaseLowersTheCoinsAndEveryRefusalHasItsBox) {
   EXPECT_EQ(Buy(&unknown, 1), "该道具不存在，购买失败！");
   EXPECT_TRUE(Hall().Logged(" REQ 5/10 buy item=99 count=1 result=29"));
   EXPECT_EQ(Coins(), 11745);
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 // A purchase reply 5/11 as the hall's connection would hand it to the main window.

@@ -172,7 +172,7 @@ TEST_F(UserInfoTest, TheChangePageSendsTheChoiceAndTheAnswerReachesThePages) {
   ASSERT_TRUE(apptest::WaitUntil([&] { return VisibleNotice() == nullptr; }, 5000));
   EXPECT_TRUE(apptest::WaitUntil([&] { return Label("性别") == "性    别： 女"; }, 5000));
   EXPECT_FALSE(h.Call([&] { return change_->HasChanges(); }));
-  EXPECT_EQ(Hall().Violations(), 0u);
+  EXPECT_EQ(Hall().Violations(), 0u) << Hall().ViolationLines();
 }
 
 TEST_F(UserInfoTest, RefusedChangesShowTheirReasons) {
