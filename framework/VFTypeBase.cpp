@@ -318,6 +318,14 @@ void VFTypeBase::RemoveMember(const MTS::_String& name) {
   ownNameCount_ = ~0u;
 }
 
+void VFTypeBase::FreeMemberDefaults() {
+  if (kind_ == kClass) {
+    for (unsigned i = 0; i < parents_.GetCount(); ++i) parents_.GetAt(i).type->FreeMemberDefaults();
+  }
+  for (unsigned i = 0; i < members_.GetCount(); ++i)
+    if (VFVarBase* member = members_.GetAt(i)) member->SetDefault(nullptr);
+}
+
 void VFTypeBase::DeleteMemberDefinitions() {
   if (kind_ == kClass) {
     for (unsigned i = 0; i < parents_.GetCount(); ++i) parents_.GetAt(i).type->DeleteMemberDefinitions();

@@ -97,6 +97,9 @@ class VFTypeBase {
                              VFPropertySetter setter, bool hasStorage);
   VFVarBase* AddMemberCopy(VFVarBase* definition);
   void RemoveMember(const MTS::_String& name);
+  // Frees the default values of the members (parent copies included), which leaves every
+  // layout whole: a default of a class type is destroyed through its type's members.
+  void FreeMemberDefaults();
   void DeleteMemberDefinitions();
 
   // ---- lookups ----

@@ -300,6 +300,11 @@ void ClearUserTypes() {
       }
     }
   }
+  // The defaults go first, while every layout is whole: a member's default of a class type
+  // is destroyed through that type's members, which may be deleted before the member is.
+  for (std::size_t i = doomed.size(); i-- > 0;) {
+    if (manager.OwnsType(doomed[i])) doomed[i]->FreeMemberDefaults();
+  }
   for (std::size_t i = doomed.size(); i-- > 0;) {
     if (manager.OwnsType(doomed[i])) doomed[i]->DeleteMemberDefinitions();
   }
