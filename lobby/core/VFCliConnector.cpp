@@ -1,6 +1,7 @@
 #include "lobby/core/VFCliConnector.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -138,8 +139,14 @@ bool VFCliConnector::IsConnectThreadRunning() {
 }
 
 bool VFCliConnector::ConnectAsync(std::uint32_t address, std::uint16_t port) {
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::unique_lock<std::mutex> guard(m_lock);
   if (m_hConnectThread && WaitForSingleObject(m_hConnectThread, 0) == WAIT_TIMEOUT) return false;
+  // An abandoned attempt's thread still works on this object's socket, address and port
+  // until its aborted connect or handshake returns, which the kill's close makes prompt.
+  // A new attempt begun beside it could have its fresh socket closed by the old one.
+  if (!m_threadGone.wait_for(guard, std::chrono::milliseconds(kAbandonedAttemptWaitMs),
+                             [this] { return m_connectThreads == 0; }))
+    return false;
   if (IsConnected()) return false;
   if (m_hConnectThread) {
     CloseHandle(m_hConnectThread);

@@ -102,6 +102,9 @@ class VFCliConnector : public VField::VFClientConnector {
   // The client's half of the clock exchange for a complete code-1 package.
   void TakeTimePackage(const unsigned char* data, int length);
 
+  // How long a new attempt waits for an abandoned one's thread to let go of the socket.
+  static constexpr int kAbandonedAttemptWaitMs = 3000;
+
   const std::uint64_t m_serial;
   std::atomic<VFSocketEventHandle*> m_eventHandle{nullptr};
   std::atomic<HWND> m_notifyWnd{nullptr};

@@ -87,11 +87,8 @@ TEST_F(ConnectorTest, ConnectResultsArriveAsEventsAndASecondAttemptIsRefused) {
   EXPECT_EQ(handler_.Count(), 0u);
 
   // A port nobody listens on: the result says the attempt failed.
-  USHORT closedPort;
-  {
-    testpeer::TestPeer gone;
-    closedPort = gone.Port();
-  }
+  testpeer::RefusingPort refusing;
+  const USHORT closedPort = refusing.Port();
   ASSERT_TRUE(connector_->ConnectAsync(Loopback(), closedPort));
   ASSERT_TRUE(TickUntil([&] { return handler_.Count() == 1; }));
   EXPECT_EQ(handler_.Seen()[0].payload, (Bytes{8, 0, 2, 0}));

@@ -3,27 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "TestPeer.h"
 #include "base/MD5.h"
 #include "lobby/core/LobbyTemplates.h"
-#include "platform/net/WinSock.h"
 #include "ui/controls/UIBtn.h"
 
 namespace logintest {
 
-unsigned ClosedPort() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = inet_addr("127.0.0.1");
-  address.sin_port = 0;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  int length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  closesocket(s);
-  return ntohs(address.sin_port);
-}
+unsigned ClosedPort() { return testpeer::HeldRefusingPort(); }
 
 std::string DigestTextOf(const std::string& password) {
   std::uint8_t digest[16];

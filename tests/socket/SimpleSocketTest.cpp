@@ -229,11 +229,8 @@ TEST_F(SimpleSocket, ConnectWhileConnectedAndConnectFailures) {
   EXPECT_EQ(socket_.Close(CECloseMode_Program), 0);
   ASSERT_TRUE(socket_.WaitCloses(1));
 
-  USHORT closedPort;
-  {
-    TestPeer gone;
-    closedPort = gone.Port();
-  }
+  RefusingPort refusing;
+  const USHORT closedPort = refusing.Port();
   EXPECT_EQ(socket_.ConnectToServer(reinterpret_cast<const unsigned char*>("127.0.0.1"), closedPort,
                                     RecordingSocket::kNoLocalPort),
             -5);
@@ -262,11 +259,8 @@ TEST(SimpleSocketRelay, ConnectsToTheRelayAndAsksItForTheTarget) {
   // A relay that cannot be reached fails the connect.
   EXPECT_EQ(socket.Close(CECloseMode_Program), 0);
   ASSERT_TRUE(socket.WaitCloses(1));
-  USHORT closedPort;
-  {
-    TestPeer gone;
-    closedPort = gone.Port();
-  }
+  RefusingPort refusing;
+  const USHORT closedPort = refusing.Port();
   socket.SetRelayAddress(inet_addr("127.0.0.1"), closedPort);
   EXPECT_EQ(socket.ConnectToServer(reinterpret_cast<const unsigned char*>("10.1.2.3"), 2000, 3000), -5);
   EXPECT_EQ(socket.GetState(), 1);

@@ -127,6 +127,31 @@ Bytes ScrambleHeaderFor(const PeerTables& tables, Bytes& following, std::uint32_
   return out;
 }
 
+RefusingPort::RefusingPort() {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int length = sizeof address;
+  getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+  closesocket(socket_);
+  WSACleanup();
+}
+
+USHORT HeldRefusingPort() {
+  static std::mutex lock;
+  static std::deque<RefusingPort> held;
+  std::lock_guard<std::mutex> guard(lock);
+  return held.emplace_back().Port();
+}
+
 TestPeer::TestPeer(int receiveBuffer) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);

@@ -66,6 +66,27 @@ Bytes ValidityHeaderFor(const PeerTables& tables, const Bytes& following, std::u
 // Scrambles `following` in place with the window and returns the scrambling header.
 Bytes ScrambleHeaderFor(const PeerTables& tables, Bytes& following, std::uint32_t window);
 
+// A port on 127.0.0.1 that refuses connections for as long as the object lives. A socket
+// is bound to it without listening, so no other test, in this process or another one,
+// can start listening there in the meantime (a port that was only freed could be).
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  USHORT Port() const { return port_; }
+
+ private:
+  SOCKET socket_ = INVALID_SOCKET;
+  USHORT port_ = 0;
+};
+
+// A refusing port held until the process ends, for tests that hand the port to a
+// program run whose end they do not wait for.
+USHORT HeldRefusingPort();
+
 class TestPeer {
  public:
   // receiveBuffer: SO_RCVBUF of the accepted connections (0: the system's default).
