@@ -114,6 +114,13 @@ class VFNetDispatcher {
   // 0 when a handler ran, -1 when (code, sub) has none.
   int CallEventHandler(std::uint8_t* payload, int length);
 
+  // While stopping, a dispatch under way handles no further package: the rest of its
+  // batch is released unhandled, so that a program's stop does not wait for everything a
+  // flooding server has sent. Set by the thread that stops the program, cleared once the
+  // dispatching thread has ended.
+  void SetStopping(bool stopping) { m_stopping.store(stopping, std::memory_order_relaxed); }
+  bool IsStopping() const { return m_stopping.load(std::memory_order_relaxed); }
+
   void DispatchIncoming(VField::VFGSManager* manager);
   int Execute(VField::VFGSManager* manager, VField::VFNCBase* prototype, Package* package);
   void DispatchPending(VField::VFGSManager* manager);
@@ -179,8 +186,10 @@ class VFNetDispatcher {
   // move (it is written only then), cleared under it when the list moves: a tick reads it
   // without the lock to skip an empty list.
   alignas(kCacheLine) std::atomic<bool> m_incomingQueued{false};
+  // Written only when the program stops; read by the tick thread for every package.
+  alignas(kCacheLine) std::atomic<bool> m_stopping{false};
   // The tick thread's lists.
-  alignas(kCacheLine) PackageList m_pending;
+  PackageList m_pending;
   PackageList m_processing;
   PackageList m_done;
   PackageList m_work;

@@ -7,6 +7,7 @@
 #include "framework/DataFile.h"
 #include "framework/VFFileVarBase.h"
 #include "framework/VFGSManager.h"
+#include "framework/VFNetDispatcher.h"
 #include "lobby/app/CLobbyClientDlg.h"
 #include "lobby/app/CLoginDlg.h"
 #include "lobby/app/StartupSteps.h"
@@ -163,6 +164,11 @@ unsigned AppTickThread(void* app) {
 void CLobbyClientApp::StopTickThread() {
   if (m_hTickThread) {
     SetEvent(m_hStopEvent);
+    // The tick thread leaves the batch it is dispatching: under a flood it could hold
+    // thousands of packages.
+    VFCliManager* manager = VFCliManager::Existing();
+    VFNetDispatcher* dispatcher = manager ? manager->GetDispatcher() : nullptr;
+    if (dispatcher) dispatcher->SetStopping(true);
     // The tick thread may be inside a WM_NETEVENT sent to a window of this thread: the
     // wait serves sent messages until the thread has ended.
     for (;;) {
@@ -171,6 +177,7 @@ void CLobbyClientApp::StopTickThread() {
     }
     CloseHandle(m_hTickThread);
     m_hTickThread = nullptr;
+    if (dispatcher) dispatcher->SetStopping(false);
   }
   if (m_hStopEvent) {
     CloseHandle(m_hStopEvent);

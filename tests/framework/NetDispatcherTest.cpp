@@ -90,6 +90,34 @@ TEST_F(NetDispatcherTest, OneTickHandlesEveryPackageInArrivalOrderAndRecyclesThe
   dispatcher_.SetEventHandler(42, 0, VField::VFOnNetEvt{});
 }
 
+int StoppingHandler(void* user, std::uint8_t* payload, int length) {
+  RecordingHandler(user, payload, length);
+  VFNetDispatcher::GetInstance().SetStopping(true);
+  return 0;
+}
+
+TEST_F(NetDispatcherTest, AStopLeavesTheRestOfTheBatchUnhandledAndRecycled) {
+  dispatcher_.SetEventHandler(42, 0, VField::VFOnNetEvt{nullptr, &StoppingHandler});
+  g_result = 0;  // a package the command ran would be kept
+  Queue(Message(41, 0, 1));
+  Queue(Message(42, 0, 2));  // the stop begins here
+  Queue(Message(41, 0, 3));
+  Queue(Message(42, 0, 4));
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(g_seen, (std::vector<std::pair<int, int>>{{41, 1}, {-42, 2}}));
+  EXPECT_EQ(CountOf(List::kWork), 0u);
+  EXPECT_EQ(CountOf(List::kKept), 1u);  // only the one that ran
+  ExpectEveryPackageOnOneList();
+
+  // A later program run in the same process dispatches again.
+  dispatcher_.SetStopping(false);
+  g_result = 2;
+  Queue(Message(41, 0, 5));
+  manager_.LobbyRun(1.0f);
+  EXPECT_EQ(g_seen.back(), (std::pair<int, int>{41, 5}));
+  dispatcher_.SetEventHandler(42, 0, VField::VFOnNetEvt{});
+}
+
 TEST_F(NetDispatcherTest, HandlerTableRowsAndPlaceholders) {
   // Code 2's placeholders consume their packages; nothing reaches a command.
   Queue(Message(2, 1, 9));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -71,7 +72,17 @@ using UnderLoadTest = apptest::ProgramTest<>;
 
 TEST_F(UnderLoadTest, ClosingTheLogInDialogWhileAServerFloodsThePackagesEndsTheProgram) {
   testpeer::TestPeer peer;
-  SlowCounter counter(*app_);
+  auto owned = std::make_unique<SlowCounter>(*app_);
+  SlowCounter& counter = *owned;
+  // A program that has not ended still calls the counter: should the test leave early, the
+  // counter is left to the program.
+  struct KeepWhileRunning {
+    std::unique_ptr<SlowCounter>& counter;
+    std::atomic<bool>& ended;
+    ~KeepWhileRunning() {
+      if (!ended) counter.release();
+    }
+  } keep{owned, ended_};
   Start();
   ASSERT_TRUE(apptest::WaitUntil([&] { return LoginWindow() != nullptr; }, 10000));
   VFCliConnector* login = VFCliManager::GetInstance()->GetLoginConnector();
@@ -102,6 +113,9 @@ TEST_F(UnderLoadTest, ClosingTheLogInDialogWhileAServerFloodsThePackagesEndsTheP
   ASSERT_TRUE(ended);
   EXPECT_EQ(code_, 0);
   EXPECT_EQ(app_->GetTickThread(), nullptr);
+  // The stop leaves the batch under way: only what was handled as it began is counted,
+  // not the thousands of packages a cycle's batch holds under this flood.
+  EXPECT_LE(counter.duringStop.load(), 20);
   RecordProperty("packages", counter.count.load());
   RecordProperty("packages_during_stop", counter.duringStop.load());
   h.Run([&] {
