@@ -16,6 +16,13 @@ namespace fuzz {
 // Idempotent; every target calls it first.
 void Setup();
 
+// Moves the process into a network of its own, whose loopback only it sees, where the
+// system allows it (as root, or through a user namespace); false, and nothing changed,
+// where it does not. A target whose inputs choose the addresses and ports the program
+// connects to calls it before any thread starts: its connections then cannot reach
+// the servers of the tests and programs running beside it.
+bool IsolateNetwork();
+
 // The bytes as a text (embedded NULs kept).
 MTS::_String Text(const std::uint8_t* data, std::size_t size);
 

@@ -443,6 +443,14 @@ void Session::WriteSeeds(const char* folder) const {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The inputs name the servers the program connects to (a tree's rooms, a log-in's hall):
+  // kept off the network of the tests and programs running beside this one.
+  static const bool isolated = [] {
+    if (fuzz::IsolateNetwork()) return true;
+    std::fprintf(stderr, "handler target: no network of its own; connections reach this machine's servers\n");
+    return false;
+  }();
+  (void)isolated;
   fuzz::Setup();
   static Session* session = [] {
     auto* made = new Session();  // lives as long as the process
