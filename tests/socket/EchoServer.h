@@ -50,20 +50,8 @@ class EchoServer : public sock::IOCPBase {
     return 0;
   }
 
-  static USHORT FreePort() {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    closesocket(s);
-    WSACleanup();
-    return ntohs(address.sin_port);
-  }
+  // A loopback port that was free a moment ago (the server's start retries if it was taken).
+  static USHORT FreePort() { return RefusingPort().Port(); }
 
   void Record(const Bytes& payload) {
     if (!record) return;

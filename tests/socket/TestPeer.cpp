@@ -127,17 +127,29 @@ Bytes ScrambleHeaderFor(const PeerTables& tables, Bytes& following, std::uint32_
   return out;
 }
 
-RefusingPort::RefusingPort() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+namespace {
+
+// A TCP socket bound to 127.0.0.1 on a port the system chooses, which *port receives.
+SOCKET BindLoopback(USHORT* port, int receiveBuffer = 0) {
+  const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (receiveBuffer > 0)
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer), sizeof receiveBuffer);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
   int length = sizeof address;
-  getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  *port = ntohs(address.sin_port);
+  return s;
+}
+
+}  // namespace
+
+RefusingPort::RefusingPort() {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  socket_ = BindLoopback(&port_);
 }
 
 RefusingPort::~RefusingPort() {
@@ -155,19 +167,8 @@ USHORT HeldRefusingPort() {
 TestPeer::TestPeer(int receiveBuffer) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
-  listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (receiveBuffer > 0) {
-    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
-               sizeof receiveBuffer);
-  }
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listener_ = BindLoopback(&port_, receiveBuffer);
   listen(listener_, 8);
-  int length = sizeof address;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
   thread_ = std::thread([this] { Run(); });
 }
 
