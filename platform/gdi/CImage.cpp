@@ -14,6 +14,17 @@
 
 using platform::gdi::ImageCodec;
 
+namespace {
+
+// The decoded image of the file at the native path; empty when it cannot be read or decoded.
+std::optional<platform::gdi::DecodedImage> ReadImage(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  if (!ImageCodec::ReadFile(path, bytes)) return std::nullopt;
+  return ImageCodec::Decode(bytes);
+}
+
+}  // namespace
+
 CImage::~CImage() { Destroy(); }
 
 bool CImage::Adopt(HBITMAP bitmap, bool alpha) {
@@ -53,9 +64,7 @@ HRESULT CImage::Load(const char* fileName) {
   Destroy();
   if (!fileName) return E_FAIL;
   std::string path = platform::NativePath(fileName);
-  std::vector<std::uint8_t> bytes;
-  if (!ImageCodec::ReadFile(path, bytes)) return E_FAIL;
-  const std::optional<platform::gdi::DecodedImage> image = ImageCodec::Decode(bytes);
+  const std::optional<platform::gdi::DecodedImage> image = ReadImage(path);
   if (!image || !Create(image->width, image->height, image->bitsPerPixel, image->hasAlpha ? createAlphaChannel : 0)) {
     return E_FAIL;
   }
@@ -91,9 +100,7 @@ void CImage::FillPending() const {
   std::lock_guard<std::mutex> lock(fill);
   if (!pending_.load(std::memory_order_relaxed)) return;
   auto* self = const_cast<CImage*>(this);
-  std::vector<std::uint8_t> bytes;
-  std::optional<platform::gdi::DecodedImage> image;
-  if (ImageCodec::ReadFile(pendingFile_, bytes)) image = ImageCodec::Decode(bytes);
+  const std::optional<platform::gdi::DecodedImage> image = ReadImage(pendingFile_);
   const bool alpha = image && image->hasAlpha;
   if (image && image->width == width_ && image->height == height_ && image->bitsPerPixel == bpp_ &&
       alpha == alpha_) {
