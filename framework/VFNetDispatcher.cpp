@@ -157,9 +157,8 @@ void VFNetDispatcher::DispatchIncoming(VFGSManager* manager) {
     if (next) __builtin_prefetch(&next->payload);
     VFRNetBuffer* package = &node->payload;
     const int length = static_cast<int>(package->length);
-    if (IsStopping()) {
-      Release(manager, package);
-    } else if (CallEventHandler(package->payload, length) == 0) {
+    // Once the program stops, the rest of the batch goes back unhandled.
+    if (IsStopping() || CallEventHandler(package->payload, length) == 0) {
       Release(manager, package);
     } else if (VFNCBase* prototype = VFNCBase::FindPrototype(package->GetCode())) {
       Execute(manager, prototype, package);
@@ -202,11 +201,8 @@ void VFNetDispatcher::DispatchPending(VFGSManager* manager) {
   for (VField::VFRNetBufferNode* node = m_processing.GetHead(); node;) {
     VField::VFRNetBufferNode* next = node->next;
     VFRNetBuffer* package = &node->payload;
-    if (IsStopping()) {
-      // Released unhandled, as in DispatchIncoming.
-    } else if (VFNCBase* prototype = VFNCBase::FindPrototype(package->GetCode())) {
-      prototype->OnReceive(this, package->payload, static_cast<int>(package->length));
-    }
+    VFNCBase* prototype = IsStopping() ? nullptr : VFNCBase::FindPrototype(package->GetCode());
+    if (prototype) prototype->OnReceive(this, package->payload, static_cast<int>(package->length));
     Release(manager, package);
     node = next;
   }
